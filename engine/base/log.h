@@ -1,0 +1,26 @@
+// The diagnostic log: one plain line per message, to stderr, to a file in the
+// data folder and to any sinks that tests or the scenario trace attach.
+#pragma once
+
+#include <functional>
+#include <string>
+#include <string_view>
+
+namespace engine {
+
+class Log {
+ public:
+  using Sink = std::function<void(std::string_view line)>;
+
+  static void write(std::string_view line);
+
+  // Sinks receive every line written while attached; returns a handle for detach.
+  static int attach(Sink sink);
+  static void detach(int handle);
+
+  // Where lines go besides the sinks. Both on by default; tests may turn stderr off.
+  static void setStderr(bool on);
+  static void setFile(const std::string& path);  // empty closes the file
+};
+
+}  // namespace engine

@@ -1,0 +1,57 @@
+// Keyboard, game controller and on-screen control state, fed by the window
+// (or by tests and scenarios) and read by behaviours.
+#pragma once
+
+#include <array>
+#include <string>
+#include <string_view>
+#include <unordered_map>
+
+namespace engine {
+
+enum class Key {
+  Up, Down, Left, Right, W, A, S, D, Space, Escape, Enter, F11, LeftShift, N, R, C,
+  Count
+};
+
+enum class GamepadAxis { LeftX, LeftY, RightX, RightY, TriggerLeft, TriggerRight, Count };
+enum class GamepadButton { South, East, West, North, Start, Back, LeftShoulder, RightShoulder, Count };
+
+struct InputState {
+  std::array<bool, static_cast<int>(Key::Count)> held{};
+  std::array<bool, static_cast<int>(Key::Count)> pressedThisFrame{};
+  std::array<float, static_cast<int>(GamepadAxis::Count)> gamepadAxes{};
+  std::array<bool, static_cast<int>(GamepadButton::Count)> gamepadHeld{};
+  std::array<bool, static_cast<int>(GamepadButton::Count)> gamepadPressed{};
+  // Named virtual axes and buttons: on-screen driving buttons, a steering wheel.
+  std::unordered_map<std::string, float> virtualAxes;
+  float mouseX = 0, mouseY = 0;
+  bool mouseHeld = false, mousePressed = false, mouseReleased = false;
+};
+
+class Input {
+ public:
+  static bool key(Key k);
+  static bool keyDown(Key k);  // pressed during this frame
+  static float gamepadAxis(GamepadAxis a);
+  static bool gamepadButton(GamepadButton b);
+  static bool gamepadButtonDown(GamepadButton b);
+  static float virtualAxis(std::string_view name);
+
+  // Feeding, from the window's event pump, tests and scenarios.
+  static void setKey(Key k, bool down);
+  static void setGamepadAxis(GamepadAxis a, float value);
+  static void setGamepadButton(GamepadButton b, bool down);
+  static void setVirtualAxis(std::string_view name, float value);
+  static void setMouse(float x, float y, bool held);
+  static float mouseX();
+  static float mouseY();
+  static bool mouseHeld();
+  static bool mouseDown();
+  static bool mouseUp();
+
+  // Called by the engine after a frame: "pressed this frame" flags clear.
+  static void endFrame();
+};
+
+}  // namespace engine

@@ -1,0 +1,122 @@
+#include "engine/core/transform.h"
+
+#include <algorithm>
+#include <atomic>
+
+#include "engine/core/object.h"
+
+namespace engine {
+namespace {
+uint64_t nextVersion() {
+  static uint64_t counter = 1;
+  return ++counter;
+}
+}  // namespace
+
+void Transform::markChanged() { localVersion_ = nextVersion(); }
+
+uint64_t Transform::version() const {
+  uint64_t v = localVersion_;
+  for (const Transform* p = parent_; p; p = p->parent_) v = std::max(v, p->localVersion_);
+  return v;
+}
+
+void Transform::setLocalPosition(Vec3 p) {
+  localPosition_ = p;
+  markChanged();
+}
+void Transform::setLocalRotation(Quat q) {
+  localRotation_ = q.normalized();
+  markChanged();
+}
+void Transform::setLocalScale(Vec3 s) {
+  localScale_ = s;
+  markChanged();
+}
+
+Vec3 Transform::position() const {
+  return parent_ ? parent_->transformPoint(localPosition_) : localPosition_;
+}
+
+Quat Transform::rotation() const { return parent_ ? parent_->rotation() * localRotation_ : localRotation_; }
+
+Vec3 Transform::lossyScale() const {
+  Vec3 s = localScale_;
+  for (const Transform* p = parent_; p; p = p->parent_) s = {s.x * p->localScale_.x, s.y * p->localScale_.y, s.z * p->localScale_.z};
+  return s;
+}
+
+Vec3 Transform::transformPoint(Vec3 local) const {
+  const Vec3 scaled{local.x * localScale_.x, local.y * localScale_.y, local.z * localScale_.z};
+  const Vec3 inParent = localRotation_ * scaled + localPosition_;
+  return parent_ ? parent_->transformPoint(inParent) : inParent;
+}
+
+Vec3 Transform::inverseTransformPoint(Vec3 world) const {
+  const Vec3 inParent = parent_ ? parent_->inverseTransformPoint(world) : world;
+  const Vec3 unrotated = localRotation_.conjugate() * (inParent - localPosition_);
+  auto safeDiv = [](float a, float b) { return b != 0 ? a / b : 0.0f; };
+  return {safeDiv(unrotated.x, localScale_.x), safeDiv(unrotated.y, localScale_.y), safeDiv(unrotated.z, localScale_.z)};
+}
+
+void Transform::setPosition(Vec3 p) { setLocalPosition(parent_ ? parent_->inverseTransformPoint(p) : p); }
+
+void Transform::setRotation(Quat q) {
+  setLocalRotation(parent_ ? parent_->rotation().conjugate() * q : q);
+}
+
+void Transform::setPositionAndRotation(Vec3 p, Quat q) {
+  setPosition(p);
+  setRotation(q);
+}
+
+void Transform::rotate(Vec3 eulerDegrees) {
+  setLocalRotation(localRotation_ * Quat::euler(eulerDegrees.x, eulerDegrees.y, eulerDegrees.z));
+}
+
+void Transform::rotateAround(Vec3 point, Vec3 axis, float degrees) {
+  const Quat q = Quat::axisAngle(axis, degrees * kDegToRad);
+  const Vec3 p = position();
+  setPosition(point + q * (p - point));
+  setRotation(q * rotation());
+}
+
+void Transform::lookAt(Vec3 target, Vec3 up) {
+  const Vec3 dir = target - position();
+  if (dir.lengthSquared() > 1e-12f) setRotation(Quat::lookRotation(dir, up));
+}
+
+void Transform::setParent(Transform* parent, bool keepWorldPose) {
+  if (parent == parent_ || parent == this) return;
+  for (const Transform* p = parent; p; p = p->parent_)
+    if (p == this) return;  // would make a cycle
+  const Vec3 worldPos = position();
+  const Quat worldRot = rotation();
+  if (parent_) std::erase(parent_->children_, this);
+  parent_ = parent;
+  if (parent_) parent_->children_.push_back(this);
+  if (keepWorldPose) {
+    setPosition(worldPos);
+    setRotation(worldRot);
+  }
+  markChanged();
+  owner_->refreshActive(parent_ ? parent_->owner_->activeInHierarchy() : true);
+}
+
+Transform* Transform::child(int index) const {
+  return index >= 0 && index < childCount() ? children_[static_cast<size_t>(index)] : nullptr;
+}
+
+Transform* Transform::find(std::string_view name) const {
+  for (Transform* c : children_)
+    if (c->owner_->name == name) return c;
+  return nullptr;
+}
+
+Transform* Transform::root() {
+  Transform* t = this;
+  while (t->parent_) t = t->parent_;
+  return t;
+}
+
+}  // namespace engine
