@@ -1,0 +1,61 @@
+// The Bullet world behind rigid bodies and colliders, stepped at the fixed step.
+//
+// Trigger reports, after each step: behaviours on a collider's own object that
+// holds no rigid body hear each overlap of that collider (a goal volume hears
+// every collider of a vehicle). Behaviours on a rigid body's object hear each
+// other collider once per entry of the whole body: enter when the first of the
+// body's colliders begins to overlap it, exit when the last stops.
+#pragma once
+
+#include <memory>
+#include <optional>
+
+#include "engine/core/engine.h"
+#include "engine/core/math.h"
+
+class btDiscreteDynamicsWorld;
+
+namespace engine {
+
+class Collider;
+class Rigidbody;
+
+struct RaycastHit {
+  Vec3 point;
+  Vec3 normal;
+  float distance = 0;
+  Collider* collider = nullptr;
+};
+
+class PhysicsWorld : public System {
+ public:
+  PhysicsWorld();
+  ~PhysicsWorld() override;
+
+  // The world of the current engine, created on first use.
+  static PhysicsWorld& get();
+
+  Vec3 gravity() const;
+  void setGravity(Vec3 g);
+
+  // Nearest non-trigger hit along the ray within maxDistance.
+  std::optional<RaycastHit> raycast(Vec3 origin, Vec3 direction, float maxDistance) const;
+
+  btDiscreteDynamicsWorld* native() const;
+
+  void fixedStep(float dt) override;
+  void sceneUnloading(Scene& scene) override;
+
+  // Called by Rigidbody and Collider.
+  void addBody(Rigidbody& body);
+  void removeBody(Rigidbody& body);
+  void addCollider(Collider& collider);
+  void removeCollider(Collider& collider);
+  void colliderChanged(Collider& collider);
+
+ private:
+  struct Impl;
+  std::unique_ptr<Impl> impl_;
+};
+
+}  // namespace engine
