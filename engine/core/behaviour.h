@@ -61,6 +61,7 @@ class Behaviour : public Component {
   ~Behaviour() override;
 
  protected:
+  void attached() override { refresh(); }
   void activeChanged(bool active) override;
   void detached() override;
 

@@ -1,0 +1,132 @@
+#include <gtest/gtest.h>
+
+#include <string>
+#include <vector>
+
+#include "engine/core/behaviour.h"
+#include "engine/core/engine.h"
+#include "engine/core/time.h"
+
+namespace {
+
+using engine::Engine;
+
+std::vector<std::string>* gLog = nullptr;
+
+class Recorder : public engine::Behaviour {
+  BY_BEHAVIOUR(Recorder)
+ public:
+  std::string id = "r";
+  void awake() override { put("awake"); }
+  void onEnable() override { put("onEnable"); }
+  void start() override { put("start"); }
+  void update() override { put("update"); }
+  void fixedUpdate() override { put("fixedUpdate"); }
+  void lateUpdate() override { put("lateUpdate"); }
+  void onGui(engine::GuiPass p) override { put(p == engine::GuiPass::Layout ? "gui:layout" : "gui:paint"); }
+  void onDisable() override { put("onDisable"); }
+  void onDestroy() override { put("onDestroy"); }
+
+ private:
+  void put(const char* what) {
+    if (gLog) gLog->push_back(id + ":" + what);
+  }
+};
+
+class UpdateOnly : public engine::Behaviour {
+  BY_BEHAVIOUR(UpdateOnly)
+ public:
+  int updates = 0, fixedSteps = 0;
+  float lastFixedDelta = 0;
+  void update() override { ++updates; }
+  void fixedUpdate() override {
+    ++fixedSteps;
+    lastFixedDelta = engine::Time::deltaTime();
+  }
+};
+
+class FrameTest : public ::testing::Test {
+ protected:
+  void SetUp() override { gLog = &log; }
+  void TearDown() override { gLog = nullptr; }
+  std::vector<std::string> log;
+};
+
+TEST_F(FrameTest, HooksRunInFrameOrderAndStartOnceBeforeTheFirstUpdate) {
+  Engine e;
+  e.scene().create("A").addComponent<Recorder>();
+  e.frame(0.02);
+  e.frame(0.02);
+  const std::vector<std::string> expected = {
+      "r:awake",      "r:onEnable",   "r:start",      "r:update",      "r:lateUpdate", "r:gui:layout",
+      "r:gui:paint",  "r:fixedUpdate", "r:update",    "r:lateUpdate",  "r:gui:layout", "r:gui:paint"};
+  EXPECT_EQ(log, expected);
+}
+
+TEST_F(FrameTest, AnInactiveObjectWakesAndStartsOnItsFirstActiveFrame) {
+  Engine e;
+  auto& o = e.scene().create("A");
+  o.setActive(false);
+  o.addComponent<Recorder>();
+  e.frame(0.02);
+  EXPECT_TRUE(log.empty());
+  o.setActive(true);
+  EXPECT_EQ(log, (std::vector<std::string>{"r:awake", "r:onEnable"}));
+  e.frame(0.02);
+  EXPECT_EQ(log[2], "r:start");
+  o.setActive(false);
+  o.setActive(true);
+  e.frame(0.02);
+  EXPECT_EQ(std::count(log.begin(), log.end(), "r:start"), 1);
+  EXPECT_EQ(std::count(log.begin(), log.end(), "r:onDisable"), 1);
+}
+
+TEST_F(FrameTest, DisabledBehavioursGetNoUpdates) {
+  Engine e;
+  auto& u = e.scene().create("A").addComponent<UpdateOnly>();
+  e.frame(0.02);
+  u.setEnabled(false);
+  e.frame(0.02);
+  EXPECT_EQ(u.updates, 1);
+}
+
+struct FixedCase {
+  float scale;
+  double frameTime;
+  int frames;
+  int expectedSteps;
+};
+
+class FixedStepTest : public ::testing::TestWithParam<FixedCase> {};
+
+TEST_P(FixedStepTest, FixedStepsFollowTheScaledClock) {
+  const FixedCase c = GetParam();
+  Engine e;
+  auto& u = e.scene().create("A").addComponent<UpdateOnly>();
+  e.frame(0);  // start runs; no time passes
+  engine::Time::setTimeScale(c.scale);
+  const int before = u.fixedSteps;
+  for (int i = 0; i < c.frames; ++i) e.frame(c.frameTime);
+  EXPECT_EQ(u.fixedSteps - before, c.expectedSteps);
+  if (c.expectedSteps > 0) {
+    EXPECT_FLOAT_EQ(u.lastFixedDelta, 0.02f);
+  }
+}
+
+INSTANTIATE_TEST_SUITE_P(Scales, FixedStepTest,
+                         ::testing::Values(FixedCase{1, 0.02, 50, 50}, FixedCase{1, 0.01, 100, 50},
+                                           FixedCase{0.5f, 0.02, 100, 50}, FixedCase{0, 0.02, 100, 0},
+                                           // A long frame is capped at 1/3 s of real time.
+                                           FixedCase{1, 2.0, 1, 16}));
+
+TEST(Time, DeltaTimeIsCappedRealTimeTimesScale) {
+  Engine e;
+  engine::Time::setTimeScale(0.5f);
+  e.frame(1.0);
+  EXPECT_FLOAT_EQ(engine::Time::deltaTime(), 0.5f / 3.0f);
+  EXPECT_NEAR(engine::Time::realtimeSinceStartup(), 1.0, 1e-9);
+  engine::Time::setTimeScale(-2);
+  EXPECT_EQ(engine::Time::timeScale(), 0.0f);
+}
+
+}  // namespace
