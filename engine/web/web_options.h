@@ -1,0 +1,16 @@
+// Limits that every request of one WebClient obeys. They exist so that a slow
+// or hostile server can neither stall a caller for long nor exhaust memory.
+#pragma once
+
+#include <cstddef>
+
+namespace engine {
+
+struct WebOptions {
+  long connectTimeoutMs = 10000;               // TCP (and TLS) connect, per attempt (ms); 0 = curl's default
+  long totalTimeoutMs = 30000;                 // whole transfer including redirects (ms); 0 = no limit
+  std::size_t maxBodyBytes = 4 * 1024 * 1024;  // larger bodies fail the request (bytes)
+  int maxRedirects = 5;                        // followed; one more is an error
+};
+
+}  // namespace engine
