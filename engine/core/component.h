@@ -1,7 +1,10 @@
 // The base of everything attached to a scene object.
 #pragma once
 
+#include <cstddef>
 #include <string_view>
+
+#include "engine/core/component_pool.h"
 
 namespace engine {
 
@@ -15,6 +18,9 @@ class Component {
   Component& operator=(const Component&) = delete;
 
   SceneObject& object() const { return *object_; }
+
+  static void* operator new(std::size_t bytes) { return allocateComponent(bytes); }
+  static void operator delete(void* p, std::size_t bytes) { freeComponent(p, bytes); }
   Transform& transform() const;
 
  protected:

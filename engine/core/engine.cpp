@@ -10,6 +10,9 @@ namespace engine {
 namespace {
 Engine* gCurrent = nullptr;
 }
+namespace detail {
+const TimeState* activeTime = nullptr;
+}
 
 Engine::Engine(EngineOptions options) : screenWidth(options.screenWidth), screenHeight(options.screenHeight), options_(options) {
   routines_ = std::make_unique<RoutineScheduler>();
@@ -18,6 +21,7 @@ Engine::Engine(EngineOptions options) : screenWidth(options.screenWidth), screen
   scene_ = std::make_unique<Scene>(*this, "", -1);
   scene_->live_ = true;
   gCurrent = this;
+  detail::activeTime = &time_;
 }
 
 Engine::~Engine() {
@@ -25,7 +29,10 @@ Engine::~Engine() {
   persistent_.reset();
   systems_.clear();
   routines_.reset();
-  if (gCurrent == this) gCurrent = nullptr;
+  if (gCurrent == this) {
+    gCurrent = nullptr;
+    detail::activeTime = nullptr;
+  }
 }
 
 Engine& Engine::current() { return *gCurrent; }
@@ -181,6 +188,7 @@ void each(const std::vector<Behaviour*>& list, Fn fn) {
 
 void Engine::frame(double realSeconds) {
   gCurrent = this;
+  detail::activeTime = &time_;
   TimeState& t = time_;
   t.frameCount += 1;
   t.realtime += realSeconds;
@@ -209,10 +217,13 @@ void Engine::frame(double realSeconds) {
 
   runStarts();
   {
+    // Behaviours added during the loop run from the next frame; removed ones
+    // leave a null slot until the end of the frame.
     const size_t n = updates_.size();
     for (size_t i = 0; i < n; ++i) {
       Behaviour* b = updates_[i];
-      if (b && b->callable_) b->update();
+      if (b && b->callable_) [[likely]]
+        b->update();
     }
   }
   routines_->resume(t.time, t.realtime, t.frameCount);

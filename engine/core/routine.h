@@ -18,6 +18,9 @@
 #include <functional>
 #include <utility>
 
+#include "engine/core/component_pool.h"
+#include "engine/core/time.h"
+
 namespace engine {
 
 enum class WaitKind { None, ScaledTime, RealTime, NextFrame, Until };
@@ -35,6 +38,11 @@ class Routine {
     WaitState wait;
     std::coroutine_handle<promise_type> pendingChild;
     bool failed = false;
+
+    // Frames come from the small-object pool: resuming thousands of routines
+    // a frame then walks memory in sequence.
+    static void* operator new(std::size_t bytes) { return allocateComponent(bytes); }
+    static void operator delete(void* p, std::size_t bytes) { freeComponent(p, bytes); }
 
     Routine get_return_object() { return Routine{std::coroutine_handle<promise_type>::from_promise(*this)}; }
     std::suspend_always initial_suspend() noexcept { return {}; }
@@ -73,9 +81,11 @@ class Routine {
 };
 
 namespace detail {
-double scaledNow();
-double realNow();
-long long frameNow();
+// The running engine's clock, read by every wait; set by the engine.
+extern const TimeState* activeTime;
+inline double scaledNow() { return activeTime->inFixedStep ? activeTime->fixedTime : activeTime->time; }
+inline double realNow() { return activeTime->realtime; }
+inline long long frameNow() { return activeTime->frameCount; }
 }  // namespace detail
 
 struct TimeWait {
@@ -83,8 +93,11 @@ struct TimeWait {
   double seconds;
   bool await_ready() const noexcept { return false; }
   void await_suspend(Routine::Handle h) const {
-    const double now = kind == WaitKind::RealTime ? detail::realNow() : detail::scaledNow();
-    h.promise().wait = {kind, now + seconds, detail::frameNow(), {}};
+    WaitState& w = h.promise().wait;
+    w.kind = kind;
+    w.deadline = (kind == WaitKind::RealTime ? detail::realNow() : detail::scaledNow()) + seconds;
+    w.frame = detail::frameNow();
+    if (w.predicate) w.predicate = nullptr;
   }
   void await_resume() const noexcept {}
 };
@@ -93,7 +106,10 @@ struct PredicateWait {
   std::function<bool()> predicate;
   bool await_ready() const noexcept { return false; }
   void await_suspend(Routine::Handle h) {
-    h.promise().wait = {WaitKind::Until, 0, detail::frameNow(), std::move(predicate)};
+    WaitState& w = h.promise().wait;
+    w.kind = WaitKind::Until;
+    w.frame = detail::frameNow();
+    w.predicate = std::move(predicate);
   }
   void await_resume() const noexcept {}
 };

@@ -21,11 +21,6 @@ void Routine::promise_type::unhandled_exception() {
   }
 }
 
-namespace detail {
-double scaledNow() { return Time::time(); }
-double realNow() { return Time::realtimeSinceStartup(); }
-long long frameNow() { return Time::frameCount(); }
-}  // namespace detail
 
 unsigned long long RoutineScheduler::start(Behaviour* owner, Routine routine) {
   Routine::Handle h = routine.release();
@@ -33,7 +28,7 @@ unsigned long long RoutineScheduler::start(Behaviour* owner, Routine routine) {
   auto entry = std::make_unique<Entry>();
   entry->id = nextId_++;
   entry->owner = owner;
-  entry->stack.push_back(h);
+  entry->top = h;
   Entry& e = *entry;
   routines_.push_back(std::move(entry));
   const unsigned long long id = e.id;
@@ -45,26 +40,31 @@ unsigned long long RoutineScheduler::start(Behaviour* owner, Routine routine) {
 bool RoutineScheduler::drive(Entry& e) {
   e.running = true;
   ++depth_;
-  while (!e.dead && !e.stack.empty()) {
-    Routine::Handle top = e.stack.back();
-    top.promise().wait = {};
+  while (!e.dead && e.top) {
+    Routine::Handle top = e.top;
+    top.promise().wait.kind = WaitKind::None;
     top.resume();
     if (e.dead) break;
     if (top.done()) {
       top.destroy();
-      e.stack.pop_back();
-      if (e.stack.empty()) break;
-      continue;  // the parent's co_await returns now
+      if (e.parents.empty()) {
+        e.top = {};
+        break;
+      }
+      e.top = e.parents.back();  // the parent's co_await returns now
+      e.parents.pop_back();
+      continue;
     }
     if (Routine::Handle child = std::exchange(top.promise().pendingChild, {})) {
-      e.stack.push_back(child);
+      e.parents.push_back(top);
+      e.top = child;
       continue;
     }
     break;  // waiting
   }
   --depth_;
   e.running = false;
-  if (e.stack.empty()) e.dead = true;
+  if (!e.top) e.dead = true;
   if (e.dead) {
     destroyEntry(e);
     return false;
@@ -75,8 +75,10 @@ bool RoutineScheduler::drive(Entry& e) {
 void RoutineScheduler::destroyEntry(Entry& e) {
   if (!e.dead) e.dead = true;
   if (e.running) return;  // destroyed once its frame is no longer executing
-  for (auto it = e.stack.rbegin(); it != e.stack.rend(); ++it) it->destroy();
-  e.stack.clear();
+  if (e.top) e.top.destroy();
+  e.top = {};
+  for (auto it = e.parents.rbegin(); it != e.parents.rend(); ++it) it->destroy();
+  e.parents.clear();
   if (e.owner) {
     --e.owner->routineCount_;
     e.owner = nullptr;
@@ -146,8 +148,8 @@ void RoutineScheduler::resume(double scaledNow, double realNow, long long frame)
   const size_t count = routines_.size();
   for (size_t i = 0; i < count; ++i) {
     Entry& e = *routines_[i];
-    if (e.dead || e.stack.empty()) continue;
-    if (ready(e.stack.back().promise().wait, scaledNow, realNow, frame)) drive(e);
+    if (e.dead || !e.top) continue;
+    if (ready(e.top.promise().wait, scaledNow, realNow, frame)) drive(e);
   }
   const size_t invokeCount = invokes_.size();
   for (size_t i = 0; i < invokeCount; ++i) {

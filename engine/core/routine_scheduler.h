@@ -32,7 +32,8 @@ class RoutineScheduler {
   struct Entry {
     unsigned long long id = 0;
     Behaviour* owner = nullptr;
-    std::vector<Routine::Handle> stack;  // innermost child last
+    Routine::Handle top;                   // the routine running now: the innermost child
+    std::vector<Routine::Handle> parents;  // routines awaiting `top`, outermost first
     bool dead = false;
     bool running = false;
   };
