@@ -321,6 +321,29 @@ bool PreferenceStore::hasKey(std::string_view key) {
   return found;
 }
 
+std::vector<std::pair<std::string, PreferenceStore::Value>> PreferenceStore::snapshot() {
+  StoreState& st = state();
+  std::lock_guard lock(st.mutex);
+  std::vector<std::pair<std::string, Value>> out;
+  if (!st.connection.db) return out;
+  sqlite3_stmt* s = nullptr;
+  if (sqlite3_prepare_v2(st.connection.db, "SELECT key, value FROM prefs ORDER BY key", -1, &s, nullptr) != SQLITE_OK)
+    return out;
+  while (sqlite3_step(s) == SQLITE_ROW) {
+    const auto* k = reinterpret_cast<const char*>(sqlite3_column_text(s, 0));
+    std::string key(k ? k : "", static_cast<size_t>(sqlite3_column_bytes(s, 0)));
+    if (sqlite3_column_type(s, 1) == SQLITE_INTEGER) {
+      const sqlite3_int64 v = sqlite3_column_int64(s, 1);
+      if (v >= INT32_MIN && v <= INT32_MAX) out.emplace_back(std::move(key), static_cast<int32_t>(v));
+    } else if (sqlite3_column_type(s, 1) == SQLITE_TEXT) {
+      const auto* t = reinterpret_cast<const char*>(sqlite3_column_text(s, 1));
+      out.emplace_back(std::move(key), std::string(t ? t : "", static_cast<size_t>(sqlite3_column_bytes(s, 1))));
+    }
+  }
+  sqlite3_finalize(s);
+  return out;
+}
+
 void PreferenceStore::deleteKey(std::string_view key) {
   StoreState& st = state();
   std::lock_guard lock(st.mutex);

@@ -20,7 +20,9 @@
 #include <functional>
 #include <string>
 #include <string_view>
+#include <utility>
 #include <variant>
+#include <vector>
 
 namespace engine {
 
@@ -43,6 +45,8 @@ class PreferenceStore {
   static void setString(std::string_view key, std::string_view value);
 
   static bool hasKey(std::string_view key);
+  // Every key with its value, in key order (a dump for tests and scenario traces).
+  static std::vector<std::pair<std::string, Value>> snapshot();
   static void deleteKey(std::string_view key);
   static void deleteAll();
 

@@ -174,6 +174,8 @@ TEST_F(PrefsTest, DeleteKeyAndDeleteAll) {
   EXPECT_FALSE(PreferenceStore::hasKey("a"));
   EXPECT_EQ(PreferenceStore::getInt("a", 9), 9);
   EXPECT_TRUE(PreferenceStore::hasKey("b"));
+  using Entry = std::pair<std::string, PreferenceStore::Value>;
+  EXPECT_EQ(PreferenceStore::snapshot(), (std::vector<Entry>{{"b", std::string("two")}, {"c", 3}}));
   PreferenceStore::deleteAll();
   reopen();
   EXPECT_FALSE(PreferenceStore::hasKey("b"));
