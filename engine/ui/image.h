@@ -1,0 +1,34 @@
+// A picture or a plain coloured rect, optionally filled only in part.
+#pragma once
+
+#include <string>
+
+#include "engine/core/behaviour.h"
+#include "engine/ui/ui_types.h"
+
+namespace engine {
+
+class Image : public Behaviour {
+  BY_BEHAVIOUR(Image)
+ public:
+  enum class FillMethod {
+    Simple,     // the whole rect
+    Radial360,  // a pie from twelve o'clock, clockwise, covering fillAmount of the turn
+  };
+
+  Color color = Color::white();  // multiplies the sprite's texels
+  std::string sprite;            // texture asset name; empty draws a plain rect of `color`
+  FillMethod fillMethod = FillMethod::Simple;
+  bool raycastTarget = true;  // takes the pointer, blocking what lies under it
+
+  bool hasSprite() const { return !sprite.empty(); }
+
+  float fillAmount() const { return fillAmount_; }
+  // Clamped to 0..1; not-a-number is ignored. Only a radial fill draws it.
+  void setFillAmount(float amount);
+
+ private:
+  float fillAmount_ = 1;
+};
+
+}  // namespace engine

@@ -1,0 +1,210 @@
+#include "engine/ui/ui_input.h"
+
+#include <gtest/gtest.h>
+
+#include <ostream>
+#include <string>
+#include <vector>
+
+#include "engine/core/time.h"
+#include "engine/ui/button.h"
+#include "engine/ui/image.h"
+#include "engine/ui/rect_transform.h"
+#include "engine/ui/text.h"
+
+namespace engine {
+namespace {
+
+// A canvas at the reference size, so window pixels equal reference pixels.
+class PointerTest : public ::testing::Test {
+ protected:
+  PointerTest() : canvas(makeCanvas(e, "Canvas", 0)) {}
+
+  static SceneObject& makeCanvas(Engine& engine, std::string name, int sortOrder) {
+    SceneObject& o = engine.scene().create(std::move(name));
+    o.addComponent<Canvas>().sortOrder = sortOrder;
+    return o;
+  }
+  // A button with an image whose top-left corner is at (x, y) in window pixels.
+  Button& makeButton(SceneObject& parent, std::string name, float x, float y, float w, float h) {
+    SceneObject& o = e.scene().create(std::move(name), &parent);
+    auto& rt = o.addComponent<RectTransform>();
+    rt.place({0, 1}, {x, -y}, {w, h});
+    rt.pivot = {0, 1};
+    o.addComponent<Image>();
+    Button& b = o.addComponent<Button>();
+    b.addListener([this, &o] { clicked.push_back(o.name); });
+    return b;
+  }
+
+  Engine e;
+  SceneObject& canvas;
+  std::vector<std::string> clicked;
+};
+
+TEST_F(PointerTest, TheLaterSiblingDrawsOnTopAndWins) {
+  Button& under = makeButton(canvas, "Under", 100, 100, 200, 100);
+  Button& over = makeButton(canvas, "Over", 250, 100, 200, 100);
+  EXPECT_EQ(buttonAt(e, {260, 150}), &over);
+  EXPECT_EQ(buttonAt(e, {120, 150}), &under);
+  EXPECT_EQ(buttonAt(e, {460, 150}), nullptr);
+  EXPECT_EQ(buttonAt(e, {100, 100}), &under);   // top-left edge is inside
+  EXPECT_EQ(buttonAt(e, {450, 150}), nullptr);  // right edge is not
+}
+
+TEST_F(PointerTest, AHigherSortOrderWinsOverSceneOrder) {
+  SceneObject& popup = makeCanvas(e, "Popup", 5);
+  SceneObject& hud = makeCanvas(e, "Hud", 1);
+  Button& top = makeButton(popup, "Top", 0, 0, 100, 100);
+  makeButton(hud, "HudButton", 0, 0, 100, 100);
+  makeButton(canvas, "Back", 0, 0, 100, 100);
+  EXPECT_EQ(buttonAt(e, {50, 50}), &top);
+  popup.setActive(false);
+  EXPECT_EQ(buttonAt(e, {50, 50})->object().name, "HudButton");
+}
+
+TEST_F(PointerTest, AChildWidgetPassesThePointerToItsButton) {
+  Button& play = makeButton(canvas, "Play", 100, 100, 200, 100);
+  SceneObject& label = e.scene().create("Label", &play.object());
+  label.addComponent<RectTransform>().stretch();
+  label.addComponent<Text>().raycastTarget = true;
+  SceneObject& icon = e.scene().create("Icon", &play.object());
+  icon.addComponent<RectTransform>().place({1, 0.5f}, {20, 0}, {40, 40});  // sticks out to the right
+  icon.addComponent<Image>();
+  EXPECT_EQ(buttonAt(e, {150, 150}), &play);
+  EXPECT_EQ(buttonAt(e, {315, 150}), &play);
+}
+
+enum class Cover { None, Panel, PanelNotATarget, PanelSwitchedOff, PanelImageDisabled, InertButton, Label };
+
+struct CoverCase {
+  const char* name;
+  Cover cover;
+  bool reachesButton;
+};
+
+void PrintTo(const CoverCase& c, std::ostream* os) { *os << c.name; }
+
+class CoveredButtonTest : public PointerTest, public ::testing::WithParamInterface<CoverCase> {};
+
+TEST_P(CoveredButtonTest, OnlyAWidgetThatTakesThePointerBlocksIt) {
+  Button& home = makeButton(canvas, "Home", 100, 100, 200, 100);
+  SceneObject& cover = e.scene().create("Cover", &canvas);
+  cover.addComponent<RectTransform>().stretch();
+  switch (GetParam().cover) {
+    case Cover::None:
+      break;
+    case Cover::Panel:
+      cover.addComponent<Image>();
+      break;
+    case Cover::PanelNotATarget:
+      cover.addComponent<Image>().raycastTarget = false;
+      break;
+    case Cover::PanelSwitchedOff:
+      cover.addComponent<Image>();
+      cover.setActive(false);
+      break;
+    case Cover::PanelImageDisabled:
+      cover.addComponent<Image>().setEnabled(false);
+      break;
+    case Cover::InertButton:
+      cover.addComponent<Image>();
+      cover.addComponent<Button>().interactable = false;
+      break;
+    case Cover::Label:
+      cover.addComponent<Text>().text = "Paused";
+      break;
+  }
+  EXPECT_EQ(buttonAt(e, {150, 150}), GetParam().reachesButton ? &home : nullptr);
+}
+
+INSTANTIATE_TEST_SUITE_P(Pointer, CoveredButtonTest,
+                         ::testing::Values(CoverCase{"Nothing", Cover::None, true},
+                                           CoverCase{"Panel", Cover::Panel, false},
+                                           CoverCase{"PanelNotATarget", Cover::PanelNotATarget, true},
+                                           CoverCase{"PanelSwitchedOff", Cover::PanelSwitchedOff, true},
+                                           CoverCase{"PanelImageDisabled", Cover::PanelImageDisabled, true},
+                                           CoverCase{"InertButton", Cover::InertButton, false},
+                                           CoverCase{"Label", Cover::Label, true}),
+                         [](const auto& info) { return std::string(info.param.name); });
+
+struct GestureCase {
+  const char* name;
+  Vec2 press, release;
+  bool clicks;
+};
+
+void PrintTo(const GestureCase& c, std::ostream* os) { *os << c.name; }
+
+class ClickGestureTest : public PointerTest, public ::testing::WithParamInterface<GestureCase> {};
+
+TEST_P(ClickGestureTest, ReleaseOverThePressedButtonClicksItEvenWhilePaused) {
+  const GestureCase& c = GetParam();
+  auto& input = e.addSystem<UiInput>(e);
+  Button& resume = makeButton(canvas, "Resume", 100, 100, 200, 100);
+  makeButton(canvas, "Home", 400, 100, 200, 100);
+  Time::setTimeScale(0);
+
+  Input::setMouse(c.press.x, c.press.y, true);
+  e.frame(1.0 / 60);
+  const bool pressedResume = input.pressedButton() == &resume;
+  EXPECT_EQ(resume.pressed, pressedResume);
+  Input::setMouse(c.release.x, c.release.y, false);
+  e.frame(1.0 / 60);
+
+  EXPECT_FALSE(resume.pressed);
+  EXPECT_EQ(input.pressedButton(), nullptr);
+  EXPECT_EQ(clicked, c.clicks ? std::vector<std::string>{"Resume"} : std::vector<std::string>{});
+}
+
+INSTANTIATE_TEST_SUITE_P(Pointer, ClickGestureTest,
+                         ::testing::Values(GestureCase{"PressAndReleaseOver", {150, 150}, {160, 140}, true},
+                                           GestureCase{"DraggedOff", {150, 150}, {700, 600}, false},
+                                           GestureCase{"DraggedToAnother", {150, 150}, {450, 150}, false},
+                                           GestureCase{"DraggedOn", {700, 600}, {150, 150}, false}),
+                         [](const auto& info) { return std::string(info.param.name); });
+
+TEST_F(PointerTest, AQuickTapWithinOneFrameClicks) {
+  e.addSystem<UiInput>(e);
+  makeButton(canvas, "Next", 100, 100, 200, 100);
+  Input::setMouse(150, 150, true);
+  Input::setMouse(150, 150, false);
+  e.frame(1.0 / 60);
+  EXPECT_EQ(clicked, std::vector<std::string>{"Next"});
+}
+
+TEST_F(PointerTest, AButtonDestroyedWhileHeldIsForgotten) {
+  auto& input = e.addSystem<UiInput>(e);
+  Button& b = makeButton(canvas, "Restart", 100, 100, 200, 100);
+  Input::setMouse(150, 150, true);
+  e.frame(1.0 / 60);
+  ASSERT_EQ(input.pressedButton(), &b);
+  e.scene().destroy(b.object());
+  e.frame(1.0 / 60);  // removed at the end of this frame
+  Input::setMouse(150, 150, false);
+  e.frame(1.0 / 60);
+  EXPECT_EQ(input.pressedButton(), nullptr);
+  EXPECT_TRUE(clicked.empty());
+}
+
+TEST_F(PointerTest, FindButtonTakesActiveObjectsByName) {
+  SceneObject& menu = e.scene().create("Menu", &canvas);
+  e.scene().create("Play", &menu);  // same name, no button
+  Button& play = makeButton(menu, "Play", 0, 0, 10, 10);
+  Button& hidden = makeButton(canvas, "Quit", 0, 0, 10, 10);
+  hidden.object().setActive(false);
+  SceneObject& kept = e.scene().create("Overlay");
+  Button& close = makeButton(kept, "Close", 0, 0, 10, 10);
+  e.keepAcrossLoads(kept);
+
+  EXPECT_EQ(findButton(e, "Play"), &play);
+  EXPECT_EQ(findButton(e, "Overlay/Close"), &close);
+  EXPECT_EQ(findButton(e, "Quit"), nullptr);
+  EXPECT_EQ(findButton(e, "Close"), &close);
+  EXPECT_EQ(findButton(e, "Missing"), nullptr);
+  hidden.object().setActive(true);
+  EXPECT_EQ(findButton(e, "Quit"), &hidden);
+}
+
+}  // namespace
+}  // namespace engine

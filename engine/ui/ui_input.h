@@ -1,0 +1,48 @@
+// Pointer input for widgets: which button lies under the pointer, pressing and
+// releasing it, and finding a button by its object's name.
+#pragma once
+
+#include <string_view>
+
+#include "engine/core/engine.h"
+#include "engine/ui/ui_types.h"
+
+namespace engine {
+
+class Button;
+
+// The topmost widget under `point` (window pixels, top-left origin) that takes
+// the pointer decides: an Image or Text with `raycastTarget`, or a Button with
+// no image of its own. The result is the nearest enabled Button on that widget
+// or its parents when it is usable, else null, so a panel or a button that is
+// not interactable blocks a button under it.
+Button* buttonAt(Engine& engine, Vec2 point);
+
+// The Button of the first active object with this exact name that has one, in
+// the current scene and then among the objects kept across loads; a name with
+// '/' is a path from a root. Null when there is none. Scenarios click buttons
+// through this.
+Button* findButton(Engine& engine, std::string_view objectName);
+
+// A system that turns the mouse into clicks at the start of each frame: a
+// press marks the button under the pointer as pressed, and the release clicks
+// it when the pointer is still over that button. It reads no clock, so a time
+// scale of 0 does not hold it.
+class UiInput : public System {
+ public:
+  explicit UiInput(Engine& engine) : engine_(&engine) {}
+
+  void frameStart() override;
+  void sceneUnloading(Scene& scene) override;
+
+  // The button held down by the pointer; null when none.
+  Button* pressedButton() const { return pressed_; }
+
+ private:
+  void release(Vec2 point);
+
+  Engine* engine_;
+  Button* pressed_ = nullptr;
+};
+
+}  // namespace engine
