@@ -1,0 +1,53 @@
+#include "engine/render/png_util.h"
+
+#include <png.h>
+
+#include <cstring>
+
+#include "engine/base/log.h"
+
+namespace engine {
+
+bool writePng(const std::string& path, int width, int height, const std::vector<uint8_t>& rgb) {
+  if (width <= 0 || height <= 0 || rgb.size() != static_cast<size_t>(width) * static_cast<size_t>(height) * 3) {
+    Log::write("PNG not written to " + path + ": " + std::to_string(rgb.size()) + " bytes for " + std::to_string(width) +
+               " x " + std::to_string(height) + " RGB pixels");
+    return false;
+  }
+  png_image image;
+  std::memset(&image, 0, sizeof image);
+  image.version = PNG_IMAGE_VERSION;
+  image.width = static_cast<png_uint_32>(width);
+  image.height = static_cast<png_uint_32>(height);
+  image.format = PNG_FORMAT_RGB;
+  if (!png_image_write_to_file(&image, path.c_str(), 0, rgb.data(), 0, nullptr)) {
+    Log::write("PNG not written to " + path + ": " + image.message);
+    png_image_free(&image);
+    return false;
+  }
+  return true;
+}
+
+std::optional<RgbImage> readPng(const std::string& path) {
+  png_image image;
+  std::memset(&image, 0, sizeof image);
+  image.version = PNG_IMAGE_VERSION;
+  if (!png_image_begin_read_from_file(&image, path.c_str())) {
+    Log::write("PNG not read from " + path + ": " + image.message);
+    png_image_free(&image);
+    return std::nullopt;
+  }
+  image.format = PNG_FORMAT_RGB;
+  RgbImage out;
+  out.width = static_cast<int>(image.width);
+  out.height = static_cast<int>(image.height);
+  out.rgb.resize(PNG_IMAGE_SIZE(image));
+  if (!png_image_finish_read(&image, nullptr, out.rgb.data(), 0, nullptr)) {
+    Log::write("PNG not read from " + path + ": " + image.message);
+    png_image_free(&image);
+    return std::nullopt;
+  }
+  return out;
+}
+
+}  // namespace engine

@@ -1,0 +1,138 @@
+#include <gtest/gtest.h>
+
+#include <algorithm>
+#include <cmath>
+
+#include "engine/core/engine.h"
+#include "engine/render/draw_list.h"
+#include "engine/render/mesh_renderer.h"
+
+namespace {
+
+using engine::Primitive;
+using engine::Vec3;
+
+struct Bounds {
+  Vec3 min{1e9f, 1e9f, 1e9f}, max{-1e9f, -1e9f, -1e9f};
+};
+
+Bounds worldBounds(const std::vector<engine::DrawItem>& items) {
+  Bounds b;
+  for (const auto& item : items)
+    for (const auto& v : engine::buildMesh(item.mesh).vertices) {
+      const Vec3 p = item.model.transformPoint(v.position);
+      b.min = {std::min(b.min.x, p.x), std::min(b.min.y, p.y), std::min(b.min.z, p.z)};
+      b.max = {std::max(b.max.x, p.x), std::max(b.max.y, p.y), std::max(b.max.z, p.z)};
+    }
+  return b;
+}
+
+struct Placement {
+  const char* name;
+  Primitive shape;
+  Vec3 size, offset;
+  Vec3 position, eulerDegrees, scale;
+  size_t items;
+  Vec3 min, max;
+};
+void PrintTo(const Placement& c, std::ostream* os) { *os << c.name; }
+
+
+class DrawPlacementTest : public ::testing::TestWithParam<Placement> {};
+
+TEST_P(DrawPlacementTest, ShapeCoversTheSpaceItsSizeOffsetAndTransformSay) {
+  const Placement& c = GetParam();
+  engine::Engine e;
+  auto& o = e.scene().create("Shape");
+  o.transform.setPosition(c.position);
+  o.transform.setEulerAngles(c.eulerDegrees);
+  o.transform.setLocalScale(c.scale);
+  auto& r = o.addComponent<engine::MeshRenderer>(c.shape, c.size);
+  r.offset = c.offset;
+
+  std::vector<engine::DrawItem> items;
+  engine::collectDraws(e, items);
+  ASSERT_EQ(items.size(), c.items);
+  const Bounds b = worldBounds(items);
+  const float tol = 1e-3f;
+  EXPECT_NEAR(b.min.x, c.min.x, tol);
+  EXPECT_NEAR(b.min.y, c.min.y, tol);
+  EXPECT_NEAR(b.min.z, c.min.z, tol);
+  EXPECT_NEAR(b.max.x, c.max.x, tol);
+  EXPECT_NEAR(b.max.y, c.max.y, tol);
+  EXPECT_NEAR(b.max.z, c.max.z, tol);
+}
+
+const Vec3 kOne{1, 1, 1};
+
+INSTANTIATE_TEST_SUITE_P(
+    Shapes, DrawPlacementTest,
+    ::testing::Values(
+        Placement{"BoxExtents", Primitive::Box, {1, 2, 3}, {}, {10, 0, 0}, {}, kOne, 1, {9.5f, -1, -1.5f}, {10.5f, 1, 1.5f}},
+        Placement{"SphereDiameter", Primitive::Sphere, {2, 9, 9}, {}, {}, {}, kOne, 1, {-1, -1, -1}, {1, 1, 1}},
+        Placement{"CylinderDiameterAndHeight", Primitive::Cylinder, {2, 3, 9}, {}, {}, {}, kOne, 1, {-1, -1.5f, -1},
+                  {1, 1.5f, 1}},
+        Placement{"PlaneXByZ", Primitive::Plane, {4, 9, 2}, {}, {0, -1, 0}, {}, kOne, 1, {-2, -1, -1}, {2, -1, 1}},
+        Placement{"CapsuleHeightIncludesCaps", Primitive::Capsule, {1, 3, 9}, {}, {}, {}, kOne, 3, {-0.5f, -1.5f, -0.5f},
+                  {0.5f, 1.5f, 0.5f}},
+        Placement{"ShortCapsuleIsASphere", Primitive::Capsule, {2, 1, 9}, {}, {}, {}, kOne, 1, {-1, -1, -1}, {1, 1, 1}},
+        Placement{"OffsetScalesWithTheObject", Primitive::Box, {1, 1, 1}, {0, 1, 0}, {}, {}, {2, 2, 2}, 1, {-1, 1, -1},
+                  {1, 3, 1}},
+        Placement{"TurnedAboutY", Primitive::Box, {1, 1, 4}, {}, {}, {0, 90, 0}, kOne, 1, {-2, -0.5f, -0.5f},
+                  {2, 0.5f, 0.5f}},
+        Placement{"LyingCapsule", Primitive::Capsule, {1, 4, 9}, {}, {0, 0.5f, 0}, {0, 0, 90}, kOne, 3, {-2, 0, -0.5f},
+                  {2, 1, 0.5f}}),
+    [](const auto& info) { return std::string(info.param.name); });
+
+TEST(DrawListTest, DrawsEnabledRenderersOnActiveObjectsOfBothScenes) {
+  engine::Engine e;
+  e.scene().create("Shown").addComponent<engine::MeshRenderer>(Primitive::Box);
+  e.scene().create("Off").addComponent<engine::MeshRenderer>(Primitive::Box);
+  e.scene().find("Off")->setActive(false);
+  auto& parent = e.scene().create("Parent");
+  e.scene().create("Child", &parent).addComponent<engine::MeshRenderer>(Primitive::Box);
+  parent.setActive(false);
+  e.scene().create("Disabled").addComponent<engine::MeshRenderer>(Primitive::Box).enabled = false;
+  auto& kept = e.scene().create("Kept");
+  kept.addComponent<engine::MeshRenderer>(Primitive::Sphere);
+  e.keepAcrossLoads(kept);
+
+  std::vector<engine::DrawItem> items;
+  engine::collectDraws(e, items);
+  ASSERT_EQ(items.size(), 2u);
+  EXPECT_EQ(items[0].mesh, engine::MeshShape::Box);
+  EXPECT_EQ(items[1].mesh, engine::MeshShape::Sphere);
+}
+
+// Normals must stay perpendicular to the surface when the shape is stretched
+// unevenly, which the model matrix alone does not do.
+TEST(DrawListTest, NormalsStayPerpendicularToAStretchedSurface) {
+  engine::Engine e;
+  auto& o = e.scene().create("Egg");
+  o.transform.setEulerAngles({20, 30, 40});
+  o.transform.setLocalScale({1, 4, 2});
+  o.addComponent<engine::MeshRenderer>(Primitive::Sphere, Vec3{1, 1, 1});
+  std::vector<engine::DrawItem> items;
+  engine::collectDraws(e, items);
+  ASSERT_EQ(items.size(), 1u);
+  const auto& item = items[0];
+  for (const auto& v : engine::buildMesh(engine::MeshShape::Sphere).vertices) {
+    const Vec3 tangent = engine::cross(v.normal, std::abs(v.normal.x) < 0.9f ? Vec3{1, 0, 0} : Vec3{0, 1, 0});
+    const Vec3 n = item.normalMatrix.transformDirection(v.normal).normalized();
+    const Vec3 t = item.model.transformDirection(tangent).normalized();
+    EXPECT_NEAR(engine::dot(n, t), 0, 1e-4);
+  }
+}
+
+TEST(DrawListTest, NegativeScaleMarksTheItemMirrored) {
+  engine::Engine e;
+  auto& o = e.scene().create("Mirror");
+  o.transform.setLocalScale({-1, 1, 1});
+  o.addComponent<engine::MeshRenderer>(Primitive::Box);
+  std::vector<engine::DrawItem> items;
+  engine::collectDraws(e, items);
+  ASSERT_EQ(items.size(), 1u);
+  EXPECT_TRUE(items[0].mirrored);
+}
+
+}  // namespace

@@ -1,0 +1,53 @@
+// A scratch folder and a log capture for the render tests.
+#pragma once
+
+#include <stdlib.h>
+
+#include <filesystem>
+#include <string>
+#include <vector>
+
+#include <gtest/gtest.h>
+
+#include "engine/base/log.h"
+
+namespace engine::test {
+
+class ScratchFolder {
+ public:
+  ScratchFolder() {
+    std::string pattern = (std::filesystem::temp_directory_path() / "brambleyard-render-XXXXXX").string();
+    if (::mkdtemp(pattern.data()) == nullptr) ADD_FAILURE() << "mkdtemp failed";
+    path_ = pattern;
+  }
+  ~ScratchFolder() {
+    std::error_code ec;
+    std::filesystem::remove_all(path_, ec);
+  }
+  ScratchFolder(const ScratchFolder&) = delete;
+  ScratchFolder& operator=(const ScratchFolder&) = delete;
+  std::string file(const std::string& name) const { return (path_ / name).string(); }
+
+ private:
+  std::filesystem::path path_;
+};
+
+class LogLines {
+ public:
+  LogLines() {
+    Log::setStderr(false);
+    handle_ = Log::attach([this](std::string_view line) { lines.emplace_back(line); });
+  }
+  ~LogLines() {
+    Log::detach(handle_);
+    Log::setStderr(true);
+  }
+  LogLines(const LogLines&) = delete;
+  LogLines& operator=(const LogLines&) = delete;
+  std::vector<std::string> lines;
+
+ private:
+  int handle_ = 0;
+};
+
+}  // namespace engine::test
