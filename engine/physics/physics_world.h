@@ -19,6 +19,8 @@ namespace engine {
 
 class Collider;
 class Rigidbody;
+struct BodyState;
+struct ColliderState;
 
 struct RaycastHit {
   Vec3 point;
@@ -34,6 +36,8 @@ class PhysicsWorld : public System {
 
   // The world of the current engine, created on first use.
   static PhysicsWorld& get();
+  // The world of `engine`, created on first use.
+  static PhysicsWorld& of(Engine& engine);
 
   Vec3 gravity() const;
   void setGravity(Vec3 g);
@@ -49,12 +53,19 @@ class PhysicsWorld : public System {
   // Called by Rigidbody and Collider.
   void addBody(Rigidbody& body);
   void removeBody(Rigidbody& body);
+  void bodyChanged(Rigidbody& body);  // settings or active state changed
+  void bodyMoved(Rigidbody& body);    // teleported through setPose
   void addCollider(Collider& collider);
   void removeCollider(Collider& collider);
   void colliderChanged(Collider& collider);
 
  private:
   struct Impl;
+  static BodyState*& stateOf(Rigidbody& body);
+  static ColliderState*& stateOf(Collider& collider);
+  static void forgetWorld(Rigidbody& body);
+  static void forgetWorld(Collider& collider);
+
   std::unique_ptr<Impl> impl_;
 };
 

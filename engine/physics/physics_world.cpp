@@ -1,0 +1,895 @@
+#include "engine/physics/physics_world.h"
+
+#include <algorithm>
+#include <cmath>
+#include <deque>
+#include <string>
+#include <vector>
+
+#include "engine/base/log.h"
+#include "engine/core/behaviour.h"
+#include "engine/core/object.h"
+#include "engine/core/scene.h"
+#include "engine/physics/collider.h"
+#include "engine/physics/physics_state.h"
+#include "engine/physics/rigidbody.h"
+
+namespace engine {
+namespace {
+
+// Solids take the default filter group. Triggers leave it out of their mask, so
+// rays cast with the default filter (ours and Bullet's vehicle raycaster) pass
+// through them.
+constexpr int kSolidGroup = btBroadphaseProxy::DefaultFilter;
+constexpr int kSolidMask = btBroadphaseProxy::AllFilter;
+constexpr int kTriggerGroup = btBroadphaseProxy::SensorTrigger;
+constexpr int kTriggerMask = btBroadphaseProxy::AllFilter ^ btBroadphaseProxy::DefaultFilter;
+
+constexpr float kPi = 3.14159265358979f;
+constexpr float kMinExtent = 1e-4f;  // m; keeps degenerate shapes valid for Bullet
+
+BodyState* bodyOf(const btCollisionObject* o) {
+  return o && o->getUserIndex() == kNativeBody ? static_cast<BodyState*>(o->getUserPointer()) : nullptr;
+}
+ColliderState* colliderOf(const btCollisionObject* o) {
+  return o && o->getUserIndex() == kNativeCollider ? static_cast<ColliderState*>(o->getUserPointer()) : nullptr;
+}
+
+// The collider a contact or ray hit on `o` belongs to. A body's collision object
+// is its compound of solids: `part` is -1 and `index` the child for a convex
+// child; a triangle mesh child reports its own part and triangle instead.
+ColliderState* memberOf(const btCollisionObject* o, int part, int index) {
+  if (ColliderState* c = colliderOf(o)) return c;
+  BodyState* b = bodyOf(o);
+  if (!b || b->solids.empty()) return nullptr;
+  if (part < 0 && index >= 0 && index < static_cast<int>(b->solids.size())) return b->solids[static_cast<size_t>(index)];
+  for (ColliderState* c : b->solids)
+    if (c->isMesh) return c;
+  return b->solids.size() == 1 ? b->solids.front() : nullptr;
+}
+
+// Which pairs reach the narrowphase: nothing within one body; a trigger with
+// anything as long as one side moves with a body (a static volume does not
+// hear the static road); solids only when one side is dynamic.
+struct PairFilter final : btOverlapFilterCallback {
+  struct Role {
+    bool known = false;
+    bool trigger = false;
+    bool dynamic = false;
+    const BodyState* body = nullptr;
+  };
+  static Role roleOf(const btCollisionObject* o) {
+    if (const BodyState* b = bodyOf(o)) return {true, false, b->dynamic, b};
+    if (const ColliderState* c = colliderOf(o)) return {true, c->trigger, false, c->body};
+    return {};
+  }
+  bool needBroadphaseCollision(btBroadphaseProxy* p0, btBroadphaseProxy* p1) const override {
+    const Role a = roleOf(static_cast<const btCollisionObject*>(p0->m_clientObject));
+    const Role b = roleOf(static_cast<const btCollisionObject*>(p1->m_clientObject));
+    if (!a.known || !b.known) {
+      // Objects someone else put in the world keep Bullet's group test.
+      return (p0->m_collisionFilterGroup & p1->m_collisionFilterMask) != 0 &&
+             (p1->m_collisionFilterGroup & p0->m_collisionFilterMask) != 0;
+    }
+    if (a.body && a.body == b.body) return false;
+    if (a.trigger || b.trigger) return a.body || b.body;
+    return a.dynamic || b.dynamic;
+  }
+};
+
+// The nearest solid along a ray, with the part of the shape that was hit.
+struct NearestSolidRay final : btCollisionWorld::ClosestRayResultCallback {
+  using ClosestRayResultCallback::ClosestRayResultCallback;
+  int part = -1;
+  int index = -1;
+  bool needsCollision(btBroadphaseProxy* proxy) const override {
+    const ColliderState* c = colliderOf(static_cast<const btCollisionObject*>(proxy->m_clientObject));
+    if (c && c->trigger) return false;
+    return ClosestRayResultCallback::needsCollision(proxy);
+  }
+  btScalar addSingleResult(btCollisionWorld::LocalRayResult& r, bool normalInWorldSpace) override {
+    part = r.m_localShapeInfo ? r.m_localShapeInfo->m_shapePart : -1;
+    index = r.m_localShapeInfo ? r.m_localShapeInfo->m_triangleIndex : -1;
+    return ClosestRayResultCallback::addSingleResult(r, normalInWorldSpace);
+  }
+};
+
+bool isLive(const Collider& c) {
+  return c.enabled() && c.object().activeInHierarchy() && !c.object().destroyed();
+}
+bool isLive(const Rigidbody& b) { return b.object().activeInHierarchy() && !b.object().destroyed(); }
+bool movesDynamically(const Rigidbody& b) { return !b.isKinematic() && b.mass() > 0; }
+
+Vec3 absolute(Vec3 v) { return {std::fabs(v.x), std::fabs(v.y), std::fabs(v.z)}; }
+Vec3 scaled(Vec3 v, Vec3 s) { return {v.x * s.x, v.y * s.y, v.z * s.z}; }
+
+btTransform poseOf(const Transform& t) { return btTransform(toBt(t.rotation()), toBt(t.position())); }
+btTransform offset(Vec3 v) { return btTransform(btQuaternion::getIdentity(), toBt(v)); }
+
+// Pose of the collider's center in the body object's frame, in metres (the
+// body's scale applied, as Bullet bodies carry none). Walks local values so a
+// child that did not move gives the same numbers every step.
+void relativePose(const Collider& c, const SceneObject& bodyObject, Vec3& position, Quat& rotation) {
+  Vec3 p = c.center;
+  Quat q{};
+  for (const Transform* t = &c.transform(); t && t != &bodyObject.transform; t = t->parent()) {
+    p = t->localRotation() * scaled(p, t->localScale()) + t->localPosition();
+    q = t->localRotation() * q;
+  }
+  position = scaled(p, bodyObject.transform.lossyScale());
+  rotation = q;
+}
+
+btTransform staticPose(const Collider& c) {
+  const Transform& t = c.transform();
+  return btTransform(toBt(t.rotation()), toBt(t.transformPoint(c.center)));
+}
+
+int depthOf(const Transform& t) {
+  int d = 0;
+  for (const Transform* p = t.parent(); p; p = p->parent()) ++d;
+  return d;
+}
+
+// Builds the collider's shape at its object's scale; false (with a log line)
+// when there is nothing valid to build.
+bool buildShape(ColliderState& cs) {
+  Collider& c = *cs.collider;
+  const Vec3 s = absolute(cs.scale);
+  cs.isMesh = false;
+  cs.meshData.reset();
+  cs.shape.reset();
+  if (auto* box = dynamic_cast<BoxCollider*>(&c)) {
+    const Vec3 half = absolute(scaled(box->size, s)) * 0.5f;
+    const btVector3 h(std::max(half.x, kMinExtent), std::max(half.y, kMinExtent), std::max(half.z, kMinExtent));
+    cs.shape = std::make_unique<btBoxShape>(h);
+    cs.volume = 8 * h.x() * h.y() * h.z();
+  } else if (auto* sphere = dynamic_cast<SphereCollider*>(&c)) {
+    const float r = std::max(std::fabs(sphere->radius) * std::max({s.x, s.y, s.z}), kMinExtent);
+    cs.shape = std::make_unique<btSphereShape>(r);
+    cs.volume = 4.0f / 3.0f * kPi * r * r * r;
+  } else if (auto* capsule = dynamic_cast<CapsuleCollider*>(&c)) {
+    const int axis = std::clamp(capsule->direction, 0, 2);
+    const float along = axis == 0 ? s.x : axis == 1 ? s.y : s.z;
+    const float across = axis == 0 ? std::max(s.y, s.z) : axis == 1 ? std::max(s.x, s.z) : std::max(s.x, s.y);
+    const float r = std::max(std::fabs(capsule->radius) * across, kMinExtent);
+    const float between = std::max(std::fabs(capsule->height) * along - 2 * r, 0.0f);  // Bullet's height: cap centre to cap centre
+    if (axis == 0) cs.shape = std::make_unique<btCapsuleShapeX>(r, between);
+    else if (axis == 1) cs.shape = std::make_unique<btCapsuleShape>(r, between);
+    else cs.shape = std::make_unique<btCapsuleShapeZ>(r, between);
+    cs.volume = kPi * r * r * between + 4.0f / 3.0f * kPi * r * r * r;
+  } else if (auto* mesh = dynamic_cast<MeshCollider*>(&c)) {
+    const size_t vertexCount = mesh->vertices.size();
+    bool valid = !mesh->indices.empty() && mesh->indices.size() % 3 == 0;
+    for (int i : mesh->indices) valid = valid && i >= 0 && static_cast<size_t>(i) < vertexCount;
+    if (!valid) {
+      Log::write("MeshCollider on '" + c.object().name + "' has no valid triangles; it is left out of the physics world");
+      return false;
+    }
+    cs.meshVertices.clear();
+    cs.meshVertices.reserve(vertexCount * 3);
+    for (Vec3 v : mesh->vertices) {
+      const Vec3 w = scaled(v, cs.scale);  // signed: a mirrored object mirrors its mesh
+      cs.meshVertices.insert(cs.meshVertices.end(), {w.x, w.y, w.z});
+    }
+    cs.meshIndices = mesh->indices;
+    cs.meshData = std::make_unique<btTriangleIndexVertexArray>(
+        static_cast<int>(cs.meshIndices.size() / 3), cs.meshIndices.data(), static_cast<int>(3 * sizeof(int)),
+        static_cast<int>(vertexCount), cs.meshVertices.data(), static_cast<int>(3 * sizeof(btScalar)));
+    cs.shape = std::make_unique<btBvhTriangleMeshShape>(cs.meshData.get(), true, true);
+    cs.volume = 0;
+    cs.isMesh = true;
+  } else {
+    Log::write("Collider on '" + c.object().name + "' has a shape the physics world does not know");
+    return false;
+  }
+  return true;
+}
+
+// Linear and angular damping from per-second drag: the velocity decays as
+// exp(-drag t), which Bullet's (1 - d)^t gives for d = 1 - exp(-drag).
+btScalar dampingOf(float drag) { return std::clamp(1.0f - std::exp(-std::max(drag, 0.0f)), 0.0f, 1.0f); }
+
+}  // namespace
+
+// A trigger overlap between two colliders, by serial, low first.
+struct OverlapPair {
+  uint64_t a = 0, b = 0;
+  auto operator<=>(const OverlapPair&) const = default;
+};
+
+// What one listener has heard: `listener` is a collider serial, or a body
+// serial when `wholeBody`; `other` is the collider it overlaps.
+struct Hearing {
+  uint64_t listener = 0;
+  uint64_t other = 0;
+  bool wholeBody = false;
+  auto operator<=>(const Hearing&) const = default;
+};
+
+struct PhysicsWorld::Impl {
+  btDefaultCollisionConfiguration config;
+  btCollisionDispatcher dispatcher{&config};
+  btDbvtBroadphase broadphase;
+  btSequentialImpulseConstraintSolver solver;
+  PairFilter filter;
+  btDiscreteDynamicsWorld world{&dispatcher, &broadphase, &solver, &config};
+
+  uint64_t nextSerial = 1;
+  std::vector<std::unique_ptr<BodyState>> bodies;         // serial order
+  std::vector<std::unique_ptr<ColliderState>> colliders;  // serial order
+  bool structureDirty = false;
+
+  // Trigger bookkeeping: overlaps found after the last step (less those that
+  // left since), what each listener has been told, and reports not yet delivered.
+  struct Report {
+    Hearing hearing;
+    bool enter = false;
+  };
+  std::vector<OverlapPair> overlaps;
+  std::vector<Hearing> heard;
+  std::deque<Report> reports;
+  bool delivering = false;
+
+  Impl() {
+    world.setGravity(btVector3(0, -9.81f, 0));
+    world.getPairCache()->setOverlapFilterCallback(&filter);
+  }
+
+  template <class T>
+  static T* findBySerial(const std::vector<std::unique_ptr<T>>& list, uint64_t serial) {
+    auto it = std::lower_bound(list.begin(), list.end(), serial,
+                               [](const std::unique_ptr<T>& s, uint64_t v) { return s->serial < v; });
+    return it != list.end() && (*it)->serial == serial ? it->get() : nullptr;
+  }
+  BodyState* findBody(uint64_t serial) const { return findBySerial(bodies, serial); }
+  ColliderState* findCollider(uint64_t serial) const { return findBySerial(colliders, serial); }
+
+  void updateAabb(btCollisionObject* o) {
+    if (o->getBroadphaseHandle()) world.updateSingleAabb(o);
+  }
+
+  // ---- bodies -------------------------------------------------------------
+
+  // Spreads the mass over the solids by volume and sums their inertia about
+  // the center of mass (diagonal terms, as Bullet keeps a diagonal tensor).
+  static btVector3 inertiaOf(const BodyState& b, float mass) {
+    float total = 0;
+    for (const ColliderState* c : b.solids)
+      if (!c->isMesh) total += c->volume;
+    if (total <= 0) return btVector3(1, 1, 1) * (mass / 6);  // a unit cube
+    btVector3 sum(0, 0, 0);
+    for (const ColliderState* c : b.solids) {
+      if (c->isMesh) continue;
+      const float m = mass * c->volume / total;
+      btVector3 local;
+      c->shape->calculateLocalInertia(m, local);
+      const btMatrix3x3& r = c->childPose.getBasis();
+      const btVector3& d = c->childPose.getOrigin();
+      for (int k = 0; k < 3; ++k) {
+        btScalar ik = 0;
+        for (int j = 0; j < 3; ++j) ik += r[k][j] * r[k][j] * local[j];
+        sum[k] += ik + m * (d.length2() - d[k] * d[k]);
+      }
+    }
+    return sum;
+  }
+
+  // Mass, inertia, kinematic flag and gravity from the component's settings.
+  void applyMass(BodyState& b) {
+    const Rigidbody& rb = *b.body;
+    btRigidBody& r = *b.rigid;
+    b.dynamic = movesDynamically(rb);
+    if (b.dynamic) {
+      r.setMassProps(rb.mass(), inertiaOf(b, rb.mass()));
+      r.setCollisionFlags(r.getCollisionFlags() & ~(btCollisionObject::CF_STATIC_OBJECT | btCollisionObject::CF_KINEMATIC_OBJECT));
+      if (r.getActivationState() == DISABLE_DEACTIVATION) r.forceActivationState(ACTIVE_TAG);
+    } else {
+      r.setMassProps(0, btVector3(0, 0, 0));
+      r.setCollisionFlags((r.getCollisionFlags() & ~btCollisionObject::CF_STATIC_OBJECT) | btCollisionObject::CF_KINEMATIC_OBJECT);
+      r.forceActivationState(DISABLE_DEACTIVATION);
+    }
+    r.updateInertiaTensor();
+    if (b.dynamic && rb.useGravity()) {
+      r.setFlags(r.getFlags() & ~BT_DISABLE_WORLD_GRAVITY);
+      r.setGravity(world.getGravity());
+    } else {
+      r.setFlags(r.getFlags() | BT_DISABLE_WORLD_GRAVITY);
+      r.setGravity(btVector3(0, 0, 0));
+    }
+  }
+
+  void applyDamping(BodyState& b) {
+    const Rigidbody& rb = *b.body;
+    if (rb.drag == b.appliedDrag && rb.angularDrag == b.appliedAngularDrag) return;
+    b.appliedDrag = rb.drag;
+    b.appliedAngularDrag = rb.angularDrag;
+    b.rigid->setDamping(dampingOf(rb.drag), dampingOf(rb.angularDrag));
+  }
+
+  void addToWorld(BodyState& b) {
+    world.addRigidBody(b.rigid.get(), kSolidGroup, kSolidMask);
+    b.inWorld = true;
+  }
+  void removeFromWorld(BodyState& b) {
+    world.removeRigidBody(b.rigid.get());
+    b.inWorld = false;
+  }
+
+  void placeTriggers(BodyState& b) {
+    const btTransform& pose = b.rigid->getWorldTransform();
+    for (ColliderState* c : b.triggers) {
+      c->object->setWorldTransform(pose * c->childPose);
+      updateAabb(c->object.get());
+    }
+  }
+
+  // Moves the body to its object's pose. A teleport also resets the pose Bullet
+  // derives a kinematic body's velocity from, so the jump carries no speed.
+  void place(BodyState& b, bool teleport) {
+    const Transform& t = b.body->transform();
+    const btTransform pose = poseOf(t) * offset(b.com);
+    b.rigid->setWorldTransform(pose);
+    if (teleport) b.rigid->setInterpolationWorldTransform(pose);
+    if (b.dynamic && teleport) b.rigid->activate(true);
+    b.seenVersion = t.version();
+    updateAabb(b.rigid.get());
+    placeTriggers(b);
+  }
+
+  void freeze(BodyState& b) {
+    btRigidBody& r = *b.rigid;
+    r.setLinearVelocity(btVector3(0, 0, 0));
+    r.setAngularVelocity(btVector3(0, 0, 0));
+    r.clearForces();
+    r.setInterpolationWorldTransform(r.getWorldTransform());
+    r.setInterpolationLinearVelocity(btVector3(0, 0, 0));
+    r.setInterpolationAngularVelocity(btVector3(0, 0, 0));
+    clearPending(b);
+  }
+
+  static void clearPending(BodyState& b) {
+    b.force = b.torque = b.acceleration = b.angularAccel = Vec3{};
+    b.impulse = b.angularImpulse = b.deltaV = b.deltaW = Vec3{};
+  }
+
+  // Puts the solids into a fresh compound and hands it to the same btRigidBody,
+  // so anything holding the body (a vehicle) keeps it.
+  void rebuildCompound(BodyState& b) {
+    auto next = std::make_unique<btCompoundShape>(true, static_cast<int>(b.solids.size()));
+    for (size_t i = 0; i < b.solids.size(); ++i) {
+      ColliderState* c = b.solids[i];
+      c->childIndex = static_cast<int>(i);
+      next->addChildShape(c->childPose, c->shape.get());
+    }
+    btRigidBody& r = *b.rigid;
+    r.setCollisionShape(next.get());
+    if (b.inWorld && r.getBroadphaseHandle()) {
+      // Cached pair algorithms know the old compound's children.
+      world.getPairCache()->cleanProxyFromPairs(r.getBroadphaseHandle(), &dispatcher);
+      updateAabb(&r);
+    }
+    b.compound = std::move(next);
+    if (!b.solids.empty()) {
+      r.setFriction(b.solids.front()->collider->friction);
+      r.setRestitution(b.solids.front()->collider->restitution);
+    }
+    applyMass(b);
+    b.compoundDirty = false;
+  }
+
+  void markSubtreeDirty(const SceneObject& root, bool meshesOnly) {
+    for (Collider* c : root.getComponentsInChildren<Collider>(true)) {
+      ColliderState* cs = stateOf(*c);
+      if (!cs || (meshesOnly && !dynamic_cast<MeshCollider*>(c))) continue;
+      cs->dirty = true;
+      structureDirty = true;
+    }
+  }
+
+  void addBody(Rigidbody& rb) {
+    if (stateOf(rb)) return;
+    auto owned = std::make_unique<BodyState>();
+    BodyState& b = *owned;
+    b.serial = nextSerial++;
+    b.body = &rb;
+    b.com = rb.centerOfMass();
+    b.compound = std::make_unique<btCompoundShape>();
+    btRigidBody::btRigidBodyConstructionInfo info(1, nullptr, b.compound.get(), btVector3(1, 1, 1));
+    b.rigid = std::make_unique<btRigidBody>(info);
+    b.rigid->setUserIndex(kNativeBody);
+    b.rigid->setUserPointer(&b);
+    applyMass(b);
+    applyDamping(b);
+    place(b, true);
+    stateOf(rb) = &b;
+    bodies.push_back(std::move(owned));
+    if (isLive(rb)) addToWorld(b);
+    // Colliders below may belong to this body from now on.
+    markSubtreeDirty(rb.object(), false);
+  }
+
+  void removeBody(Rigidbody& rb) {
+    BodyState* b = stateOf(rb);
+    if (!b) return;
+    stateOf(rb) = nullptr;
+    if (b->inWorld) removeFromWorld(*b);
+    std::vector<ColliderState*> members = b->solids;
+    members.insert(members.end(), b->triggers.begin(), b->triggers.end());
+    for (ColliderState* c : members) {
+      unlink(*c, false);  // the compound goes with the body
+      c->dirty = true;    // to the next body up, or static
+      structureDirty = true;
+    }
+    forget(b->serial);
+    std::erase_if(bodies, [b](const auto& s) { return s.get() == b; });
+  }
+
+  void bodyChanged(Rigidbody& rb) {
+    BodyState* b = stateOf(rb);
+    if (!b) return;
+    btRigidBody& r = *b->rigid;
+    if (movesDynamically(rb) != b->dynamic) {
+      // The pair filter reads the dynamic flag: pairs are found again from scratch.
+      const bool wasIn = b->inWorld;
+      if (wasIn) removeFromWorld(*b);
+      applyMass(*b);
+      freeze(*b);  // a body turned kinematic stays where it is
+      if (wasIn) addToWorld(*b);
+      markSubtreeDirty(rb.object(), true);  // meshes only ride on kinematic bodies
+    } else {
+      applyMass(*b);
+    }
+    if (rb.centerOfMass() != b->com) {
+      const btTransform objectPose = r.getWorldTransform() * offset(-b->com);
+      b->com = rb.centerOfMass();
+      for (ColliderState* c : b->solids) c->childPose.setOrigin(toBt(c->relPosition - b->com));
+      for (ColliderState* c : b->triggers) c->childPose.setOrigin(toBt(c->relPosition - b->com));
+      const btTransform pose = objectPose * offset(b->com);
+      r.setWorldTransform(pose);
+      r.setInterpolationWorldTransform(pose);
+      rebuildCompound(*b);
+      placeTriggers(*b);
+    }
+    const bool want = isLive(rb);
+    if (want && !b->inWorld) {
+      place(*b, true);
+      freeze(*b);  // a body switched back on starts at rest
+      addToWorld(*b);
+    } else if (!want && b->inWorld) {
+      removeFromWorld(*b);
+    }
+  }
+
+  // ---- colliders ----------------------------------------------------------
+
+  BodyState* ownerOf(const Collider& c) const {
+    for (const SceneObject* o = &c.object(); o; o = o->parentObject()) {
+      if (Rigidbody* rb = o->getComponent<Rigidbody>())
+        if (BodyState* b = stateOf(*rb)) return b;
+    }
+    return nullptr;
+  }
+
+  std::unique_ptr<btCollisionObject> makeObject(ColliderState& cs, int flags, int activation, const btTransform& pose) {
+    auto o = std::make_unique<btCollisionObject>();
+    o->setCollisionShape(cs.shape.get());
+    o->setCollisionFlags(flags);
+    o->forceActivationState(activation);
+    o->setUserIndex(kNativeCollider);
+    o->setUserPointer(&cs);
+    o->setFriction(cs.collider->friction);
+    o->setRestitution(cs.collider->restitution);
+    o->setWorldTransform(pose);
+    o->setInterpolationWorldTransform(pose);
+    return o;
+  }
+
+  static void insertBySerial(std::vector<ColliderState*>& list, ColliderState* c) {
+    list.insert(std::upper_bound(list.begin(), list.end(), c, [](auto* x, auto* y) { return x->serial < y->serial; }), c);
+  }
+
+  // Joins the world: as a solid of its body's compound, as a trigger object
+  // that follows its body, or as a static object. False when left out.
+  bool link(ColliderState& cs) {
+    Collider& c = *cs.collider;
+    BodyState* body = ownerOf(c);
+    if (body && body->dynamic && dynamic_cast<MeshCollider*>(&c)) {
+      Log::write("MeshCollider on '" + c.object().name + "' is left out: triangle meshes cannot move with a dynamic body");
+      return false;
+    }
+    cs.scale = c.transform().lossyScale();
+    if (!buildShape(cs)) return false;
+    cs.trigger = c.isTrigger;
+    cs.seenVersion = c.transform().version();
+    cs.body = body;
+    if (body) {
+      relativePose(c, body->body->object(), cs.relPosition, cs.relRotation);
+      cs.childPose = btTransform(toBt(cs.relRotation), toBt(cs.relPosition - body->com));
+      if (cs.trigger) {
+        cs.object = makeObject(cs, btCollisionObject::CF_KINEMATIC_OBJECT | btCollisionObject::CF_NO_CONTACT_RESPONSE,
+                               DISABLE_DEACTIVATION, body->rigid->getWorldTransform() * cs.childPose);
+        world.addCollisionObject(cs.object.get(), kTriggerGroup, kTriggerMask);
+        insertBySerial(body->triggers, &cs);
+      } else {
+        insertBySerial(body->solids, &cs);
+        body->compoundDirty = true;
+      }
+    } else if (cs.trigger) {
+      // Always active, so a body asleep inside the volume is still seen there.
+      cs.object = makeObject(cs, btCollisionObject::CF_STATIC_OBJECT | btCollisionObject::CF_NO_CONTACT_RESPONSE,
+                             DISABLE_DEACTIVATION, staticPose(c));
+      world.addCollisionObject(cs.object.get(), kTriggerGroup, kTriggerMask);
+    } else {
+      cs.object = makeObject(cs, btCollisionObject::CF_STATIC_OBJECT, ISLAND_SLEEPING, staticPose(c));
+      world.addCollisionObject(cs.object.get(), kSolidGroup, kSolidMask);
+    }
+    cs.linked = true;
+    return true;
+  }
+
+  // Leaves the world without any report. The owner's compound is rebuilt at
+  // once unless the owner is going away itself.
+  void unlink(ColliderState& cs, bool rebuildOwner = true) {
+    if (!cs.linked) return;
+    if (cs.object) {
+      if (cs.object->getBroadphaseHandle()) world.removeCollisionObject(cs.object.get());
+      cs.object.reset();
+    }
+    if (BodyState* b = cs.body) {
+      if (cs.trigger) {
+        std::erase(b->triggers, &cs);
+      } else {
+        std::erase(b->solids, &cs);
+        if (rebuildOwner) rebuildCompound(*b);
+      }
+    }
+    cs.body = nullptr;
+    cs.childIndex = -1;
+    cs.linked = false;
+    cs.shape.reset();
+    cs.meshData.reset();
+  }
+
+  void addCollider(Collider& c) {
+    if (stateOf(c)) return;
+    auto owned = std::make_unique<ColliderState>();
+    owned->serial = nextSerial++;
+    owned->collider = &c;
+    stateOf(c) = owned.get();
+    colliders.push_back(std::move(owned));
+    structureDirty = true;
+  }
+
+  void removeCollider(Collider& c) {
+    ColliderState* cs = stateOf(c);
+    if (!cs) return;
+    stateOf(c) = nullptr;
+    unlink(*cs);
+    forget(cs->serial);
+    std::erase_if(colliders, [cs](const auto& s) { return s.get() == cs; });
+  }
+
+  void colliderChanged(Collider& c) {
+    ColliderState* cs = stateOf(c);
+    if (!cs) return;
+    if (!isLive(c)) {
+      cs->dirty = false;
+      if (cs->linked) {
+        unlink(*cs);
+        dropOverlapsOf(cs->serial);  // the other sides hear it leave
+      }
+      return;
+    }
+    cs->dirty = true;
+    structureDirty = true;
+  }
+
+  // ---- per step -----------------------------------------------------------
+
+  // Links colliders that joined, changed or lost their body.
+  void syncStructure() {
+    if (structureDirty) {
+      structureDirty = false;
+      for (size_t i = 0; i < colliders.size(); ++i) {
+        ColliderState& cs = *colliders[i];
+        if (!cs.dirty) continue;
+        cs.dirty = false;
+        unlink(cs);
+        if (isLive(*cs.collider)) link(cs);
+      }
+    }
+    for (auto& b : bodies)
+      if (b->compoundDirty) rebuildCompound(*b);
+  }
+
+  // Mirrors transforms into the world: static colliders and kinematic bodies
+  // follow theirs, a dynamic body whose transform was set is teleported, and
+  // colliders that moved or scaled on their body update its compound.
+  void syncPoses() {
+    for (size_t i = 0; i < colliders.size(); ++i) {
+      ColliderState& cs = *colliders[i];
+      if (!cs.linked) continue;
+      const Transform& t = cs.collider->transform();
+      const uint64_t v = t.version();
+      if (v == cs.seenVersion) continue;
+      cs.seenVersion = v;
+      if (t.lossyScale() != cs.scale) {
+        unlink(cs);
+        link(cs);
+        continue;
+      }
+      if (BodyState* b = cs.body) {
+        Vec3 p;
+        Quat q;
+        relativePose(*cs.collider, b->body->object(), p, q);
+        if (p == cs.relPosition && q == cs.relRotation) continue;
+        cs.relPosition = p;
+        cs.relRotation = q;
+        cs.childPose = btTransform(toBt(q), toBt(p - b->com));
+        if (!cs.trigger && !b->compoundDirty && cs.childIndex >= 0) b->compound->updateChildTransform(cs.childIndex, cs.childPose);
+      } else {
+        cs.object->setWorldTransform(staticPose(*cs.collider));
+        updateAabb(cs.object.get());
+      }
+    }
+    for (auto& b : bodies) {
+      if (b->compoundDirty) rebuildCompound(*b);
+      if (!b->inWorld) continue;
+      if (b->body->transform().version() != b->seenVersion) place(*b, b->dynamic);
+      else placeTriggers(*b);
+    }
+  }
+
+  void applyPending(BodyState& b, float dt) {
+    if (!b.dynamic || !b.inWorld) {
+      clearPending(b);
+      return;
+    }
+    const Vec3 zero{};
+    if (b.force == zero && b.torque == zero && b.acceleration == zero && b.angularAccel == zero && b.impulse == zero &&
+        b.angularImpulse == zero && b.deltaV == zero && b.deltaW == zero)
+      return;
+    btRigidBody& r = *b.rigid;
+    r.activate(true);
+    r.setLinearVelocity(r.getLinearVelocity() + toBt(b.deltaV + b.acceleration * dt) + toBt(b.impulse) * r.getInvMass());
+    r.setAngularVelocity(r.getAngularVelocity() + toBt(b.deltaW + b.angularAccel * dt) +
+                         r.getInvInertiaTensorWorld() * toBt(b.angularImpulse));
+    r.applyCentralForce(toBt(b.force));
+    r.applyTorque(toBt(b.torque));
+    clearPending(b);
+  }
+
+  // Dynamic bodies write their pose to their objects, parents before children.
+  void writeBack() {
+    std::vector<std::pair<int, BodyState*>> moving;
+    for (auto& b : bodies)
+      if (b->inWorld && b->dynamic) moving.emplace_back(depthOf(b->body->transform()), b.get());
+    std::stable_sort(moving.begin(), moving.end(), [](const auto& x, const auto& y) { return x.first < y.first; });
+    for (auto& [depth, b] : moving) {
+      const btTransform object = b->rigid->getWorldTransform() * offset(-b->com);
+      b->body->transform().setPositionAndRotation(fromBt(object.getOrigin()), fromBt(object.getRotation()));
+    }
+    for (auto& [depth, b] : moving) b->seenVersion = b->body->transform().version();
+  }
+
+  // ---- triggers -----------------------------------------------------------
+
+  // Trigger overlaps from the narrowphase: contact points at or below zero
+  // distance between a trigger and anything it may hear.
+  std::vector<OverlapPair> findOverlaps() {
+    std::vector<OverlapPair> found;
+    const int n = dispatcher.getNumManifolds();
+    for (int i = 0; i < n; ++i) {
+      const btPersistentManifold* m = dispatcher.getManifoldByIndexInternal(i);
+      if (m->getNumContacts() == 0) continue;
+      const btCollisionObject* o0 = m->getBody0();
+      const btCollisionObject* o1 = m->getBody1();
+      const ColliderState* t0 = colliderOf(o0);
+      const ColliderState* t1 = colliderOf(o1);
+      if (!(t0 && t0->trigger) && !(t1 && t1->trigger)) continue;
+      for (int j = 0; j < m->getNumContacts(); ++j) {
+        const btManifoldPoint& p = m->getContactPoint(j);
+        if (p.getDistance() > 0) continue;
+        const ColliderState* a = memberOf(o0, p.m_partId0, p.m_index0);
+        const ColliderState* b = memberOf(o1, p.m_partId1, p.m_index1);
+        if (!a || !b || a == b) continue;
+        found.push_back({std::min(a->serial, b->serial), std::max(a->serial, b->serial)});
+      }
+    }
+    std::sort(found.begin(), found.end());
+    found.erase(std::unique(found.begin(), found.end()), found.end());
+    return found;
+  }
+
+  // Who hears what for a set of overlaps: a collider's own object when it holds
+  // no body, and the owner body's object once per other collider.
+  std::vector<Hearing> hearingsOf(const std::vector<OverlapPair>& pairs) const {
+    std::vector<Hearing> out;
+    auto hear = [&out](const ColliderState& x, const ColliderState& y) {
+      if (!x.body || &x.body->body->object() != &x.collider->object()) out.push_back({x.serial, y.serial, false});
+      if (x.body) out.push_back({x.body->serial, y.serial, true});
+    };
+    for (const OverlapPair& p : pairs) {
+      const ColliderState* a = findCollider(p.a);
+      const ColliderState* b = findCollider(p.b);
+      if (!a || !b) continue;
+      hear(*a, *b);
+      hear(*b, *a);
+    }
+    std::sort(out.begin(), out.end());
+    out.erase(std::unique(out.begin(), out.end()), out.end());
+    return out;
+  }
+
+  // Moves to a new overlap set: queues exits, then enters, each in serial
+  // order, and delivers them.
+  void setOverlaps(std::vector<OverlapPair> next) {
+    if (next == overlaps) return;
+    std::vector<Hearing> nextHeard = hearingsOf(next);
+    std::vector<Hearing> gone, began;
+    std::set_difference(heard.begin(), heard.end(), nextHeard.begin(), nextHeard.end(), std::back_inserter(gone));
+    std::set_difference(nextHeard.begin(), nextHeard.end(), heard.begin(), heard.end(), std::back_inserter(began));
+    overlaps = std::move(next);
+    heard = std::move(nextHeard);
+    for (const Hearing& h : gone) reports.push_back({h, false});
+    for (const Hearing& h : began) reports.push_back({h, true});
+    deliver();
+  }
+
+  void dropOverlapsOf(uint64_t serial) {
+    std::vector<OverlapPair> next = overlaps;
+    std::erase_if(next, [serial](const OverlapPair& p) { return p.a == serial || p.b == serial; });
+    if (next.size() != overlaps.size()) setOverlaps(std::move(next));
+  }
+
+  // Silently drops everything about a collider or body that is going away.
+  void forget(uint64_t serial) {
+    std::erase_if(overlaps, [serial](const OverlapPair& p) { return p.a == serial || p.b == serial; });
+    std::erase_if(heard, [serial](const Hearing& h) { return h.listener == serial || h.other == serial; });
+    std::erase_if(reports, [serial](const Report& r) { return r.hearing.listener == serial || r.hearing.other == serial; });
+  }
+
+  SceneObject* listenerOf(const Hearing& h) const {
+    if (h.wholeBody) {
+      const BodyState* b = findBody(h.listener);
+      return b ? &b->body->object() : nullptr;
+    }
+    const ColliderState* c = findCollider(h.listener);
+    return c ? &c->collider->object() : nullptr;
+  }
+
+  // Calls the behaviours. A handler may switch objects off, destroy them or
+  // change bodies: what that causes is queued behind and delivered by this
+  // same loop, and every report looks its parties up again by serial.
+  void deliver() {
+    if (delivering) return;
+    delivering = true;
+    struct Reset {
+      bool& flag;
+      ~Reset() { flag = false; }
+    } reset{delivering};
+    while (!reports.empty()) {
+      const Report r = reports.front();
+      reports.pop_front();
+      SceneObject* listener = listenerOf(r.hearing);
+      if (!listener) continue;
+      std::vector<Behaviour*> hearers;
+      for (const auto& comp : listener->components())
+        if (auto* b = dynamic_cast<Behaviour*>(comp.get())) hearers.push_back(b);
+      for (Behaviour* b : hearers) {
+        const ColliderState* other = findCollider(r.hearing.other);
+        if (!other || listenerOf(r.hearing) != listener) break;
+        if (!b->isActiveAndEnabled()) continue;
+        if (r.enter) b->onTriggerEnter(*other->collider);
+        else b->onTriggerExit(*other->collider);
+      }
+    }
+  }
+
+  // ---- teardown -----------------------------------------------------------
+
+  void removeScene(const Scene& scene) {
+    std::vector<Rigidbody*> goneBodies;
+    for (auto& b : bodies)
+      if (&b->body->object().scene() == &scene) goneBodies.push_back(b->body);
+    for (Rigidbody* rb : goneBodies) removeBody(*rb);
+    std::vector<Collider*> goneColliders;
+    for (auto& c : colliders)
+      if (&c->collider->object().scene() == &scene) goneColliders.push_back(c->collider);
+    for (Collider* c : goneColliders) removeCollider(*c);
+  }
+
+  void shutdown() {
+    for (auto& c : colliders) {
+      if (c->object && c->object->getBroadphaseHandle()) world.removeCollisionObject(c->object.get());
+      c->object.reset();
+      stateOf(*c->collider) = nullptr;
+      forgetWorld(*c->collider);
+    }
+    for (auto& b : bodies) {
+      if (b->inWorld) removeFromWorld(*b);
+      stateOf(*b->body) = nullptr;
+      forgetWorld(*b->body);
+    }
+    colliders.clear();
+    bodies.clear();
+  }
+};
+
+BodyState*& PhysicsWorld::stateOf(Rigidbody& body) { return body.state_; }
+ColliderState*& PhysicsWorld::stateOf(Collider& collider) { return collider.state_; }
+void PhysicsWorld::forgetWorld(Rigidbody& body) { body.world_ = nullptr; }
+void PhysicsWorld::forgetWorld(Collider& collider) { collider.world_ = nullptr; }
+
+PhysicsWorld::PhysicsWorld() : impl_(std::make_unique<Impl>()) {}
+
+PhysicsWorld::~PhysicsWorld() { impl_->shutdown(); }
+
+PhysicsWorld& PhysicsWorld::get() { return of(Engine::current()); }
+
+PhysicsWorld& PhysicsWorld::of(Engine& engine) {
+  if (PhysicsWorld* w = engine.system<PhysicsWorld>()) return *w;
+  return engine.addSystem<PhysicsWorld>();
+}
+
+Vec3 PhysicsWorld::gravity() const { return fromBt(impl_->world.getGravity()); }
+
+void PhysicsWorld::setGravity(Vec3 g) {
+  // Bullet hands the new gravity to every body in the world that takes it.
+  impl_->world.setGravity(toBt(g));
+  for (auto& b : impl_->bodies)
+    if (!b->inWorld) impl_->applyMass(*b);
+}
+
+std::optional<RaycastHit> PhysicsWorld::raycast(Vec3 origin, Vec3 direction, float maxDistance) const {
+  const Vec3 dir = direction.normalized();
+  if (dir.lengthSquared() == 0 || !(maxDistance > 0)) return std::nullopt;
+  impl_->syncStructure();
+  impl_->syncPoses();
+  const float reach = std::min(maxDistance, 1e6f);  // "infinite" rays stay finite for Bullet
+  const btVector3 from = toBt(origin);
+  const btVector3 to = toBt(origin + dir * reach);
+  NearestSolidRay ray(from, to);
+  ray.m_collisionFilterGroup = kSolidGroup;
+  ray.m_collisionFilterMask = kSolidMask;
+  impl_->world.rayTest(from, to, ray);
+  if (!ray.hasHit()) return std::nullopt;
+  RaycastHit hit;
+  hit.point = fromBt(ray.m_hitPointWorld);
+  hit.normal = fromBt(ray.m_hitNormalWorld).normalized();
+  hit.distance = ray.m_closestHitFraction * reach;
+  if (const ColliderState* c = memberOf(ray.m_collisionObject, ray.part, ray.index)) hit.collider = c->collider;
+  return hit;
+}
+
+btDiscreteDynamicsWorld* PhysicsWorld::native() const { return &impl_->world; }
+
+void PhysicsWorld::fixedStep(float dt) {
+  Impl& w = *impl_;
+  w.syncStructure();
+  w.syncPoses();
+  for (auto& b : w.bodies) {
+    w.applyDamping(*b);
+    w.applyPending(*b, dt);
+  }
+  w.world.stepSimulation(dt, 0);  // exactly one step of dt
+  w.writeBack();
+  w.setOverlaps(w.findOverlaps());
+}
+
+void PhysicsWorld::sceneUnloading(Scene& scene) { impl_->removeScene(scene); }
+
+void PhysicsWorld::addBody(Rigidbody& body) { impl_->addBody(body); }
+void PhysicsWorld::removeBody(Rigidbody& body) { impl_->removeBody(body); }
+void PhysicsWorld::bodyChanged(Rigidbody& body) { impl_->bodyChanged(body); }
+
+void PhysicsWorld::bodyMoved(Rigidbody& body) {
+  if (BodyState* b = stateOf(body)) impl_->place(*b, true);
+}
+
+void PhysicsWorld::addCollider(Collider& collider) { impl_->addCollider(collider); }
+void PhysicsWorld::removeCollider(Collider& collider) { impl_->removeCollider(collider); }
+void PhysicsWorld::colliderChanged(Collider& collider) { impl_->colliderChanged(collider); }
+
+}  // namespace engine

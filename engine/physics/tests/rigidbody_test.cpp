@@ -1,0 +1,110 @@
+// Bodies under gravity, forces and kinematic control, driven by a real engine.
+#include <gtest/gtest.h>
+
+#include <btBulletDynamicsCommon.h>
+
+#include "engine/core/engine.h"
+#include "engine/physics/collider.h"
+#include "engine/physics/physics_world.h"
+#include "engine/physics/rigidbody.h"
+
+namespace engine {
+namespace {
+
+SceneObject& makeBox(Engine& e, const char* name, Vec3 at, float mass) {
+  SceneObject& o = e.scene().create(name);
+  o.transform.setPosition(at);
+  o.addComponent<BoxCollider>();
+  o.addComponent<Rigidbody>().setMass(mass);
+  return o;
+}
+
+void makeBoxFloor(Engine& e) {
+  SceneObject& floor = e.scene().create("Floor");
+  floor.transform.setPosition({0, -0.5f, 0});
+  floor.addComponent<BoxCollider>().size = {20, 1, 20};
+}
+
+void makeMeshFloor(Engine& e) {
+  SceneObject& floor = e.scene().create("Floor");
+  auto& mesh = floor.addComponent<MeshCollider>();
+  mesh.vertices = {{-10, 0, -10}, {10, 0, -10}, {10, 0, 10}, {-10, 0, 10}};
+  mesh.indices = {0, 2, 1, 0, 3, 2};
+}
+
+TEST(RigidbodyTest, BoxFallsAndComesToRestOnStaticFloor) {
+  struct Case {
+    const char* floor;
+    void (*build)(Engine&);
+  };
+  for (const Case& c : {Case{"box", makeBoxFloor}, Case{"mesh", makeMeshFloor}}) {
+    SCOPED_TRACE(c.floor);
+    Engine e;
+    c.build(e);
+    SceneObject& box = makeBox(e, "Box", {0, 3, 0}, 1);
+    e.runFor(0.5);
+    EXPECT_LT(box.transform.position().y, 2.0f) << "falls under gravity";
+    e.runFor(3);
+    EXPECT_NEAR(box.transform.position().y, 0.5f, 0.03f);
+    EXPECT_NEAR(box.transform.position().x, 0.0f, 0.01f);
+    EXPECT_LT(box.getComponent<Rigidbody>()->velocity().length(), 0.05f);
+  }
+}
+
+TEST(RigidbodyTest, EachForceModeChangesVelocityByItsRuleInOneStep) {
+  struct Case {
+    ForceMode mode;
+    float expected;  // m/s along x after one 0.02 s step, mass 2, push of 10
+  };
+  for (const Case& c : {Case{ForceMode::Force, 10.0f / 2 * 0.02f}, Case{ForceMode::Acceleration, 10 * 0.02f},
+                        Case{ForceMode::Impulse, 10.0f / 2}, Case{ForceMode::VelocityChange, 10}}) {
+    SCOPED_TRACE(static_cast<int>(c.mode));
+    Engine e;
+    SceneObject& o = makeBox(e, "Body", {0, 0, 0}, 2);
+    auto& body = *o.getComponent<Rigidbody>();
+    body.setUseGravity(false);
+    body.addForce({10, 0, 0}, c.mode);
+    e.frame(0.02);  // one fixed step
+    EXPECT_NEAR(body.velocity().x, c.expected, 1e-5f);
+    EXPECT_NEAR(body.velocity().y, 0, 1e-6f);
+    e.frame(0.02);  // the push was used up by the first step
+    EXPECT_NEAR(body.velocity().x, c.expected, 1e-5f);
+  }
+}
+
+TEST(RigidbodyTest, KinematicBodyIgnoresForcesAndFollowsItsTransform) {
+  Engine e;
+  SceneObject& o = makeBox(e, "Lift", {0, 1, 0}, 5);
+  auto& body = *o.getComponent<Rigidbody>();
+  body.setKinematic(true);
+  body.addForce({0, 1000, 0}, ForceMode::Impulse);
+  e.runFor(0.5);
+  EXPECT_EQ(o.transform.position(), (Vec3{0, 1, 0}));
+
+  o.transform.setPosition({3, 2, 1});
+  e.frame(0.02);
+  const btVector3 at = body.native()->getWorldTransform().getOrigin();
+  EXPECT_NEAR(at.x(), 3, 1e-5f);
+  EXPECT_NEAR(at.y(), 2, 1e-5f);
+  EXPECT_NEAR(at.z(), 1, 1e-5f);
+  auto hit = PhysicsWorld::get().raycast({3, 10, 1}, {0, -1, 0}, 20);
+  ASSERT_TRUE(hit);
+  EXPECT_NEAR(hit->point.y, 2.5f, 1e-3f);
+  EXPECT_EQ(hit->collider, o.getComponent<BoxCollider>());
+}
+
+TEST(RigidbodyTest, TurningKinematicFreezesAMovingBodyWhereItIs) {
+  Engine e;
+  SceneObject& o = makeBox(e, "Body", {0, 10, 0}, 1);
+  auto& body = *o.getComponent<Rigidbody>();
+  e.runFor(0.5);
+  ASSERT_LT(body.velocity().y, -1.0f);
+  const Vec3 at = o.transform.position();
+  body.setKinematic(true);
+  EXPECT_EQ(body.velocity(), Vec3{});
+  e.runFor(0.5);
+  EXPECT_EQ(o.transform.position(), at);
+}
+
+}  // namespace
+}  // namespace engine
