@@ -137,12 +137,16 @@ bool buildShape(ColliderState& cs) {
   Collider& c = *cs.collider;
   const Vec3 s = absolute(cs.scale);
   cs.isMesh = false;
-  cs.meshData.reset();
   cs.shape.reset();
+  cs.meshData.reset();
   if (auto* box = dynamic_cast<BoxCollider*>(&c)) {
     const Vec3 half = absolute(scaled(box->size, s)) * 0.5f;
     const btVector3 h(std::max(half.x, kMinExtent), std::max(half.y, kMinExtent), std::max(half.z, kMinExtent));
-    cs.shape = std::make_unique<btBoxShape>(h);
+    auto shape = std::make_unique<btBoxShape>(h);
+    // Face contacts against triangles by clipping, instead of one GJK point per
+    // step that tips a box landing flat on a mesh.
+    shape->initializePolyhedralFeatures();
+    cs.shape = std::move(shape);
     cs.volume = 8 * h.x() * h.y() * h.z();
   } else if (auto* sphere = dynamic_cast<SphereCollider*>(&c)) {
     const float r = std::max(std::fabs(sphere->radius) * std::max({s.x, s.y, s.z}), kMinExtent);
@@ -234,6 +238,7 @@ struct PhysicsWorld::Impl {
   Impl() {
     world.setGravity(btVector3(0, -9.81f, 0));
     world.getPairCache()->setOverlapFilterCallback(&filter);
+    world.getDispatchInfo().m_enableSatConvex = true;  // boxes against triangles clip faces (see buildShape)
   }
 
   template <class T>
