@@ -681,12 +681,15 @@ struct PhysicsWorld::Impl {
   // ---- triggers -----------------------------------------------------------
 
   // Trigger overlaps from the narrowphase: contact points at or below zero
-  // distance between a trigger and anything it may hear.
+  // distance between a trigger and anything it may hear. The manifolds are
+  // emptied once read: a persistent point is only re-measured along its old
+  // normal, so one kept from the entry would outlive the overlap. Triggers
+  // never reach the solver, so only this step's points count.
   std::vector<OverlapPair> findOverlaps() {
     std::vector<OverlapPair> found;
     const int n = dispatcher.getNumManifolds();
     for (int i = 0; i < n; ++i) {
-      const btPersistentManifold* m = dispatcher.getManifoldByIndexInternal(i);
+      btPersistentManifold* m = dispatcher.getManifoldByIndexInternal(i);
       if (m->getNumContacts() == 0) continue;
       const btCollisionObject* o0 = m->getBody0();
       const btCollisionObject* o1 = m->getBody1();
@@ -701,6 +704,7 @@ struct PhysicsWorld::Impl {
         if (!a || !b || a == b) continue;
         found.push_back({std::min(a->serial, b->serial), std::max(a->serial, b->serial)});
       }
+      m->clearManifold();
     }
     std::sort(found.begin(), found.end());
     found.erase(std::unique(found.begin(), found.end()), found.end());
