@@ -71,8 +71,15 @@ bool Engine::loadSceneNow(std::string_view name) {
   return true;
 }
 
+bool Engine::loadSceneNow(int buildIndex) {
+  if (buildIndex < 0 || buildIndex >= sceneCount()) return false;
+  pendingLoad_.reset();
+  applyLoad(buildIndex);
+  return true;
+}
+
 void Engine::applyLoad(int buildIndex) {
-  for (auto& s : systems_) s->sceneUnloading(*scene_);
+  for (size_t i = 0; i < systems_.size(); ++i) systems_[i]->sceneUnloading(*scene_);
   scene_.reset();
   compactLists();
   const auto& [name, build] = builders_[static_cast<size_t>(buildIndex)];
@@ -197,7 +204,7 @@ void Engine::frame(double realSeconds) {
   t.deltaTime = t.unscaledDeltaTime * t.timeScale;
   t.time += t.deltaTime;
 
-  for (auto& s : systems_) s->frameStart();
+  for (size_t i = 0; i < systems_.size(); ++i) systems_[i]->frameStart();
 
   // Fixed steps: physics follows the scaled clock, so it slows with the time scale.
   t.fixedAccumulator += t.deltaTime;
@@ -211,7 +218,7 @@ void Engine::frame(double realSeconds) {
       Behaviour* b = fixedUpdates_[i];
       if (b && b->callable_) b->fixedUpdate();
     }
-    for (auto& s : systems_) s->fixedStep(static_cast<float>(step));
+    for (size_t i = 0; i < systems_.size(); ++i) systems_[i]->fixedStep(static_cast<float>(step));
     t.inFixedStep = false;
   }
 
@@ -238,7 +245,7 @@ void Engine::frame(double realSeconds) {
     each(guis_, [](Behaviour* b) { if (b->started_) b->onGui(GuiPass::Layout); });
     each(guis_, [](Behaviour* b) { if (b->started_) b->onGui(GuiPass::Paint); });
   }
-  for (auto& s : systems_) s->render();
+  for (size_t i = 0; i < systems_.size(); ++i) systems_[i]->render();
 
   Input::endFrame();
   scene_->removeDestroyed();

@@ -64,6 +64,8 @@ class Engine {
   void loadScene(int buildIndex);
   // Replaces the current scene at once; for use between frames.
   bool loadSceneNow(std::string_view name);
+  bool loadSceneNow(int buildIndex);
+  const std::string& sceneNameAt(int buildIndex) const { return builders_.at(static_cast<size_t>(buildIndex)).first; }
   bool loadScenePending() const { return pendingLoad_.has_value(); }
   Scene& scene() { return *scene_; }
   Scene& persistentScene() { return *persistent_; }
@@ -94,6 +96,7 @@ class Engine {
       if (auto* t = dynamic_cast<T*>(s.get())) return t;
     return nullptr;
   }
+  // Systems may be added at any time, even from inside another system's hook.
   template <class T, class... Args>
   T& addSystem(Args&&... args) {
     auto owned = std::make_unique<T>(std::forward<Args>(args)...);
