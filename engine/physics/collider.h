@@ -20,7 +20,7 @@ class Collider : public Component {
 
   bool isTrigger = false;
   Vec3 center{};          // local offset of the shape, m
-  float friction = 0.6f;
+  float friction = 0.6f;  // a body's solids share the values of its first one
   float restitution = 0;
 
   bool enabled() const { return enabled_; }
@@ -28,7 +28,8 @@ class Collider : public Component {
   // The body this collider moves with, or null for a static collider.
   Rigidbody* attachedRigidbody() const;
 
-  // Rebuilds the shape after its fields changed in a live scene.
+  // Rebuilds the shape after its fields changed in a live scene; takes effect
+  // before the next step or ray.
   void rebuild();
 
  protected:
@@ -61,7 +62,8 @@ class CapsuleCollider : public Collider {
   int direction = 1;    // axis: 0 x, 1 y, 2 z
 };
 
-// Static triangle mesh (roads, ramps); cannot be on a dynamic body.
+// Static triangle mesh (roads, ramps); may ride on a kinematic body, and is left
+// out (with a log line) on a dynamic one.
 class MeshCollider : public Collider {
  public:
   std::vector<Vec3> vertices;  // local, m

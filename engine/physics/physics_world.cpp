@@ -609,8 +609,9 @@ struct PhysicsWorld::Impl {
   }
 
   // Mirrors transforms into the world: static colliders and kinematic bodies
-  // follow theirs, a dynamic body whose transform was set is teleported, and
-  // colliders that moved or scaled on their body update its compound.
+  // follow theirs, a dynamic body whose transform was set is teleported,
+  // colliders that moved on their body update its compound, and colliders that
+  // were scaled or changed body are linked again.
   void syncPoses() {
     for (size_t i = 0; i < colliders.size(); ++i) {
       ColliderState& cs = *colliders[i];
@@ -619,7 +620,9 @@ struct PhysicsWorld::Impl {
       const uint64_t v = t.version();
       if (v == cs.seenVersion) continue;
       cs.seenVersion = v;
-      if (t.lossyScale() != cs.scale) {
+      // Re-parenting bumps the version too: a collider moved under another body
+      // (or out from under one) changes hands here.
+      if (t.lossyScale() != cs.scale || ownerOf(*cs.collider) != cs.body) {
         unlink(cs);
         link(cs);
         continue;

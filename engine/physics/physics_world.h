@@ -5,6 +5,20 @@
 // every collider of a vehicle). Behaviours on a rigid body's object hear each
 // other collider once per entry of the whole body: enter when the first of the
 // body's colliders begins to overlap it, exit when the last stops.
+//
+// Overlaps are those of the poses a step starts from, and count when at least
+// one side is a trigger and one side moves with a body (a static volume does
+// not hear the static road). Exits come before enters, each in the order the
+// listeners and the other colliders were created. A collider that leaves the
+// world (its object switched off or destroyed, or the collider disabled) ends
+// its overlaps at once: the other side hears the exit right then, the side
+// that left hears nothing, being switched off. A scene load ends overlaps with
+// its objects silently. Handlers may switch objects off, destroy them or make
+// bodies kinematic; what that causes is reported after the reports already due.
+//
+// Colliders join the world before the next step (or ray): fields set right
+// after adding one count; later changes need Collider::rebuild(). Moving,
+// scaling or re-parenting objects is picked up by itself.
 #pragma once
 
 #include <memory>
@@ -42,9 +56,13 @@ class PhysicsWorld : public System {
   Vec3 gravity() const;
   void setGravity(Vec3 g);
 
-  // Nearest non-trigger hit along the ray within maxDistance.
+  // Nearest non-trigger hit along the ray within maxDistance; the ray starts
+  // outside what it can hit (a shape around the origin is not reported).
   std::optional<RaycastHit> raycast(Vec3 origin, Vec3 direction, float maxDistance) const;
 
+  // For the vehicle package. Our collision objects own their user index and
+  // pointer. Triggers are left out of the default filter group's mask, so
+  // rays with the default filter (btDefaultVehicleRaycaster's) pass them by.
   btDiscreteDynamicsWorld* native() const;
 
   void fixedStep(float dt) override;

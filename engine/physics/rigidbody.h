@@ -24,16 +24,18 @@ class Rigidbody : public Component {
   Rigidbody();
   ~Rigidbody() override;
 
-  // Settings, read when the body is built (the scene going live); setters apply at once.
+  // Settings, read when the body is built (the scene going live); setters apply
+  // at once. Mass 0 behaves as kinematic. Switching kinematic on freezes the
+  // body where it is; a body switched back on starts at rest.
   float mass() const { return mass_; }
   void setMass(float kg);
   bool isKinematic() const { return kinematic_; }
   void setKinematic(bool on);  // kinematic bodies follow their transform and are not moved by forces
   bool useGravity() const { return useGravity_; }
   void setUseGravity(bool on);
-  float drag = 0;            // linear damping per second
-  float angularDrag = 0.05f; // angular damping per second
-  Vec3 centerOfMass() const { return centerOfMass_; }  // local, m
+  float drag = 0;            // linear damping per second: speed decays as exp(-drag t)
+  float angularDrag = 0.05f; // angular damping per second, likewise
+  Vec3 centerOfMass() const { return centerOfMass_; }  // local, m, from the object's origin
   void setCenterOfMass(Vec3 local);
 
   Vec3 velocity() const;  // m/s, world
@@ -43,7 +45,8 @@ class Rigidbody : public Component {
   Vec3 pointVelocity(Vec3 worldPoint) const;
   Vec3 worldCenterOfMass() const;
 
-  // Forces act during the coming physics step; accumulated until then.
+  // Forces act during the coming physics step; accumulated until then and
+  // cleared after it. Ignored while kinematic.
   void addForce(Vec3 force, ForceMode mode = ForceMode::Force);
   void addRelativeForce(Vec3 localForce, ForceMode mode = ForceMode::Force);
   void addForceAtPosition(Vec3 force, Vec3 worldPoint, ForceMode mode = ForceMode::Force);
@@ -54,7 +57,10 @@ class Rigidbody : public Component {
   void stop();  // zero linear and angular velocity
   void wakeUp();
 
-  // For the vehicle package; null until the body is in a world.
+  // For the vehicle package: null until the component is attached in a live
+  // scene, then the same btRigidBody until it is detached, through collider
+  // changes (its compound shape is swapped), kinematic switches and the object
+  // being switched off (it leaves the world and comes back).
   btRigidBody* native() const;
   PhysicsWorld* world() const { return world_; }
 

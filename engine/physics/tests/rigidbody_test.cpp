@@ -34,21 +34,64 @@ void makeMeshFloor(Engine& e) {
 
 TEST(RigidbodyTest, BoxFallsAndComesToRestOnStaticFloor) {
   struct Case {
-    const char* floor;
-    void (*build)(Engine&);
+    const char* name;
+    void (*floor)(Engine&);
+    float scale;  // of the falling box's object
+    float restY;  // m, its center at rest
   };
-  for (const Case& c : {Case{"box", makeBoxFloor}, Case{"mesh", makeMeshFloor}}) {
-    SCOPED_TRACE(c.floor);
+  const Case cases[] = {
+      {"box floor", makeBoxFloor, 1, 0.5f},
+      {"mesh floor", makeMeshFloor, 1, 0.5f},
+      {"box twice the size", makeBoxFloor, 2, 1},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
     Engine e;
-    c.build(e);
+    c.floor(e);
     SceneObject& box = makeBox(e, "Box", {0, 3, 0}, 1);
+    box.transform.setLocalScale(Vec3::one() * c.scale);
     e.runFor(0.5);
     EXPECT_LT(box.transform.position().y, 2.0f) << "falls under gravity";
     e.runFor(3);
-    EXPECT_NEAR(box.transform.position().y, 0.5f, 0.03f);
+    EXPECT_NEAR(box.transform.position().y, c.restY, 0.03f);
     EXPECT_NEAR(box.transform.position().x, 0.0f, 0.01f);
     EXPECT_LT(box.getComponent<Rigidbody>()->velocity().length(), 0.05f);
   }
+}
+
+TEST(RigidbodyTest, BodyUnderAParentWritesItsWorldPose) {
+  Engine e;
+  SceneObject& rig = e.scene().create("Rig");
+  rig.transform.setPosition({10, 0, 0});
+  rig.transform.setEulerAngles({0, 90, 0});
+  SceneObject& crate = e.scene().create("Crate", &rig);
+  crate.transform.setLocalPosition({0, 5, 0});
+  crate.addComponent<BoxCollider>();
+  crate.addComponent<Rigidbody>();
+  e.runFor(0.5, 0.02);
+  // 25 steps of semi-implicit Euler: 9.81 * 0.02² * 25 * 26 / 2 = 1.275 m.
+  EXPECT_NEAR(crate.transform.position().y, 5 - 1.275f, 1e-3f);
+  EXPECT_NEAR(crate.transform.position().x, 10, 1e-4f);
+  EXPECT_NEAR(crate.transform.position().z, 0, 1e-4f);
+  EXPECT_EQ(rig.transform.position(), (Vec3{10, 0, 0})) << "the parent stays put";
+}
+
+TEST(RigidbodyTest, BodyTurnsAboutItsOffsetCenterOfMass) {
+  Engine e;
+  SceneObject& o = makeBox(e, "Arm", {0, 0, 0}, 1);
+  auto& body = *o.getComponent<Rigidbody>();
+  body.setUseGravity(false);
+  body.angularDrag = 0;
+  body.setCenterOfMass({1, 0, 0});
+  e.frame(0.02);
+  EXPECT_EQ(o.transform.position(), Vec3{}) << "the transform stays at the object's origin";
+  body.setAngularVelocity({0, 3.14159265f, 0});
+  e.runFor(0.5, 0.02);  // a quarter turn about the center of mass
+  const Vec3 center = body.worldCenterOfMass();
+  EXPECT_NEAR(center.x, 1, 1e-3f);
+  EXPECT_NEAR(center.z, 0, 1e-3f);
+  EXPECT_NEAR(o.transform.position().x, 1, 1e-3f);
+  EXPECT_NEAR(o.transform.position().z, 1, 1e-3f);
 }
 
 TEST(RigidbodyTest, EachForceModeChangesVelocityByItsRuleInOneStep) {
@@ -104,6 +147,27 @@ TEST(RigidbodyTest, TurningKinematicFreezesAMovingBodyWhereItIs) {
   EXPECT_EQ(body.velocity(), Vec3{});
   e.runFor(0.5);
   EXPECT_EQ(o.transform.position(), at);
+}
+
+TEST(RigidbodyTest, SwitchedOffBodyLeavesTheWorldAndComesBackAtRest) {
+  Engine e;
+  SceneObject& o = makeBox(e, "Box", {0, 10, 0}, 1);
+  auto& body = *o.getComponent<Rigidbody>();
+  e.runFor(0.5, 0.02);
+  o.setActive(false);
+  const Vec3 at = o.transform.position();
+  e.runFor(0.5, 0.02);
+  EXPECT_EQ(o.transform.position(), at);
+  EXPECT_FALSE(PhysicsWorld::get().raycast({0, 20, 0}, {0, -1, 0}, 40)) << "nothing left to hit";
+
+  o.transform.setPosition({4, 10, 0});
+  o.setActive(true);
+  EXPECT_EQ(body.velocity(), Vec3{});
+  auto hit = PhysicsWorld::get().raycast({4, 20, 0}, {0, -1, 0}, 40);
+  ASSERT_TRUE(hit);
+  EXPECT_NEAR(hit->point.y, 10.5f, 1e-3f);
+  e.runFor(0.2, 0.02);
+  EXPECT_LT(o.transform.position().y, 10.0f) << "and falls again";
 }
 
 }  // namespace
