@@ -848,10 +848,13 @@ PhysicsWorld& PhysicsWorld::of(Engine& engine) {
 Vec3 PhysicsWorld::gravity() const { return fromBt(impl_->world.getGravity()); }
 
 void PhysicsWorld::setGravity(Vec3 g) {
-  // Bullet hands the new gravity to every body in the world that takes it.
+  // Bullet's own pass skips sleeping bodies; every body that takes gravity gets it and wakes.
   impl_->world.setGravity(toBt(g));
-  for (auto& b : impl_->bodies)
-    if (!b->inWorld) impl_->applyMass(*b);
+  for (auto& b : impl_->bodies) {
+    if (!b->dynamic || !b->body->useGravity()) continue;
+    b->rigid->setGravity(toBt(g));
+    b->rigid->activate(true);
+  }
 }
 
 std::optional<RaycastHit> PhysicsWorld::raycast(Vec3 origin, Vec3 direction, float maxDistance) const {

@@ -59,6 +59,17 @@ TEST(RigidbodyTest, BoxFallsAndComesToRestOnStaticFloor) {
   }
 }
 
+TEST(RigidbodyTest, GravityChangeReachesBodiesAtRest) {
+  Engine e;
+  makeBoxFloor(e);
+  SceneObject& box = makeBox(e, "Box", {0, 0.5f, 0}, 1);
+  e.runFor(4);
+  ASSERT_FALSE(box.getComponent<Rigidbody>()->native()->isActive()) << "asleep on the floor";
+  PhysicsWorld::get().setGravity({0, 9.81f, 0});
+  e.runFor(0.5);
+  EXPECT_GT(box.transform.position().y, 1.0f);
+}
+
 TEST(RigidbodyTest, BodyUnderAParentWritesItsWorldPose) {
   Engine e;
   SceneObject& rig = e.scene().create("Rig");
