@@ -1,0 +1,174 @@
+#include "vehicle/autopilot.h"
+
+#include <algorithm>
+#include <cmath>
+
+#include "engine/base/log.h"
+#include "engine/core/object.h"
+#include "engine/core/time.h"
+#include "vehicle/vehicle_controller.h"
+
+namespace vehicle {
+
+namespace {
+constexpr float kMinSpeed = 1.5f;  // crawl speed the planner never goes below while moving on (m/s)
+
+engine::Vec3 flat(engine::Vec3 v) { return {v.x, 0, v.z}; }
+
+// Throttle and brake that bring `speed` to `target`.
+VehicleInput speedControl(float target, float speed) {
+  VehicleInput in;
+  const float error = target - speed;
+  if (error > -0.3f) in.throttle = std::clamp(0.35f * error + 0.15f, 0.0f, 1.0f);
+  if (error < -1.0f) in.brake = std::clamp(-0.25f * (error + 1.0f), 0.0f, 1.0f);
+  return in;
+}
+}  // namespace
+
+void Autopilot::start() {
+  controller_ = object().getComponent<VehicleController>();
+  if (!controller_) {
+    engine::Log::write("Autopilot on \"" + object().name + "\": no VehicleController on the object");
+    return;
+  }
+  if (engaged_) engage();
+}
+
+void Autopilot::engage() {
+  engaged_ = true;
+  finished_ = false;
+  next_ = 0;
+  segmentStart_ = flat(transform().position());
+  stuckFor_ = reversingFor_ = 0;
+  if (controller_) controller_->playerInput = false;
+}
+
+void Autopilot::release() {
+  engaged_ = false;
+  if (!controller_) return;
+  controller_->setInput({});
+  controller_->playerInput = true;
+}
+
+void Autopilot::advanceWaypoints(engine::Vec3 position) {
+  const int last = static_cast<int>(waypoints.size()) - 1;
+  while (next_ <= last) {
+    const engine::Vec3 a = segmentStart_;
+    const engine::Vec3 b = flat(waypoints[static_cast<size_t>(next_)]);
+    const engine::Vec3 ab = b - a;
+    const float len2 = ab.lengthSquared();
+    const float t = len2 > 1e-6f ? dot(position - a, ab) / len2 : 1.0f;
+    const float d = distance(position, b);
+    // Intermediate waypoints also count once passed, so a wide turn never circles back for them.
+    const bool reached = d <= arriveRadius || (next_ < last && t >= 1.0f) || (t >= 1.0f && d <= 2 * arriveRadius);
+    if (!reached) return;
+    segmentStart_ = b;
+    ++next_;
+  }
+  finished_ = true;
+}
+
+float Autopilot::steerTowards(engine::Vec3 worldPoint) const {
+  const engine::Vec3 local = transform().inverseTransformPoint(worldPoint);
+  if (local.z <= 0.5f) return local.x < 0 ? -1.0f : 1.0f;  // behind: full lock towards it
+  const float ld2 = local.x * local.x + local.z * local.z;
+  const float curvature = 2 * local.x / ld2;  // of the arc through the point, tangent to the heading
+  const float angle = std::atan(curvature * controller_->wheelbase());
+  const float limit = controller_->steeringLimit();
+  return limit > 0 ? std::clamp(angle / limit, -1.0f, 1.0f) : 0.0f;
+}
+
+Autopilot::Command Autopilot::pursue(engine::Vec3 position, float speed) {
+  // The remaining path: the current leg's start, then the waypoints not yet reached.
+  std::vector<engine::Vec3> path{segmentStart_};
+  for (size_t i = static_cast<size_t>(next_); i < waypoints.size(); ++i) path.push_back(flat(waypoints[i]));
+
+  // Where the vehicle is along the current leg.
+  const engine::Vec3 ab = path[1] - path[0];
+  const float legLength = ab.length();
+  const float along = legLength > 1e-3f ? std::clamp(dot(position - path[0], ab) / legLength, 0.0f, legLength) : 0.0f;
+
+  // The pursued point, a look-ahead distance down the path from there.
+  const float reach = lookAhead + lookAheadTime * std::fabs(speed);
+  engine::Vec3 goal = path.back();
+  float left = reach + along;
+  for (size_t i = 1; i < path.size(); ++i) {
+    const float seg = distance(path[i - 1], path[i]);
+    if (left <= seg) {
+      goal = lerp(path[i - 1], path[i], seg > 0 ? left / seg : 1.0f);
+      break;
+    }
+    left -= seg;
+  }
+
+  Command c;
+  c.steer = steerTowards(goal);
+
+  // Speed: cruise, but slow enough to brake down for each coming turn and for the goal.
+  float target = cruiseSpeed;
+  float toPoint = legLength - along;  // path distance to path[i]
+  for (size_t i = 1; i < path.size(); ++i) {
+    if (i + 1 < path.size()) {
+      const engine::Vec3 in = (path[i] - path[i - 1]).normalized();
+      const engine::Vec3 out = (path[i + 1] - path[i]).normalized();
+      const float turn = std::acos(std::clamp(dot(in, out), -1.0f, 1.0f));
+      if (turn > 0.05f) {
+        // Pursuit rounds the corner with an arc meeting both legs about a look-ahead from it.
+        const float radius = lookAhead / std::tan(std::min(turn, 3.0f) * 0.5f);
+        const float cornerSpeed = std::max(kMinSpeed, std::sqrt(cornerAcceleration * radius));
+        target = std::min(target, std::sqrt(cornerSpeed * cornerSpeed + 2 * deceleration * std::max(0.0f, toPoint - lookAhead)));
+      }
+      toPoint += distance(path[i], path[i + 1]);
+    } else {
+      target = std::min(target, std::max(kMinSpeed, std::sqrt(2 * deceleration * toPoint)));
+    }
+  }
+  // And no faster than the arc being steered right now allows.
+  const float steerAngle = std::fabs(controller_->steerAngle());
+  if (steerAngle > 1e-3f && controller_->wheelbase() > 0) {
+    const float radius = controller_->wheelbase() / std::tan(steerAngle);
+    target = std::min(target, std::max(kMinSpeed, std::sqrt(cornerAcceleration * radius)));
+  }
+  c.speed = target;
+  return c;
+}
+
+void Autopilot::fixedUpdate() {
+  if (!controller_ || !engaged_) return;
+  const float dt = engine::Time::deltaTime();
+  const engine::Vec3 position = flat(transform().position());
+  const float speed = controller_->speed();
+
+  if (!waypoints.empty() && !finished_) advanceWaypoints(position);
+  if (finished_) {
+    controller_->setInput({0, 0, 1, true});
+    return;
+  }
+
+  if (reversingFor_ > 0) {
+    reversingFor_ -= dt;
+    controller_->setInput({-0.6f, retrySteer_, 0, false});
+    return;
+  }
+
+  Command c;
+  if (waypoints.empty()) {
+    c.speed = demoSpeed;
+  } else {
+    c = pursue(position, speed);
+  }
+  VehicleInput in = speedControl(c.speed, speed);
+  in.steer = c.steer;
+
+  // Stuck: asking to go but not going (a wall, a kerb). Back up with the wheels
+  // turned the other way, then try again.
+  stuckFor_ = (in.throttle > 0.3f && std::fabs(speed) < 0.3f) ? stuckFor_ + dt : 0.0f;
+  if (stuckFor_ > stuckTime) {
+    stuckFor_ = 0;
+    reversingFor_ = reverseTime;
+    retrySteer_ = -c.steer;
+  }
+  controller_->setInput(in);
+}
+
+}  // namespace vehicle

@@ -1,0 +1,62 @@
+// Drives the VehicleController on the same object along world waypoints:
+// pure-pursuit steering towards a point a look-ahead distance down the path,
+// a speed target that slows for tight turns and for the end of the path, and
+// a reverse-and-retry when the vehicle is stuck. With no waypoints it drives
+// straight ahead at `demoSpeed`. Decisions depend only on the simulation, so a
+// run repeats exactly.
+#pragma once
+
+#include <vector>
+
+#include "engine/core/behaviour.h"
+#include "engine/core/math.h"
+
+namespace vehicle {
+
+class VehicleController;
+
+class Autopilot : public engine::Behaviour {
+  BY_BEHAVIOUR(Autopilot)
+ public:
+  std::vector<engine::Vec3> waypoints;  // world positions, in order; the last one is the goal
+  float lookAhead = 7;           // shortest distance to the pursued point (m)
+  float lookAheadTime = 0.6f;    // look-ahead grows by speed times this (s)
+  float cruiseSpeed = 11;        // on straights (m/s)
+  float demoSpeed = 6;           // with no waypoints (m/s)
+  float cornerAcceleration = 2;  // sideways acceleration allowed through turns (m/s^2)
+  float deceleration = 2;        // planned braking towards turns and the goal (m/s^2)
+  float arriveRadius = 3;        // a waypoint counts as reached within this (m)
+  float stuckTime = 2.5f;        // trying to move but not moving this long means stuck (s)
+  float reverseTime = 2;         // how long a retry backs up (s)
+
+  bool finished() const { return finished_; }
+  int nextWaypoint() const { return next_; }
+
+  // Takes the controls from the player and starts again from the first waypoint.
+  void engage();
+  // Stops driving and gives the controls back to the player.
+  void release();
+
+  void start() override;
+  void fixedUpdate() override;
+
+ private:
+  struct Command {
+    float steer = 0;
+    float speed = 0;
+  };
+  Command pursue(engine::Vec3 position, float speed);
+  float steerTowards(engine::Vec3 worldPoint) const;
+  void advanceWaypoints(engine::Vec3 position);
+
+  VehicleController* controller_ = nullptr;
+  bool engaged_ = true;
+  bool finished_ = false;
+  int next_ = 0;
+  engine::Vec3 segmentStart_{};  // where the current leg began (m)
+  float stuckFor_ = 0;           // (s)
+  float reversingFor_ = 0;       // time left backing up (s)
+  float retrySteer_ = 0;
+};
+
+}  // namespace vehicle

@@ -1,0 +1,37 @@
+#include <algorithm>
+
+#include "engine/core/input.h"
+#include "vehicle/vehicle_input.h"
+
+namespace vehicle {
+
+namespace {
+float keyAxis(engine::Key positiveA, engine::Key positiveB, engine::Key negativeA, engine::Key negativeB) {
+  using engine::Input;
+  const float plus = (Input::key(positiveA) || Input::key(positiveB)) ? 1.0f : 0.0f;
+  const float minus = (Input::key(negativeA) || Input::key(negativeB)) ? 1.0f : 0.0f;
+  return plus - minus;
+}
+}  // namespace
+
+VehicleInput readPlayerControls() {
+  using engine::GamepadAxis;
+  using engine::GamepadButton;
+  using engine::Input;
+  using engine::Key;
+
+  VehicleInput in;
+  // Triggers rest at 0 (some pads report -1 at rest until first touched), so only their positive half counts.
+  const float pad = std::max(0.0f, Input::gamepadAxis(GamepadAxis::TriggerRight)) -
+                    std::max(0.0f, Input::gamepadAxis(GamepadAxis::TriggerLeft));
+  in.throttle = std::clamp(keyAxis(Key::Up, Key::W, Key::Down, Key::S) + pad + Input::virtualAxis("Throttle"), -1.0f, 1.0f);
+  in.steer = std::clamp(keyAxis(Key::Right, Key::D, Key::Left, Key::A) + Input::gamepadAxis(GamepadAxis::LeftX) +
+                            Input::virtualAxis("Steer"),
+                        -1.0f, 1.0f);
+  in.brake = std::clamp(Input::virtualAxis("Brake"), 0.0f, 1.0f);
+  in.handbrake = Input::key(Key::Space) || Input::gamepadButton(GamepadButton::South) ||
+                 Input::virtualAxis("Handbrake") > 0.5f;
+  return in;
+}
+
+}  // namespace vehicle

@@ -1,0 +1,27 @@
+#include "vehicle/steering.h"
+
+#include <algorithm>
+#include <cmath>
+
+#include "engine/core/math.h"
+
+namespace vehicle {
+
+float Steering::limit(float speed, float wheelbase) const {
+  const SteeringSettings& s = *settings_;
+  const float maxAngle = s.maxAngle * engine::kDegToRad;
+  const float minAngle = std::min(s.minAngle, s.maxAngle) * engine::kDegToRad;
+  const float v2 = speed * speed;
+  if (v2 < 1e-4f || wheelbase <= 0) return maxAngle;
+  // Steady cornering: lateral acceleration = v^2 / R with R = wheelbase / tan(angle).
+  const float byGrip = std::atan(s.lateralAccelerationLimit * wheelbase / v2);
+  return std::clamp(byGrip, minAngle, maxAngle);
+}
+
+void Steering::update(float input, float speed, float wheelbase, float dt) {
+  const float wanted = std::clamp(input, -1.0f, 1.0f) * limit(speed, wheelbase);
+  const float step = settings_->rate * engine::kDegToRad * dt;
+  angle_ = std::clamp(wanted, angle_ - step, angle_ + step);
+}
+
+}  // namespace vehicle

@@ -1,0 +1,120 @@
+// The driving camera: following, being switched off, and the pull-in request.
+#include <gtest/gtest.h>
+
+#include <cmath>
+#include <ostream>
+
+#include "engine/core/time.h"
+#include "truck_fixture.h"
+#include "vehicle/vehicle_camera.h"
+
+namespace vehicle {
+namespace {
+
+using testing::TruckScene;
+
+struct CameraScene : TruckScene {
+  engine::SceneObject* cameraObject = nullptr;
+  VehicleCamera* camera = nullptr;
+
+  explicit CameraScene(float distance = 24) {
+    cameraObject = &engine.scene().create("rccam");
+    camera = &cameraObject->addComponent<VehicleCamera>();
+    camera->target = &truck->transform;
+    camera->distance = distance;
+  }
+  engine::Vec3 cameraPosition() const { return cameraObject->transform.position(); }
+};
+
+TEST(VehicleCameraTest, SitsBehindAndAboveTheTargetLookingAtIt) {
+  CameraScene s;
+  s.engine.runFor(1);
+  const engine::Vec3 target = s.position();
+  const engine::Vec3 cam = s.cameraPosition();
+  EXPECT_NEAR(std::hypot(cam.x - target.x, cam.z - target.z), 24, 1e-3f);
+  EXPECT_LT(cam.z, target.z - 23);  // behind a truck facing +z
+  EXPECT_NEAR(cam.y, target.y + s.camera->height, 0.05f);
+  const engine::Vec3 aim = (target + engine::Vec3{0, s.camera->lookHeight, 0} - cam).normalized();
+  EXPECT_GT(dot(s.cameraObject->transform.forward(), aim), 0.999f);
+}
+
+TEST(VehicleCameraTest, SwitchedOffItLeavesTheCameraAloneAndResumesWhenOn) {
+  CameraScene s;
+  s.engine.runFor(1);
+  s.camera->setEnabled(false);
+  const engine::Vec3 parked = s.cameraPosition();
+  const engine::Quat parkedRotation = s.cameraObject->transform.rotation();
+  s.drive({1, 0.5f, 0, false}, 3);
+  ASSERT_GT(distance(s.position(), parked), 30.0f);  // the truck went away
+  EXPECT_EQ(s.cameraPosition(), parked);
+  EXPECT_EQ(s.cameraObject->transform.rotation(), parkedRotation);
+
+  s.camera->setEnabled(true);
+  s.engine.frame(1.0 / 60);
+  const engine::Vec3 cam = s.cameraPosition();
+  EXPECT_NEAR(std::hypot(cam.x - s.position().x, cam.z - s.position().z), 24, 1e-3f);
+}
+
+struct PullInCase {
+  float startDistance;   // m
+  int framesToClear;     // frames of 1/60 s until the request is cleared
+};
+
+void PrintTo(const PullInCase& c, std::ostream* os) { *os << "from " << c.startDistance << " m"; }
+
+class CameraPullInTest : public ::testing::TestWithParam<PullInCase> {};
+
+TEST_P(CameraPullInTest, PullsInAtSevenPerSecondUntilAtMost17) {
+  const PullInCase c = GetParam();
+  CameraScene s(c.startDistance);
+  s.engine.runFor(0.5);
+  ASSERT_TRUE(s.truck->child(0)->activeSelf());
+
+  s.controller->camreturn();
+  ASSERT_TRUE(s.controller->camreverser);
+  for (int i = 1; i < c.framesToClear; ++i) {
+    s.engine.frame(1.0 / 60);
+    ASSERT_TRUE(s.controller->camreverser) << "frame " << i;
+    EXPECT_GT(s.camera->distance, 17) << "frame " << i;
+  }
+  EXPECT_NEAR(s.camera->distance, c.startDistance - 7.0f * static_cast<float>(c.framesToClear - 1) / 60, 1e-3f);
+
+  s.engine.frame(1.0 / 60);
+  EXPECT_FALSE(s.controller->camreverser);
+  EXPECT_LE(s.camera->distance, 17);
+  EXPECT_FALSE(s.truck->child(0)->activeSelf());  // the first child is switched off
+  const float cleared = s.camera->distance;
+  EXPECT_NEAR(cleared, c.startDistance - 7.0f * static_cast<float>(c.framesToClear) / 60, 1e-3f);
+
+  s.engine.runFor(1);
+  EXPECT_FLOAT_EQ(s.camera->distance, cleared);  // then it stays
+
+  // A request when already at 17 or less shortens once more and clears in the same frame.
+  s.controller->camreturn();
+  s.engine.frame(1.0 / 60);
+  EXPECT_FALSE(s.controller->camreverser);
+  EXPECT_NEAR(s.camera->distance, cleared - 7.0f / 60, 1e-4f);
+}
+
+INSTANTIATE_TEST_SUITE_P(Distances, CameraPullInTest,
+                         ::testing::Values(PullInCase{30, 112},  // 30 - 7 * 112 / 60 = 16.93
+                                           PullInCase{20, 26},   // 20 - 7 * 26 / 60 = 16.97
+                                           PullInCase{17, 1}));  // already there: one step
+
+TEST(CameraPullInTimingTest, CountsGameTimeAndWaitsForTheCamera) {
+  CameraScene s(30);
+  s.cameraObject->setActive(false);  // not findable: the request waits
+  s.engine.runFor(0.5);
+  s.controller->camreturn();
+  s.engine.runFor(0.5);
+  EXPECT_TRUE(s.controller->camreverser);
+  EXPECT_FLOAT_EQ(s.camera->distance, 30);
+
+  s.cameraObject->setActive(true);
+  engine::Time::setTimeScale(0.5f);
+  s.engine.runFor(1);
+  EXPECT_NEAR(s.camera->distance, 30 - 7 * 0.5f, 1e-3f);  // game time, not real time
+}
+
+}  // namespace
+}  // namespace vehicle

@@ -1,0 +1,61 @@
+#include "vehicle/vehicle_camera.h"
+
+#include <cmath>
+
+#include "engine/core/object.h"
+#include "engine/core/time.h"
+#include "engine/core/transform.h"
+
+namespace vehicle {
+
+namespace {
+constexpr float kPi = 3.14159265358979f;
+
+float headingOf(engine::Vec3 dir) { return std::atan2(dir.x, dir.z); }
+
+// Turns `from` towards `to` by `t` along the shorter way round.
+float lerpAngle(float from, float to, float t) {
+  float delta = std::remainder(to - from, 2 * kPi);
+  return from + delta * t;
+}
+}  // namespace
+
+void VehicleCamera::onEnable() { placed_ = false; }
+
+void VehicleCamera::pickUpFromCamera(engine::Vec3 targetPos) {
+  const engine::Vec3 cam = transform().position();
+  const engine::Vec3 toTarget{targetPos.x - cam.x, 0, targetPos.z - cam.z};
+  if (toTarget.lengthSquared() > 1e-6f) yaw_ = headingOf(toTarget);
+  y_ = cam.y;
+}
+
+void VehicleCamera::lateUpdate() {
+  if (!target) return;
+  const engine::Vec3 targetPos = target->position();
+  const engine::Vec3 fwd = target->forward();
+  const engine::Vec3 flat{fwd.x, 0, fwd.z};
+  const float wantedYaw = flat.lengthSquared() > 1e-6f ? headingOf(flat) : yaw_;
+  const float wantedY = targetPos.y + height;
+
+  if (!placed_) {
+    if (everPlaced_) {
+      pickUpFromCamera(targetPos);
+    } else {
+      yaw_ = wantedYaw;
+      y_ = wantedY;
+    }
+    placed_ = everPlaced_ = true;
+  } else {
+    const float dt = engine::Time::deltaTime();
+    yaw_ = lerpAngle(yaw_, wantedYaw, 1 - std::exp(-rotationDamping * dt));
+    y_ += (wantedY - y_) * (1 - std::exp(-heightDamping * dt));
+  }
+
+  const engine::Vec3 back{std::sin(yaw_), 0, std::cos(yaw_)};
+  engine::Vec3 pos = targetPos - back * distance;
+  pos.y = y_;
+  transform().setPosition(pos);
+  transform().lookAt(targetPos + engine::Vec3::up() * lookHeight);
+}
+
+}  // namespace vehicle

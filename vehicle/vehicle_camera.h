@@ -1,0 +1,40 @@
+// Third-person driving camera on the camera's own object: stays `distance`
+// behind the target (measured along the ground) and `height` above it,
+// swinging round after the target's heading with some damping, and looks at
+// it. The game switches it off while something else flies the camera; while
+// off it leaves the camera alone, and when switched on again it picks up from
+// wherever the camera was left.
+#pragma once
+
+#include "engine/core/behaviour.h"
+#include "engine/core/math.h"
+
+namespace engine {
+class Transform;
+}
+
+namespace vehicle {
+
+class VehicleCamera : public engine::Behaviour {
+  BY_BEHAVIOUR(VehicleCamera)
+ public:
+  engine::Transform* target = nullptr;  // what to follow; nothing moves while empty
+  float distance = 24;         // behind the target, along the ground (m)
+  float height = 8;            // above the target's origin (m)
+  float lookHeight = 1.5f;     // the camera aims this far above the target's origin (m)
+  float rotationDamping = 3;   // how quickly the camera swings round behind a turning target (1/s)
+  float heightDamping = 2;     // how quickly it follows the target up and down (1/s)
+
+  void onEnable() override;
+  void lateUpdate() override;
+
+ private:
+  void pickUpFromCamera(engine::Vec3 targetPos);
+
+  bool placed_ = false;  // false until the first frame (snaps) or after a switch-off (resumes)
+  bool everPlaced_ = false;
+  float yaw_ = 0;        // heading the camera looks along (rad)
+  float y_ = 0;          // camera height (m)
+};
+
+}  // namespace vehicle

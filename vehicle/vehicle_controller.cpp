@@ -1,0 +1,295 @@
+#include "vehicle/vehicle_controller.h"
+
+#include <algorithm>
+#include <cmath>
+
+#include <BulletDynamics/Dynamics/btDiscreteDynamicsWorld.h>
+
+#include "engine/base/log.h"
+#include "engine/core/engine.h"
+#include "engine/core/object.h"
+#include "engine/core/time.h"
+#include "engine/physics/physics_world.h"
+#include "engine/physics/rigidbody.h"
+#include "vehicle/pedals.h"
+#include "vehicle/raycast_vehicle.h"
+#include "vehicle/vehicle_camera.h"
+
+namespace vehicle {
+
+namespace {
+constexpr float kPi = 3.14159265358979f;
+constexpr float kGravity = 9.81f;     // for sizing the suspension's force limit only (m/s^2)
+constexpr float kPullInRate = 7;      // camera pull-in (m per second of frame time)
+constexpr float kPullInDistance = 17; // the pull-in request ends at or below this distance (m)
+
+btVector3 toBt(engine::Vec3 v) { return {v.x, v.y, v.z}; }
+}  // namespace
+
+VehicleController::VehicleController()
+    : engine_(settings.engine), transmission_(settings.transmission), brakes_(settings.brakes), steering_(settings.steering) {}
+
+VehicleController::~VehicleController() { teardown(); }
+
+void VehicleController::applySettings(const VehicleSettings& newSettings) {
+  validate(newSettings);
+  settings = newSettings;
+  const bool wasBuilt = built();
+  teardown();
+  transmission_.setGear(1);
+  engine_.setRpm(settings.engine.idleRpm);
+  steering_.setAngle(0);
+  if (wasBuilt) {
+    applyBodySettings();
+    ensureBuilt();
+  }
+}
+
+void VehicleController::start() {
+  body_ = object().getComponent<engine::Rigidbody>();
+  if (!body_) {
+    engine::Log::write("VehicleController on \"" + object().name + "\": no Rigidbody on the object; not driving");
+    return;
+  }
+  try {
+    validate(settings);
+  } catch (const SettingsError& e) {
+    engine::Log::write("VehicleController on \"" + object().name + "\": " + e.what());
+    body_ = nullptr;
+    return;
+  }
+  engine_.setRpm(settings.engine.idleRpm);
+  applyBodySettings();
+  ensureBuilt();
+}
+
+// Switched off, the body is left to the physics alone; the vehicle is built
+// again on the first physics step after it is switched back on.
+void VehicleController::onDisable() { teardown(); }
+void VehicleController::onDestroy() { teardown(); }
+
+void VehicleController::applyBodySettings() {
+  body_->setMass(settings.chassis.mass);
+  body_->setCenterOfMass(settings.chassis.centreOfMass);
+}
+
+bool VehicleController::ensureBuilt() {
+  if (!body_) return false;
+  btRigidBody* native = body_->native();
+  if (vehicle_ && builtFor_ != native) teardown();  // the body was rebuilt or left the world
+  if (!native) return false;
+  if (!vehicle_) build();
+  // A parked vehicle must still answer the throttle, so the body never sleeps
+  // (the physics world resets this whenever the body's mass settings change).
+  if (vehicle_ && native->getActivationState() != DISABLE_DEACTIVATION) native->forceActivationState(DISABLE_DEACTIVATION);
+  return vehicle_ != nullptr;
+}
+
+void VehicleController::build() {
+  btRigidBody* chassis = body_->native();
+  engine::PhysicsWorld& physics = body_->world() ? *body_->world() : engine::PhysicsWorld::get();
+  world_ = physics.native();
+  if (!chassis || !world_) return;
+
+  raycaster_ = std::make_unique<VehicleRaycaster>(world_, chassis);
+  btRaycastVehicle::btVehicleTuning tuning;
+  vehicle_ = std::make_unique<HeavyRaycastVehicle>(tuning, chassis, raycaster_.get());
+  vehicle_->setCoordinateSystem(0, 1, 2);  // x right, y up, z forward, as the engine's transforms
+
+  const auto& wheels = settings.wheels;
+  const int n = static_cast<int>(wheels.size());
+  const float mass = settings.chassis.mass;
+  // The chassis frame is the body's centre of mass; wheel positions are in the object's frame.
+  const engine::Vec3 com = body_->centerOfMass();
+
+  float minZ = wheels.front().position.z, maxZ = minZ;
+  for (const WheelSettings& w : wheels) {
+    minZ = std::min(minZ, w.position.z);
+    maxZ = std::max(maxZ, w.position.z);
+  }
+  const float midZ = 0.5f * (minZ + maxZ);
+
+  corner_.assign(static_cast<size_t>(n), 0);
+  wheelObjects_.assign(static_cast<size_t>(n), nullptr);
+  wheelRest_.assign(static_cast<size_t>(n), engine::Quat::identity());
+  wheelStates_.assign(static_cast<size_t>(n), WheelState{});
+  vehicle_->rollingResistance.assign(static_cast<size_t>(n), settings.brakes.rollingResistance);
+
+  float frontZ = 0, rearZ = 0, drivenRadius = 0;
+  int fronts = 0, rears = 0, driven = 0;
+  for (int i = 0; i < n; ++i) {
+    const WheelSettings& w = wheels[static_cast<size_t>(i)];
+    const bool front = w.position.z > midZ;
+    const bool left = w.position.x < 0;
+    const Corner c = left ? (front ? Corner::FrontLeft : Corner::RearLeft) : (front ? Corner::FrontRight : Corner::RearRight);
+    corner_[static_cast<size_t>(i)] = static_cast<int>(c);
+    (front ? frontZ : rearZ) += w.position.z;
+    (front ? fronts : rears) += 1;
+    if (w.driven) {
+      drivenRadius += w.radius;
+      ++driven;
+    }
+
+    btWheelInfo& info = vehicle_->addWheel(toBt(w.position - com), btVector3(0, -1, 0), btVector3(-1, 0, 0),
+                                           w.suspensionRestLength, w.radius, tuning, front);
+    // Bullet's spring and damper rates are per kilogram of the whole body; a
+    // frequency gives the same ride from 3 t to 20 t.
+    const float omega = 2 * kPi * w.suspensionFrequency;
+    info.m_suspensionStiffness = omega * omega / static_cast<float>(n);
+    info.m_wheelsDampingCompression = 2 * w.suspensionDampingRatio * omega / static_cast<float>(n);
+    info.m_wheelsDampingRelaxation = info.m_wheelsDampingCompression;
+    info.m_maxSuspensionTravelCm = w.suspensionTravel * 100;
+    info.m_maxSuspensionForce = 3 * mass * kGravity;  // a hard landing may put three times the weight on one wheel
+    info.m_frictionSlip = w.frictionSlip;
+    info.m_rollInfluence = w.rollInfluence;
+
+    if (!w.object.empty()) {
+      engine::SceneObject* visual = object().findChild(w.object);
+      if (!visual) engine::Log::write("VehicleController on \"" + object().name + "\": no wheel object \"" + w.object + "\"");
+      wheelObjects_[static_cast<size_t>(i)] = visual;
+      // Keeps the model's own orientation (a cylinder lying on its side) under the spin and steer.
+      if (visual) wheelRest_[static_cast<size_t>(i)] = transform().rotation().conjugate() * visual->transform.rotation();
+    }
+  }
+  wheelbase_ = (fronts && rears) ? frontZ / static_cast<float>(fronts) - rearZ / static_cast<float>(rears) : 0.0f;
+  drivenRadius_ = driven ? drivenRadius / static_cast<float>(driven) : 0.5f;
+
+  for (const AntiRollBarSettings& bar : settings.antiRollBars) {
+    const WheelSettings& l = wheels[static_cast<size_t>(bar.leftWheel)];
+    const float omega = 2 * kPi * l.suspensionFrequency;
+    const float wheelRate = mass / static_cast<float>(n) * omega * omega;  // N/m
+    vehicle_->antiRollBars.push_back({bar.leftWheel, bar.rightWheel, bar.stiffness * wheelRate});
+  }
+
+  world_->addAction(vehicle_.get());
+  builtFor_ = chassis;
+}
+
+void VehicleController::teardown() {
+  if (vehicle_ && world_) world_->removeAction(vehicle_.get());
+  vehicle_.reset();
+  raycaster_.reset();
+  world_ = nullptr;
+  builtFor_ = nullptr;
+}
+
+float VehicleController::speed() const {
+  if (!body_) return 0;
+  return engine::dot(body_->velocity(), transform().forward());
+}
+
+float VehicleController::steeringLimit() const { return steering_.limit(speed(), wheelbase_); }
+
+bool VehicleController::holding() const { return vehicle_ && vehicle_->holding(); }
+
+std::array<bool, 4> VehicleController::wheelsGrounded() const {
+  std::array<bool, 4> out{};
+  if (!vehicle_) return out;
+  for (int i = 0; i < vehicle_->getNumWheels(); ++i)
+    if (vehicle_->getWheelInfo(i).m_raycastInfo.m_isInContact) out[static_cast<size_t>(corner_[static_cast<size_t>(i)])] = true;
+  return out;
+}
+
+bool VehicleController::wheelGrounded(int corner) const {
+  if (corner < 0 || corner > 3) return false;
+  return wheelsGrounded()[static_cast<size_t>(corner)];
+}
+
+void VehicleController::fixedUpdate() {
+  if (!ensureBuilt()) return;
+  drive(engine::Time::deltaTime());
+}
+
+void VehicleController::drive(float dt) {
+  const auto& wheels = settings.wheels;
+  const int n = vehicle_->getNumWheels();
+  const float v = speed();
+
+  const Pedals pedals = resolvePedals(input_, v, transmission_.inReverse());
+  transmission_.selectDirection(pedals.direction);
+
+  // The engine turns with the driven wheels (no wheel slip in a raycast vehicle).
+  const float wheelRpm = std::fabs(v) / drivenRadius_ * 60 / (2 * kPi);
+  transmission_.update(wheelRpm * std::fabs(transmission_.totalRatio()), dt);
+  const float ratio = transmission_.totalRatio();
+  const bool engaged = transmission_.clutchEngaged() && ratio != 0;
+  engine_.update(wheelRpm * std::fabs(ratio), pedals.drive, engaged, dt);
+
+  int driven = 0;
+  bool grounded = false;
+  for (int i = 0; i < n; ++i) {
+    driven += wheels[static_cast<size_t>(i)].driven ? 1 : 0;
+    grounded = grounded || vehicle_->getWheelInfo(i).m_raycastInfo.m_isInContact;
+  }
+  const float toWheels = settings.transmission.efficiency / drivenRadius_ / static_cast<float>(std::max(driven, 1));
+  const float driveForce = engaged ? engine_.driveTorque(pedals.drive) * ratio * toWheels : 0.0f;
+  const float engineBrakeForce =
+      (engaged && pedals.drive <= 0) ? engine_.brakingTorque() * std::fabs(ratio) * toWheels : 0.0f;
+
+  const bool hold = brakes_.shouldHold(v, pedals.drive, grounded);
+  vehicle_->setHold(hold);
+
+  steering_.update(input_.steer, v, wheelbase_, dt);
+
+  for (int i = 0; i < n; ++i) {
+    const WheelSettings& w = wheels[static_cast<size_t>(i)];
+    float brake = brakes_.wheelTorque(pedals.brake, input_.handbrake, w.handbrake) / w.radius;
+    if (w.driven) brake += engineBrakeForce;
+    if (hold) brake = std::max(brake, settings.brakes.maxTorque / w.radius);
+    vehicle_->applyEngineForce(w.driven && brake <= 0 ? driveForce : 0.0f, i);
+    vehicle_->setBrake(brake, i);
+    if (w.steered) {
+      const int c = corner_[static_cast<size_t>(i)];
+      const bool front = c == static_cast<int>(Corner::FrontLeft) || c == static_cast<int>(Corner::FrontRight);
+      vehicle_->setSteeringValue(front ? steering_.angle() : -steering_.angle(), i);  // rear steer turns the other way
+    }
+  }
+
+  // Air drag on the body.
+  const engine::Vec3 velocity = body_->velocity();
+  body_->addForce(velocity * (-settings.chassis.airDrag * velocity.length()));
+}
+
+void VehicleController::update() {
+  if (playerInput) input_ = readPlayerControls();
+  serveCameraRequest();
+  if (!vehicle_) return;
+  for (int i = 0; i < vehicle_->getNumWheels(); ++i) {
+    const btWheelInfo& info = vehicle_->getWheelInfo(i);
+    WheelState& s = wheelStates_[static_cast<size_t>(i)];
+    s.grounded = info.m_raycastInfo.m_isInContact;
+    s.suspensionLength = info.m_raycastInfo.m_suspensionLength;
+    s.steerAngle = info.m_steering;
+    s.spin = info.m_rotation;
+    s.load = info.m_wheelsSuspensionForce;
+    s.skid = info.m_skidInfo;
+  }
+  syncWheelObjects();
+}
+
+void VehicleController::syncWheelObjects() {
+  const engine::Transform& body = transform();
+  const engine::Quat bodyRotation = body.rotation();
+  for (size_t i = 0; i < wheelObjects_.size(); ++i) {
+    engine::SceneObject* visual = wheelObjects_[i];
+    if (!visual) continue;
+    const WheelSettings& w = settings.wheels[i];
+    const WheelState& s = wheelStates_[i];
+    const engine::Vec3 local = w.position + engine::Vec3{0, -s.suspensionLength, 0};
+    const engine::Quat turn = engine::Quat::axisAngle(engine::Vec3::up(), s.steerAngle) *
+                              engine::Quat::axisAngle(engine::Vec3::right(), s.spin);
+    visual->transform.setPositionAndRotation(body.transformPoint(local), bodyRotation * turn * wheelRest_[i]);
+  }
+}
+
+void VehicleController::serveCameraRequest() {
+  if (!camreverser) return;
+  if (engine::SceneObject* first = object().child(0)) first->setActive(false);
+  engine::SceneObject* camera = engine::Engine::current().find(drivingCameraName);
+  VehicleCamera* follow = camera ? camera->getComponent<VehicleCamera>() : nullptr;
+  if (!follow) return;  // tried again next frame
+  follow->distance -= kPullInRate * engine::Time::deltaTime();
+  if (follow->distance <= kPullInDistance) camreverser = false;
+}
+
+}  // namespace vehicle
