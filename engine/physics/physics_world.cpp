@@ -284,11 +284,14 @@ struct PhysicsWorld::Impl {
   void applyMass(BodyState& b) {
     const Rigidbody& rb = *b.body;
     btRigidBody& r = *b.rigid;
+    const bool wasDynamic = b.dynamic;
     b.dynamic = movesDynamically(rb);
     if (b.dynamic) {
       r.setMassProps(rb.mass(), inertiaOf(b, rb.mass()));
       r.setCollisionFlags(r.getCollisionFlags() & ~(btCollisionObject::CF_STATIC_OBJECT | btCollisionObject::CF_KINEMATIC_OBJECT));
-      if (r.getActivationState() == DISABLE_DEACTIVATION) r.forceActivationState(ACTIVE_TAG);
+      // Only a body that was kinematic loses the never-sleep state kinematic bodies
+      // need; one the vehicle package keeps awake stays so.
+      if (!wasDynamic) r.forceActivationState(ACTIVE_TAG);
     } else {
       r.setMassProps(0, btVector3(0, 0, 0));
       r.setCollisionFlags((r.getCollisionFlags() & ~btCollisionObject::CF_STATIC_OBJECT) | btCollisionObject::CF_KINEMATIC_OBJECT);

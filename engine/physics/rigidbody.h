@@ -60,7 +60,10 @@ class Rigidbody : public Component {
   // For the vehicle package: null until the component is attached in a live
   // scene, then the same btRigidBody until it is detached, through collider
   // changes (its compound shape is swapped), kinematic switches and the object
-  // being switched off (it leaves the world and comes back).
+  // being switched off (it leaves the world and comes back). Mass, inertia,
+  // gravity, damping, friction and the kinematic flag belong to this component
+  // and are applied again when they or the colliders change; the activation
+  // state of a dynamic body is left as set.
   btRigidBody* native() const;
   PhysicsWorld* world() const { return world_; }
 

@@ -85,8 +85,10 @@ TEST(WorldTest, CollidersJoinTheirBodyWhateverTheAttachOrder) {
   SceneObject& bumper = e.scene().create("Bumper", &cart);
   bumper.transform.setLocalPosition({3, 0, 0});
   auto& bumperBox = bumper.addComponent<BoxCollider>();
+  native->setActivationState(DISABLE_DEACTIVATION);  // as the vehicle package keeps its chassis
   e.frame(0.02);
   EXPECT_EQ(body.native(), native);
+  EXPECT_EQ(native->getActivationState(), DISABLE_DEACTIVATION);
   EXPECT_EQ(bumperBox.attachedRigidbody(), &body);
   const Vec3 p = bumper.transform.position();
   auto hit = PhysicsWorld::get().raycast(p + Vec3{0, 5, 0}, {0, -1, 0}, 10);
