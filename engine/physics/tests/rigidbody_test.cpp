@@ -3,6 +3,8 @@
 
 #include <btBulletDynamicsCommon.h>
 
+#include <cmath>
+
 #include "engine/core/engine.h"
 #include "engine/physics/collider.h"
 #include "engine/physics/physics_world.h"
@@ -124,6 +126,17 @@ TEST(RigidbodyTest, EachForceModeChangesVelocityByItsRuleInOneStep) {
     e.frame(0.02);  // the push was used up by the first step
     EXPECT_NEAR(body.velocity().x, c.expected, 1e-5f);
   }
+}
+
+TEST(RigidbodyTest, DragDecaysSpeedExponentiallyPerSecond) {
+  Engine e;
+  SceneObject& o = makeBox(e, "Body", {0, 0, 0}, 1);
+  auto& body = *o.getComponent<Rigidbody>();
+  body.setUseGravity(false);
+  body.drag = 1;
+  body.setVelocity({10, 0, 0});
+  e.runFor(1, 0.02);
+  EXPECT_NEAR(body.velocity().x, 10 * std::exp(-1.0f), 1e-3f);
 }
 
 TEST(RigidbodyTest, KinematicBodyIgnoresForcesAndFollowsItsTransform) {
