@@ -1,6 +1,8 @@
 // Small value types of the widget UI: 2-D vectors, screen rectangles and colours.
 #pragma once
 
+#include "engine/core/color.h"
+
 namespace engine {
 
 struct Vec2 {
@@ -28,16 +30,5 @@ struct Rect {
   constexpr bool operator==(const Rect&) const = default;
 };
 
-// Linear RGBA, each channel 0..1.
-struct Color {
-  float r = 1, g = 1, b = 1, a = 1;
-
-  constexpr Color withAlpha(float alpha) const { return {r, g, b, alpha}; }
-  constexpr bool operator==(const Color&) const = default;
-
-  static constexpr Color white() { return {1, 1, 1, 1}; }
-  static constexpr Color black() { return {0, 0, 0, 1}; }
-  static constexpr Color clear() { return {0, 0, 0, 0}; }
-};
 
 }  // namespace engine
