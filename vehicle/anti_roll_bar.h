@@ -6,9 +6,9 @@
 namespace vehicle {
 
 struct AntiRollBarSettings {
-  int leftWheel = 0;     // index into the wheel list
-  int rightWheel = 1;    // index into the wheel list
-  float stiffness = 1;   // bar rate, in multiples of the left wheel's spring rate (-)
+  int leftWheel = 0;    // index into the wheel list
+  int rightWheel = 1;   // index into the wheel list
+  float stiffness = 1;  // bar rate, in multiples of the left wheel's spring rate (-)
 };
 
 }  // namespace vehicle

@@ -60,7 +60,8 @@ void Autopilot::advanceWaypoints(engine::Vec3 position) {
     const float t = len2 > 1e-6f ? dot(position - a, ab) / len2 : 1.0f;
     const float d = distance(position, b);
     // Intermediate waypoints also count once passed, so a wide turn never circles back for them.
-    const bool reached = d <= arriveRadius || (next_ < last && t >= 1.0f) || (t >= 1.0f && d <= 2 * arriveRadius);
+    const bool reached =
+        d <= arriveRadius || (next_ < last && t >= 1.0f) || (t >= 1.0f && d <= 2 * arriveRadius);
     if (!reached) return;
     segmentStart_ = b;
     ++next_;
@@ -86,7 +87,8 @@ Autopilot::Command Autopilot::pursue(engine::Vec3 position, float speed) {
   // Where the vehicle is along the current leg.
   const engine::Vec3 ab = path[1] - path[0];
   const float legLength = ab.length();
-  const float along = legLength > 1e-3f ? std::clamp(dot(position - path[0], ab) / legLength, 0.0f, legLength) : 0.0f;
+  const float along =
+      legLength > 1e-3f ? std::clamp(dot(position - path[0], ab) / legLength, 0.0f, legLength) : 0.0f;
 
   // The pursued point, a look-ahead distance down the path from there.
   const float reach = lookAhead + lookAheadTime * std::fabs(speed);
@@ -116,7 +118,8 @@ Autopilot::Command Autopilot::pursue(engine::Vec3 position, float speed) {
         // Pursuit rounds the corner with an arc meeting both legs about a look-ahead from it.
         const float radius = lookAhead / std::tan(std::min(turn, 3.0f) * 0.5f);
         const float cornerSpeed = std::max(kMinSpeed, std::sqrt(cornerAcceleration * radius));
-        target = std::min(target, std::sqrt(cornerSpeed * cornerSpeed + 2 * deceleration * std::max(0.0f, toPoint - lookAhead)));
+        target = std::min(target, std::sqrt(cornerSpeed * cornerSpeed +
+                                            2 * deceleration * std::max(0.0f, toPoint - lookAhead)));
       }
       toPoint += distance(path[i], path[i + 1]);
     } else {

@@ -19,15 +19,15 @@ class Autopilot : public engine::Behaviour {
   BY_BEHAVIOUR(Autopilot)
  public:
   std::vector<engine::Vec3> waypoints;  // world positions, in order; the last one is the goal
-  float lookAhead = 7;           // shortest distance to the pursued point (m)
-  float lookAheadTime = 0.6f;    // look-ahead grows by speed times this (s)
-  float cruiseSpeed = 11;        // on straights (m/s)
-  float demoSpeed = 6;           // with no waypoints (m/s)
-  float cornerAcceleration = 2;  // sideways acceleration allowed through turns (m/s^2)
-  float deceleration = 2;        // planned braking towards turns and the goal (m/s^2)
-  float arriveRadius = 3;        // a waypoint counts as reached within this (m)
-  float stuckTime = 2.5f;        // trying to move but not moving this long means stuck (s)
-  float reverseTime = 2;         // how long a retry backs up (s)
+  float lookAhead = 7;                  // shortest distance to the pursued point (m)
+  float lookAheadTime = 0.6f;           // look-ahead grows by speed times this (s)
+  float cruiseSpeed = 11;               // on straights (m/s)
+  float demoSpeed = 6;                  // with no waypoints (m/s)
+  float cornerAcceleration = 2;         // sideways acceleration allowed through turns (m/s^2)
+  float deceleration = 2;               // planned braking towards turns and the goal (m/s^2)
+  float arriveRadius = 3;               // a waypoint counts as reached within this (m)
+  float stuckTime = 2.5f;               // trying to move but not moving this long means stuck (s)
+  float reverseTime = 2;                // how long a retry backs up (s)
 
   bool finished() const { return finished_; }
   int nextWaypoint() const { return next_; }

@@ -4,9 +4,9 @@
 namespace vehicle {
 
 struct BrakeSettings {
-  float maxTorque = 12000;         // service brake on each wheel at full pedal (N m)
-  float handbrakeTorque = 20000;   // on each handbrake wheel (N m)
-  float holdSpeed = 0.3f;          // below this, with no drive asked for, the brakes hold the vehicle still (m/s)
+  float maxTorque = 12000;        // service brake on each wheel at full pedal (N m)
+  float handbrakeTorque = 20000;  // on each handbrake wheel (N m)
+  float holdSpeed = 0.3f;  // below this, with no drive asked for, the brakes hold the vehicle still (m/s)
   float rollingResistance = 0.012f;  // rolling drag force per unit of wheel load (-)
 };
 

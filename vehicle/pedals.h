@@ -8,9 +8,9 @@
 namespace vehicle {
 
 struct Pedals {
-  float drive = 0;     // engine pedal for the selected direction (0..1)
-  float brake = 0;     // service brake (0..1)
-  int direction = 0;   // +1 wants a forward gear, -1 reverse, 0 keeps the gear
+  float drive = 0;    // engine pedal for the selected direction (0..1)
+  float brake = 0;    // service brake (0..1)
+  int direction = 0;  // +1 wants a forward gear, -1 reverse, 0 keeps the gear
 };
 
 // `speed` along the vehicle's forward axis (m/s); below `switchSpeed` the

@@ -24,9 +24,10 @@ VehicleInput readPlayerControls() {
   // Triggers rest at 0 (some pads report -1 at rest until first touched), so only their positive half counts.
   const float pad = std::max(0.0f, Input::gamepadAxis(GamepadAxis::TriggerRight)) -
                     std::max(0.0f, Input::gamepadAxis(GamepadAxis::TriggerLeft));
-  in.throttle = std::clamp(keyAxis(Key::Up, Key::W, Key::Down, Key::S) + pad + Input::virtualAxis("Throttle"), -1.0f, 1.0f);
-  in.steer = std::clamp(keyAxis(Key::Right, Key::D, Key::Left, Key::A) + Input::gamepadAxis(GamepadAxis::LeftX) +
-                            Input::virtualAxis("Steer"),
+  in.throttle = std::clamp(keyAxis(Key::Up, Key::W, Key::Down, Key::S) + pad + Input::virtualAxis("Throttle"),
+                           -1.0f, 1.0f);
+  in.steer = std::clamp(keyAxis(Key::Right, Key::D, Key::Left, Key::A) +
+                            Input::gamepadAxis(GamepadAxis::LeftX) + Input::virtualAxis("Steer"),
                         -1.0f, 1.0f);
   in.brake = std::clamp(Input::virtualAxis("Brake"), 0.0f, 1.0f);
   in.handbrake = Input::key(Key::Space) || Input::gamepadButton(GamepadButton::South) ||

@@ -1,12 +1,12 @@
 #include "vehicle/raycast_vehicle.h"
 
-#include <algorithm>
-#include <utility>
-
 #include <BulletCollision/BroadphaseCollision/btBroadphaseInterface.h>
 #include <BulletCollision/CollisionDispatch/btCollisionWorld.h>
 #include <BulletCollision/CollisionShapes/btBoxShape.h>
 #include <BulletCollision/CollisionShapes/btCompoundShape.h>
+
+#include <algorithm>
+#include <utility>
 
 namespace vehicle {
 
@@ -67,7 +67,8 @@ void castAgainst(const btCollisionObject* object, const btCollisionShape* shape,
   btVector3 normal;
   if (shape->getShapeType() == BOX_SHAPE_PROXYTYPE) {
     const btVector3 half = static_cast<const btBoxShape*>(shape)->getHalfExtentsWithMargin();
-    if (rayBox(pose, half, from, to, fraction, normal) && fraction < best.fraction) best = {fraction, normal, object};
+    if (rayBox(pose, half, from, to, fraction, normal) && fraction < best.fraction)
+      best = {fraction, normal, object};
     return;
   }
   // Meshes (exact ray-triangle tests in Bullet), spheres and capsules.
@@ -76,7 +77,8 @@ void castAgainst(const btCollisionObject* object, const btCollisionShape* shape,
   rayFrom.setOrigin(from);
   rayTo.setOrigin(to);
   btCollisionWorld::rayTestSingle(rayFrom, rayTo, const_cast<btCollisionObject*>(object), shape, pose, one);
-  if (one.hasHit() && one.m_closestHitFraction < best.fraction) best = {one.m_closestHitFraction, one.m_hitNormalWorld, object};
+  if (one.hasHit() && one.m_closestHitFraction < best.fraction)
+    best = {one.m_closestHitFraction, one.m_hitNormalWorld, object};
 }
 
 }  // namespace
@@ -86,9 +88,11 @@ void castAgainst(const btCollisionObject* object, const btCollisionShape* shape,
 // millimetres to centimetres from one step to the next, or it misses: the
 // springs then feel noise, the vehicle shakes at rest and the grounded flags
 // flicker. So boxes are hit exactly here; other shapes go through Bullet.
-void* VehicleRaycaster::castRay(const btVector3& from, const btVector3& to, btVehicleRaycasterResult& result) {
+void* VehicleRaycaster::castRay(const btVector3& from, const btVector3& to,
+                                btVehicleRaycasterResult& result) {
   struct Visitor : btBroadphaseRayCallback {
-    Visitor(const btVector3& a, const btVector3& b, const btCollisionObject* self) : from(a), to(b), self(self) {
+    Visitor(const btVector3& a, const btVector3& b, const btCollisionObject* self)
+        : from(a), to(b), self(self) {
       btVector3 dir = (b - a).normalized();
       for (int i = 0; i < 3; ++i) {
         m_rayDirectionInverse[i] = dir[i] == 0 ? btScalar(BT_LARGE_FLOAT) : 1 / dir[i];
@@ -115,7 +119,8 @@ void* VehicleRaycaster::castRay(const btVector3& from, const btVector3& to, btVe
   return const_cast<btCollisionObject*>(visit.best.object);
 }
 
-HeavyRaycastVehicle::HeavyRaycastVehicle(const btVehicleTuning& tuning, btRigidBody* chassis, btVehicleRaycaster* raycaster)
+HeavyRaycastVehicle::HeavyRaycastVehicle(const btVehicleTuning& tuning, btRigidBody* chassis,
+                                         btVehicleRaycaster* raycaster)
     : btRaycastVehicle(tuning, chassis, raycaster) {}
 
 void HeavyRaycastVehicle::setHold(bool hold) {
@@ -128,7 +133,8 @@ void HeavyRaycastVehicle::updateVehicle(btScalar step) {
   // update would divide by its zero inverse mass.
   if (getRigidBody()->getInvMass() == 0) return;
   btRaycastVehicle::updateVehicle(step);  // rays, springs, updateFriction below, wheel spin
-  for (int i = 0; i < getNumWheels(); ++i) m_wheelInfo[i].m_rotation = btFmod(m_wheelInfo[i].m_rotation, SIMD_2_PI);
+  for (int i = 0; i < getNumWheels(); ++i)
+    m_wheelInfo[i].m_rotation = btFmod(m_wheelInfo[i].m_rotation, SIMD_2_PI);
 
   btRigidBody& body = *getRigidBody();
   const btVector3 up = body.getCenterOfMassTransform().getBasis().getColumn(getUpAxis());
@@ -182,10 +188,11 @@ void HeavyRaycastVehicle::updateFriction(btScalar step) {
   if (holding_) {
     btVector3 drift = com - anchor_;
     drift -= up * up.dot(drift);
-    constexpr btScalar kMaxDrift = 0.3f;  // m; a harder shove moves the anchor along
+    // Further than this is a teleport or a real shove, not a creep: hold where it is now.
+    constexpr btScalar kMaxDrift = 0.3f;  // m
     if (drift.length() > kMaxDrift) {
-      anchor_ += drift * (1 - kMaxDrift / drift.length());
-      drift *= kMaxDrift / drift.length();
+      anchor_ = com;
+      drift.setZero();
     }
     holdVelocity = drift * (btScalar(-0.2) / step);
   }

@@ -4,9 +4,9 @@
 // reads it as an impulse instead).
 #pragma once
 
-#include <vector>
-
 #include <BulletDynamics/Vehicle/btRaycastVehicle.h>
+
+#include <vector>
 
 namespace vehicle {
 

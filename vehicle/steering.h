@@ -5,10 +5,11 @@
 namespace vehicle {
 
 struct SteeringSettings {
-  float maxAngle = 35;                   // limit at walking pace (deg)
-  float minAngle = 1;                    // the limit never falls below this, at any speed (deg)
-  float lateralAccelerationLimit = 3.5f; // the limit keeps speed^2 * tan(angle) / wheelbase under this (m/s^2)
-  float rate = 70;                       // how fast the wheels turn (deg/s)
+  float maxAngle = 35;  // limit at walking pace (deg)
+  float minAngle = 1;   // the limit never falls below this, at any speed (deg)
+  float lateralAccelerationLimit =
+      3.5f;         // the limit keeps speed^2 * tan(angle) / wheelbase under this (m/s^2)
+  float rate = 70;  // how fast the wheels turn (deg/s)
 };
 
 class Steering {

@@ -35,7 +35,8 @@ void Transmission::update(float drivelineRpm, float dt) {
     const auto& ratios = settings_->gearRatios;
     const float current = ratios[static_cast<std::size_t>(gear_ - 1)];
     int target = gear_ - 1;
-    while (target > 1 && drivelineRpm / current * ratios[static_cast<std::size_t>(target - 1)] < settings_->shiftDownRpm)
+    while (target > 1 &&
+           drivelineRpm / current * ratios[static_cast<std::size_t>(target - 1)] < settings_->shiftDownRpm)
       --target;
     shiftTo(target);
   }

@@ -6,13 +6,14 @@
 namespace vehicle {
 
 struct TransmissionSettings {
-  std::vector<float> gearRatios = {6.5f, 4.2f, 2.8f, 1.9f, 1.35f, 1.0f};  // forward gears, first to top (engine turns per output turn)
-  float reverseRatio = 6.0f;   // reverse gear, as a positive number (engine turns per output turn)
-  float finalDrive = 4.1f;     // differential ratio (engine-side turns per wheel turn)
-  float shiftUpRpm = 2100;     // changes up at or above this engine speed (rpm)
-  float shiftDownRpm = 1100;   // changes down at or below this engine speed (rpm)
-  float shiftTime = 0.35f;     // clutch open during a change; no other change meanwhile (s)
-  float efficiency = 0.85f;    // share of the engine torque that reaches the wheels (0..1)
+  // Forward gears, first to top (engine turns per output turn).
+  std::vector<float> gearRatios = {6.5f, 4.2f, 2.8f, 1.9f, 1.35f, 1.0f};
+  float reverseRatio = 6.0f;  // reverse gear, as a positive number (engine turns per output turn)
+  float finalDrive = 4.1f;    // differential ratio (engine-side turns per wheel turn)
+  float shiftUpRpm = 2100;    // changes up at or above this engine speed (rpm)
+  float shiftDownRpm = 1100;  // changes down at or below this engine speed (rpm)
+  float shiftTime = 0.35f;    // clutch open during a change; no other change meanwhile (s)
+  float efficiency = 0.85f;   // share of the engine torque that reaches the wheels (0..1)
 };
 
 class Transmission {
@@ -33,7 +34,10 @@ class Transmission {
   void update(float drivelineRpm, float dt);
 
   // For saved states and tests.
-  void setGear(int gear) { gear_ = gear; shiftTimer_ = 0; }
+  void setGear(int gear) {
+    gear_ = gear;
+    shiftTimer_ = 0;
+  }
 
  private:
   void shiftTo(int gear);

@@ -19,11 +19,11 @@ class VehicleCamera : public engine::Behaviour {
   BY_BEHAVIOUR(VehicleCamera)
  public:
   engine::Transform* target = nullptr;  // what to follow; nothing moves while empty
-  float distance = 24;         // behind the target, along the ground (m)
-  float height = 8;            // above the target's origin (m)
-  float lookHeight = 1.5f;     // the camera aims this far above the target's origin (m)
-  float rotationDamping = 3;   // how quickly the camera swings round behind a turning target (1/s)
-  float heightDamping = 2;     // how quickly it follows the target up and down (1/s)
+  float distance = 24;                  // behind the target, along the ground (m)
+  float height = 8;                     // above the target's origin (m)
+  float lookHeight = 1.5f;              // the camera aims this far above the target's origin (m)
+  float rotationDamping = 3;            // how quickly the camera swings round behind a turning target (1/s)
+  float heightDamping = 2;              // how quickly it follows the target up and down (1/s)
 
   void onEnable() override;
   void lateUpdate() override;
@@ -33,8 +33,8 @@ class VehicleCamera : public engine::Behaviour {
 
   bool placed_ = false;  // false until the first frame (snaps) or after a switch-off (resumes)
   bool everPlaced_ = false;
-  float yaw_ = 0;        // heading the camera looks along (rad)
-  float y_ = 0;          // camera height (m)
+  float yaw_ = 0;  // heading the camera looks along (rad)
+  float y_ = 0;    // camera height (m)
 };
 
 }  // namespace vehicle

@@ -1,9 +1,9 @@
 #include "vehicle/vehicle_controller.h"
 
+#include <BulletDynamics/Dynamics/btDiscreteDynamicsWorld.h>
+
 #include <algorithm>
 #include <cmath>
-
-#include <BulletDynamics/Dynamics/btDiscreteDynamicsWorld.h>
 
 #include "engine/base/log.h"
 #include "engine/core/engine.h"
@@ -19,27 +19,30 @@ namespace vehicle {
 
 namespace {
 constexpr float kPi = 3.14159265358979f;
-constexpr float kGravity = 9.81f;     // for sizing the suspension's force limit only (m/s^2)
-constexpr float kPullInRate = 7;      // camera pull-in (m per second of frame time)
-constexpr float kPullInDistance = 17; // the pull-in request ends at or below this distance (m)
+constexpr float kGravity = 9.81f;      // for sizing the suspension's force limit only (m/s^2)
+constexpr float kPullInRate = 7;       // camera pull-in (m per second of frame time)
+constexpr float kPullInDistance = 17;  // the pull-in request ends at or below this distance (m)
 
 btVector3 toBt(engine::Vec3 v) { return {v.x, v.y, v.z}; }
 }  // namespace
 
 VehicleController::VehicleController()
-    : engine_(settings.engine), transmission_(settings.transmission), brakes_(settings.brakes), steering_(settings.steering) {}
+    : engine_(settings.engine),
+      transmission_(settings.transmission),
+      brakes_(settings.brakes),
+      steering_(settings.steering) {}
 
 VehicleController::~VehicleController() { teardown(); }
 
 void VehicleController::applySettings(const VehicleSettings& newSettings) {
   validate(newSettings);
   settings = newSettings;
-  const bool wasBuilt = built();
+  settingsValid_ = true;
   teardown();
   transmission_.setGear(1);
   engine_.setRpm(settings.engine.idleRpm);
   steering_.setAngle(0);
-  if (wasBuilt) {
+  if (body_) {
     applyBodySettings();
     ensureBuilt();
   }
@@ -48,14 +51,15 @@ void VehicleController::applySettings(const VehicleSettings& newSettings) {
 void VehicleController::start() {
   body_ = object().getComponent<engine::Rigidbody>();
   if (!body_) {
-    engine::Log::write("VehicleController on \"" + object().name + "\": no Rigidbody on the object; not driving");
+    engine::Log::write("VehicleController on \"" + object().name +
+                       "\": no Rigidbody on the object; not driving");
     return;
   }
   try {
     validate(settings);
   } catch (const SettingsError& e) {
-    engine::Log::write("VehicleController on \"" + object().name + "\": " + e.what());
-    body_ = nullptr;
+    engine::Log::write("VehicleController on \"" + object().name + "\": " + e.what() + "; not driving");
+    settingsValid_ = false;
     return;
   }
   engine_.setRpm(settings.engine.idleRpm);
@@ -74,14 +78,15 @@ void VehicleController::applyBodySettings() {
 }
 
 bool VehicleController::ensureBuilt() {
-  if (!body_) return false;
+  if (!body_ || !settingsValid_) return false;
   btRigidBody* native = body_->native();
   if (vehicle_ && builtFor_ != native) teardown();  // the body was rebuilt or left the world
   if (!native) return false;
   if (!vehicle_) build();
   // A parked vehicle must still answer the throttle, so the body never sleeps
   // (the physics world resets this whenever the body's mass settings change).
-  if (vehicle_ && native->getActivationState() != DISABLE_DEACTIVATION) native->forceActivationState(DISABLE_DEACTIVATION);
+  if (vehicle_ && native->getActivationState() != DISABLE_DEACTIVATION)
+    native->forceActivationState(DISABLE_DEACTIVATION);
   return vehicle_ != nullptr;
 }
 
@@ -121,7 +126,8 @@ void VehicleController::build() {
     const WheelSettings& w = wheels[static_cast<size_t>(i)];
     const bool front = w.position.z > midZ;
     const bool left = w.position.x < 0;
-    const Corner c = left ? (front ? Corner::FrontLeft : Corner::RearLeft) : (front ? Corner::FrontRight : Corner::RearRight);
+    const Corner c = left ? (front ? Corner::FrontLeft : Corner::RearLeft)
+                          : (front ? Corner::FrontRight : Corner::RearRight);
     corner_[static_cast<size_t>(i)] = static_cast<int>(c);
     (front ? frontZ : rearZ) += w.position.z;
     (front ? fronts : rears) += 1;
@@ -139,19 +145,25 @@ void VehicleController::build() {
     info.m_wheelsDampingCompression = 2 * w.suspensionDampingRatio * omega / static_cast<float>(n);
     info.m_wheelsDampingRelaxation = info.m_wheelsDampingCompression;
     info.m_maxSuspensionTravelCm = w.suspensionTravel * 100;
-    info.m_maxSuspensionForce = 3 * mass * kGravity;  // a hard landing may put three times the weight on one wheel
+    info.m_maxSuspensionForce =
+        3 * mass * kGravity;  // a hard landing may put three times the weight on one wheel
     info.m_frictionSlip = w.frictionSlip;
     info.m_rollInfluence = w.rollInfluence;
 
     if (!w.object.empty()) {
       engine::SceneObject* visual = object().findChild(w.object);
-      if (!visual) engine::Log::write("VehicleController on \"" + object().name + "\": no wheel object \"" + w.object + "\"");
+      if (!visual)
+        engine::Log::write("VehicleController on \"" + object().name + "\": no wheel object \"" + w.object +
+                           "\"");
       wheelObjects_[static_cast<size_t>(i)] = visual;
       // Keeps the model's own orientation (a cylinder lying on its side) under the spin and steer.
-      if (visual) wheelRest_[static_cast<size_t>(i)] = transform().rotation().conjugate() * visual->transform.rotation();
+      if (visual)
+        wheelRest_[static_cast<size_t>(i)] =
+            transform().rotation().conjugate() * visual->transform.rotation();
     }
   }
-  wheelbase_ = (fronts && rears) ? frontZ / static_cast<float>(fronts) - rearZ / static_cast<float>(rears) : 0.0f;
+  wheelbase_ =
+      (fronts && rears) ? frontZ / static_cast<float>(fronts) - rearZ / static_cast<float>(rears) : 0.0f;
   drivenRadius_ = driven ? drivenRadius / static_cast<float>(driven) : 0.5f;
 
   for (const AntiRollBarSettings& bar : settings.antiRollBars) {
@@ -186,7 +198,8 @@ std::array<bool, 4> VehicleController::wheelsGrounded() const {
   std::array<bool, 4> out{};
   if (!vehicle_) return out;
   for (int i = 0; i < vehicle_->getNumWheels(); ++i)
-    if (vehicle_->getWheelInfo(i).m_raycastInfo.m_isInContact) out[static_cast<size_t>(corner_[static_cast<size_t>(i)])] = true;
+    if (vehicle_->getWheelInfo(i).m_raycastInfo.m_isInContact)
+      out[static_cast<size_t>(corner_[static_cast<size_t>(i)])] = true;
   return out;
 }
 
@@ -221,7 +234,8 @@ void VehicleController::drive(float dt) {
     driven += wheels[static_cast<size_t>(i)].driven ? 1 : 0;
     grounded = grounded || vehicle_->getWheelInfo(i).m_raycastInfo.m_isInContact;
   }
-  const float toWheels = settings.transmission.efficiency / drivenRadius_ / static_cast<float>(std::max(driven, 1));
+  const float toWheels =
+      settings.transmission.efficiency / drivenRadius_ / static_cast<float>(std::max(driven, 1));
   const float driveForce = engaged ? engine_.driveTorque(pedals.drive) * ratio * toWheels : 0.0f;
   const float engineBrakeForce =
       (engaged && pedals.drive <= 0) ? engine_.brakingTorque() * std::fabs(ratio) * toWheels : 0.0f;
@@ -240,8 +254,10 @@ void VehicleController::drive(float dt) {
     vehicle_->setBrake(brake, i);
     if (w.steered) {
       const int c = corner_[static_cast<size_t>(i)];
-      const bool front = c == static_cast<int>(Corner::FrontLeft) || c == static_cast<int>(Corner::FrontRight);
-      vehicle_->setSteeringValue(front ? steering_.angle() : -steering_.angle(), i);  // rear steer turns the other way
+      const bool front =
+          c == static_cast<int>(Corner::FrontLeft) || c == static_cast<int>(Corner::FrontRight);
+      vehicle_->setSteeringValue(front ? steering_.angle() : -steering_.angle(),
+                                 i);  // rear steer turns the other way
     }
   }
 

@@ -63,12 +63,12 @@ class VehicleController : public engine::Behaviour {
 
   float speed() const;  // along the vehicle's forward axis, negative backwards (m/s)
   float rpm() const { return engine_.rpm(); }
-  int gear() const { return transmission_.gear(); }  // -1 reverse, 1..n forward
+  int gear() const { return transmission_.gear(); }       // -1 reverse, 1..n forward
   float steerAngle() const { return steering_.angle(); }  // (rad), positive right
   // Largest steering angle at the current speed (rad); the autopilot scales by it.
   float steeringLimit() const;
   float wheelbase() const { return wheelbase_; }  // front to rear axle (m)
-  bool holding() const;  // the brakes hold the vehicle still at rest
+  bool holding() const;                           // the brakes hold the vehicle still at rest
   const std::vector<WheelState>& wheels() const { return wheelStates_; }
 
   bool built() const { return vehicle_ != nullptr; }
@@ -89,6 +89,7 @@ class VehicleController : public engine::Behaviour {
   void serveCameraRequest();
 
   engine::Rigidbody* body_ = nullptr;
+  bool settingsValid_ = true;  // false after start found them unusable, until applySettings
   VehicleInput input_;
   VehicleEngine engine_;
   Transmission transmission_;
@@ -100,9 +101,9 @@ class VehicleController : public engine::Behaviour {
   btDynamicsWorld* world_ = nullptr;
   const void* builtFor_ = nullptr;  // the native body the vehicle was built around
 
-  std::vector<int> corner_;                   // per wheel: its Corner
+  std::vector<int> corner_;                         // per wheel: its Corner
   std::vector<engine::SceneObject*> wheelObjects_;  // per wheel, or null
-  std::vector<engine::Quat> wheelRest_;              // per wheel: its object's rotation relative to the body at build
+  std::vector<engine::Quat> wheelRest_;  // per wheel: its object's rotation relative to the body at build
   std::vector<WheelState> wheelStates_;
   float wheelbase_ = 0;
   float drivenRadius_ = 0.5f;

@@ -11,10 +11,11 @@ struct TorquePoint {
 };
 
 struct EngineSettings {
-  float maxTorque = 1800;     // peak torque at the flywheel (N m)
-  float idleRpm = 700;        // slowest running speed; the clutch slips below it (rpm)
-  float maxRpm = 2500;        // rev limit: no drive torque at or above it (rpm)
-  std::vector<TorquePoint> torqueCurve = {{700, 0.7f}, {1200, 1.0f}, {1800, 1.0f}, {2500, 0.75f}};  // sorted by rpm
+  float maxTorque = 1800;  // peak torque at the flywheel (N m)
+  float idleRpm = 700;     // slowest running speed; the clutch slips below it (rpm)
+  float maxRpm = 2500;     // rev limit: no drive torque at or above it (rpm)
+  // Full-throttle torque over engine speed, sorted by rpm; flat beyond its ends.
+  std::vector<TorquePoint> torqueCurve = {{700, 0.7f}, {1200, 1.0f}, {1800, 1.0f}, {2500, 0.75f}};
   float engineBraking = 0.15f;  // drag torque off throttle at the rev limit, share of peak torque (0..1)
   float freeRevRate = 3000;     // how fast the engine speed follows the pedal with the clutch open (rpm/s)
 };

@@ -2,9 +2,8 @@
 
 #include <cmath>
 #include <initializer_list>
-#include <string_view>
-
 #include <nlohmann/json.hpp>
+#include <string_view>
 
 namespace vehicle {
 
@@ -13,7 +12,8 @@ using nlohmann::json;
 std::vector<WheelSettings> VehicleSettings::defaultWheels() {
   // Rear-left, front-left, rear-right, front-right: the order of the grounded flags.
   std::vector<WheelSettings> wheels(4);
-  const engine::Vec3 positions[4] = {{-1.0f, -0.4f, -2.0f}, {-1.0f, -0.4f, 2.4f}, {1.0f, -0.4f, -2.0f}, {1.0f, -0.4f, 2.4f}};
+  const engine::Vec3 positions[4] = {
+      {-1.0f, -0.4f, -2.0f}, {-1.0f, -0.4f, 2.4f}, {1.0f, -0.4f, -2.0f}, {1.0f, -0.4f, 2.4f}};
   const char* objects[4] = {"WheelRL", "WheelFL", "WheelRR", "WheelFR"};
   for (int i = 0; i < 4; ++i) {
     WheelSettings& w = wheels[static_cast<size_t>(i)];
@@ -27,7 +27,8 @@ std::vector<WheelSettings> VehicleSettings::defaultWheels() {
   return wheels;
 }
 
-std::vector<AntiRollBarSettings> VehicleSettings::defaultAntiRollBars(const std::vector<WheelSettings>& wheels) {
+std::vector<AntiRollBarSettings> VehicleSettings::defaultAntiRollBars(
+    const std::vector<WheelSettings>& wheels) {
   std::vector<AntiRollBarSettings> bars;
   std::vector<bool> used(wheels.size(), false);
   for (size_t l = 0; l < wheels.size(); ++l) {
@@ -61,12 +62,13 @@ std::string typeName(const json& v) {
 // Reads the fields of one JSON object into a struct, tracking the path for errors.
 class Section {
  public:
-  Section(const json& j, std::string path, bool strict) : j_(j), path_(std::move(path)) {
-    if (!j_.is_object()) fail(path_, "expected an object, got " + typeName(j_));
-    if (strict) strict_ = true;
+  Section(const json& j, std::string path, bool strict) : j_(j), path_(std::move(path)), strict_(strict) {
+    if (!j_.is_object()) fail(path_.empty() ? "settings" : path_, "expected an object, got " + typeName(j_));
   }
 
-  std::string at(std::string_view key) const { return path_.empty() ? std::string(key) : path_ + "." + std::string(key); }
+  std::string at(std::string_view key) const {
+    return path_.empty() ? std::string(key) : path_ + "." + std::string(key);
+  }
 
   const json* get(std::string_view key) {
     known_.emplace_back(key);
@@ -98,7 +100,8 @@ class Section {
   void vec3(std::string_view key, engine::Vec3& out) {
     if (const json* v = get(key)) {
       if (!v->is_array() || v->size() != 3) fail(at(key), "expected [x, y, z], got " + typeName(*v));
-      out = {toNumber((*v)[0], at(key) + "[0]"), toNumber((*v)[1], at(key) + "[1]"), toNumber((*v)[2], at(key) + "[2]")};
+      out = {toNumber((*v)[0], at(key) + "[0]"), toNumber((*v)[1], at(key) + "[1]"),
+             toNumber((*v)[2], at(key) + "[2]")};
     }
   }
 
@@ -120,7 +123,7 @@ class Section {
  private:
   const json& j_;
   std::string path_;
-  bool strict_ = false;
+  bool strict_;
   std::vector<std::string> known_;
 };
 
@@ -286,7 +289,8 @@ json toJson(const VehicleSettings& s) {
   const engine::Vec3 com = s.chassis.centreOfMass;
   return {
       {"name", s.name},
-      {"chassis", {{"mass", s.chassis.mass}, {"centreOfMass", {com.x, com.y, com.z}}, {"airDrag", s.chassis.airDrag}}},
+      {"chassis",
+       {{"mass", s.chassis.mass}, {"centreOfMass", {com.x, com.y, com.z}}, {"airDrag", s.chassis.airDrag}}},
       {"engine",
        {{"maxTorque", s.engine.maxTorque},
         {"idleRpm", s.engine.idleRpm},
@@ -341,7 +345,8 @@ void validate(const VehicleSettings& s) {
   for (size_t i = 0; i < s.engine.torqueCurve.size(); ++i) {
     const std::string at = "engine.torqueCurve[" + std::to_string(i) + "]";
     notNegative(s.engine.torqueCurve[i].fraction, at);
-    if (i > 0 && !(s.engine.torqueCurve[i].rpm > s.engine.torqueCurve[i - 1].rpm)) fail(at, "rpm must rise along the curve");
+    if (i > 0 && !(s.engine.torqueCurve[i].rpm > s.engine.torqueCurve[i - 1].rpm))
+      fail(at, "rpm must rise along the curve");
   }
 
   if (s.transmission.gearRatios.empty()) fail("transmission.gearRatios", "needs at least one gear");

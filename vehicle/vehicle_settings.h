@@ -9,16 +9,17 @@
 //
 //   { "name": "...", "chassis": {...}, "engine": {...}, "transmission": {...},
 //     "brakes": {...}, "steering": {...},
-//     "wheelDefaults": {...},            applied to every wheel before its own fields
+//     "wheelDefaults": {...},            applied to every wheel before its own fields;
+//                                        with no "wheels", to the default four (which keep
+//                                        their positions, roles and objects)
 //     "wheels": [ {...}, ... ],          default: four wheels of a medium truck
 //     "antiRollBars": [ {...}, ... ] }   default: one bar per axle found in the wheels
 #pragma once
 
+#include <nlohmann/json_fwd.hpp>
 #include <stdexcept>
 #include <string>
 #include <vector>
-
-#include <nlohmann/json_fwd.hpp>
 
 #include "vehicle/anti_roll_bar.h"
 #include "vehicle/brakes.h"
@@ -31,7 +32,7 @@
 namespace vehicle {
 
 struct VehicleSettings {
-  std::string name = "truck";                      // model name, for logs
+  std::string name = "truck";  // model name, for logs
   ChassisSettings chassis;
   EngineSettings engine;
   TransmissionSettings transmission;

@@ -1,12 +1,13 @@
 // The autopilot driving the controller: a course with a turn, the demo drive
 // with no waypoints, and backing up when stuck.
+#include "vehicle/autopilot.h"
+
 #include <gtest/gtest.h>
 
 #include <cmath>
 
 #include "engine/physics/collider.h"
 #include "truck_fixture.h"
-#include "vehicle/autopilot.h"
 
 namespace vehicle {
 namespace {

@@ -40,40 +40,54 @@ TEST_P(PlayerControlsTest, Reads) {
 
 INSTANTIATE_TEST_SUITE_P(
     Sources, PlayerControlsTest,
-    ::testing::Values(
-        ControlCase{"nothing", [] {}, {0, 0, 0, false}},
-        ControlCase{"W and D", [] { Input::setKey(Key::W, true); Input::setKey(Key::D, true); }, {1, 1, 0, false}},
-        ControlCase{"down arrow and left arrow", [] { Input::setKey(Key::Down, true); Input::setKey(Key::Left, true); }, {-1, -1, 0, false}},
-        ControlCase{"left and right cancel", [] { Input::setKey(Key::A, true); Input::setKey(Key::Right, true); }, {0, 0, 0, false}},
-        ControlCase{"space", [] { Input::setKey(Key::Space, true); }, {0, 0, 0, true}},
-        ControlCase{"pad: triggers at rest report -1",
-                    [] {
-                      Input::setGamepadAxis(GamepadAxis::TriggerRight, 0.8f);
-                      Input::setGamepadAxis(GamepadAxis::TriggerLeft, -1);
-                      Input::setGamepadAxis(GamepadAxis::LeftX, -0.4f);
-                    },
-                    {0.8f, -0.4f, 0, false}},
-        ControlCase{"pad: left trigger reverses, south is the handbrake",
-                    [] {
-                      Input::setGamepadAxis(GamepadAxis::TriggerLeft, 0.5f);
-                      Input::setGamepadButton(GamepadButton::South, true);
-                    },
-                    {-0.5f, 0, 0, true}},
-        ControlCase{"on-screen buttons",
-                    [] {
-                      Input::setVirtualAxis("Throttle", 0.6f);
-                      Input::setVirtualAxis("Steer", 0.25f);
-                      Input::setVirtualAxis("Brake", 0.7f);
-                      Input::setVirtualAxis("Handbrake", 1);
-                    },
-                    {0.6f, 0.25f, 0.7f, true}},
-        ControlCase{"sources add up and clamp",
-                    [] {
-                      Input::setKey(Key::Up, true);
-                      Input::setVirtualAxis("Throttle", 1);
-                      Input::setVirtualAxis("Brake", 3);
-                    },
-                    {1, 0, 1, false}}));
+    ::testing::Values(ControlCase{"nothing", [] {}, {0, 0, 0, false}},
+                      ControlCase{"W and D",
+                                  [] {
+                                    Input::setKey(Key::W, true);
+                                    Input::setKey(Key::D, true);
+                                  },
+                                  {1, 1, 0, false}},
+                      ControlCase{"down arrow and left arrow",
+                                  [] {
+                                    Input::setKey(Key::Down, true);
+                                    Input::setKey(Key::Left, true);
+                                  },
+                                  {-1, -1, 0, false}},
+                      ControlCase{"left and right cancel",
+                                  [] {
+                                    Input::setKey(Key::A, true);
+                                    Input::setKey(Key::Right, true);
+                                  },
+                                  {0, 0, 0, false}},
+                      ControlCase{"space", [] { Input::setKey(Key::Space, true); }, {0, 0, 0, true}},
+                      ControlCase{"pad: triggers at rest report -1",
+                                  [] {
+                                    Input::setGamepadAxis(GamepadAxis::TriggerRight, 0.8f);
+                                    Input::setGamepadAxis(GamepadAxis::TriggerLeft, -1);
+                                    Input::setGamepadAxis(GamepadAxis::LeftX, -0.4f);
+                                  },
+                                  {0.8f, -0.4f, 0, false}},
+                      ControlCase{"pad: left trigger reverses, south is the handbrake",
+                                  [] {
+                                    Input::setGamepadAxis(GamepadAxis::TriggerLeft, 0.5f);
+                                    Input::setGamepadButton(GamepadButton::South, true);
+                                  },
+                                  {-0.5f, 0, 0, true}},
+                      ControlCase{"on-screen buttons",
+                                  [] {
+                                    Input::setVirtualAxis("Throttle", 0.6f);
+                                    Input::setVirtualAxis("Steer", 0.25f);
+                                    Input::setVirtualAxis("Brake", 0.7f);
+                                    Input::setVirtualAxis("Handbrake", 1);
+                                  },
+                                  {0.6f, 0.25f, 0.7f, true}},
+                      ControlCase{"sources add up and clamp",
+                                  [] {
+                                    Input::setKey(Key::Up, true);
+                                    Input::setVirtualAxis("Throttle", 1);
+                                    Input::setVirtualAxis("Brake", 3);
+                                  },
+                                  {1, 0, 1, false}}));
 
 TEST(VehicleControllerInputTest, ControllerTakesThePlayersControlsOnlyWhenAskedTo) {
   testing::TruckScene s;

@@ -32,12 +32,12 @@ TEST_P(TorqueCurveTest, InterpolatesTheCurveAndCutsAtTheLimit) {
 }
 
 INSTANTIATE_TEST_SUITE_P(Points, TorqueCurveTest,
-                         ::testing::Values(TorqueCase{500, 500},     // below the curve: its first value
-                                           TorqueCase{1250, 750},    // halfway up the first span
-                                           TorqueCase{1500, 1000},   // on a point
-                                           TorqueCase{1750, 900},    // halfway down the second span
-                                           TorqueCase{2300, 800},    // past the curve: its last value
-                                           TorqueCase{2500, 0}));    // rev limit
+                         ::testing::Values(TorqueCase{500, 500},    // below the curve: its first value
+                                           TorqueCase{1250, 750},   // halfway up the first span
+                                           TorqueCase{1500, 1000},  // on a point
+                                           TorqueCase{1750, 900},   // halfway down the second span
+                                           TorqueCase{2300, 800},   // past the curve: its last value
+                                           TorqueCase{2500, 0}));   // rev limit
 
 TEST(VehicleEngineTest, LocksToTheDrivelineBetweenIdleAndLimitAndFreeRevsWithTheClutchOpen) {
   EngineSettings s;  // idle 700, limit 2500, free rev 3000 rpm/s
@@ -114,14 +114,16 @@ TEST_P(PedalsTest, Resolves) {
 
 INSTANTIATE_TEST_SUITE_P(
     Cases, PedalsTest,
-    ::testing::Values(PedalCase{"forward throttle", {0.6f, 0, 0, false}, 5, false, {0.6f, 0, 1}},
-                      PedalCase{"back while rolling forward brakes", {-0.8f, 0, 0, false}, 5, false, {0, 0.8f, 0}},
-                      PedalCase{"back when nearly stopped selects reverse", {-0.8f, 0, 0, false}, 0.5f, false, {0.8f, 0, -1}},
-                      PedalCase{"forward while rolling back in reverse brakes", {1, 0, 0, false}, -3, true, {0, 1, 0}},
-                      PedalCase{"forward after reversing to a stop", {1, 0, 0, false}, -0.2f, true, {1, 0, 1}},
-                      PedalCase{"brake pedal beats throttle", {1, 0, 0.4f, false}, 5, false, {0, 0.4f, 1}},
-                      PedalCase{"out of range is clamped", {3, 0, -2, false}, 0, false, {1, 0, 1}},
-                      PedalCase{"nothing keeps the gear", {0, 0, 0, false}, 0, true, {0, 0, 0}}));
+    ::testing::Values(
+        PedalCase{"forward throttle", {0.6f, 0, 0, false}, 5, false, {0.6f, 0, 1}},
+        PedalCase{"back while rolling forward brakes", {-0.8f, 0, 0, false}, 5, false, {0, 0.8f, 0}},
+        PedalCase{
+            "back when nearly stopped selects reverse", {-0.8f, 0, 0, false}, 0.5f, false, {0.8f, 0, -1}},
+        PedalCase{"forward while rolling back in reverse brakes", {1, 0, 0, false}, -3, true, {0, 1, 0}},
+        PedalCase{"forward after reversing to a stop", {1, 0, 0, false}, -0.2f, true, {1, 0, 1}},
+        PedalCase{"brake pedal beats throttle", {1, 0, 0.4f, false}, 5, false, {0, 0.4f, 1}},
+        PedalCase{"out of range is clamped", {3, 0, -2, false}, 0, false, {1, 0, 1}},
+        PedalCase{"nothing keeps the gear", {0, 0, 0, false}, 0, true, {0, 0, 0}}));
 
 TEST(SteeringTest, LimitTightensWithSpeedDownToTheFloor) {
   SteeringSettings s;  // 35 deg, floor 1 deg, 3.5 m/s^2
@@ -131,7 +133,7 @@ TEST(SteeringTest, LimitTightensWithSpeedDownToTheFloor) {
   EXPECT_FLOAT_EQ(steering.limit(2, wheelbase), 35 * engine::kDegToRad);  // atan(3.5*4.4/4) is above 35 deg
   const float at10 = steering.limit(10, wheelbase);
   EXPECT_NEAR(10.0f * 10.0f * std::tan(at10) / wheelbase, 3.5f, 1e-3f);  // steady cornering at the limit
-  EXPECT_FLOAT_EQ(steering.limit(-10, wheelbase), at10);                  // same backwards
+  EXPECT_FLOAT_EQ(steering.limit(-10, wheelbase), at10);                 // same backwards
   EXPECT_FLOAT_EQ(steering.limit(60, wheelbase), 1 * engine::kDegToRad);
 }
 

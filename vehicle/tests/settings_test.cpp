@@ -15,7 +15,8 @@ using nlohmann::json;
 TEST(VehicleSettingsJsonTest, MissingFieldsTakeTheDefaults) {
   EXPECT_EQ(toJson(fromJson(json::object())), toJson(VehicleSettings{}));
 
-  const VehicleSettings s = fromJson(json::parse(R"({"name": "Tipper", "engine": {"maxTorque": 2500}, "price": 900})"));
+  const VehicleSettings s =
+      fromJson(json::parse(R"({"name": "Tipper", "engine": {"maxTorque": 2500}, "price": 900})"));
   EXPECT_EQ(s.name, "Tipper");
   EXPECT_FLOAT_EQ(s.engine.maxTorque, 2500);
   EXPECT_FLOAT_EQ(s.engine.idleRpm, EngineSettings{}.idleRpm);  // the rest of the section is default
@@ -87,15 +88,22 @@ INSTANTIATE_TEST_SUITE_P(
         BadCase{R"({"engine": 5})", "engine: expected an object, got a number"},
         BadCase{R"({"steering": {"maxAngel": 30}})", "steering.maxAngel: unknown field"},
         BadCase{R"({"wheels": {}})", "wheels: expected an array, got an object"},
-        BadCase{R"({"wheels": [{"position": [1, 2]}]})", "wheels[0].position: expected [x, y, z], got an array"},
-        BadCase{R"({"wheelDefaults": {"driven": "yes"}})", "wheelDefaults.driven: expected true/false, got a string"},
-        BadCase{R"({"antiRollBars": [{"leftWheel": 0.5}]})", "antiRollBars[0].leftWheel: expected a whole number"},
-        BadCase{R"({"engine": {"torqueCurve": [[900, 1], [800, 1]]}})", "engine.torqueCurve[1]: rpm must rise"},
+        BadCase{R"({"wheels": [{"position": [1, 2]}]})",
+                "wheels[0].position: expected [x, y, z], got an array"},
+        BadCase{R"({"wheelDefaults": {"driven": "yes"}})",
+                "wheelDefaults.driven: expected true/false, got a string"},
+        BadCase{R"({"antiRollBars": [{"leftWheel": 0.5}]})",
+                "antiRollBars[0].leftWheel: expected a whole number"},
+        BadCase{R"({"engine": {"torqueCurve": [[900, 1], [800, 1]]}})",
+                "engine.torqueCurve[1]: rpm must rise"},
         BadCase{R"({"chassis": {"mass": -5}})", "chassis.mass: must be above 0"},
-        BadCase{R"({"transmission": {"gearRatios": []}})", "transmission.gearRatios: needs at least one gear"},
-        BadCase{R"({"antiRollBars": [{"leftWheel": 0, "rightWheel": 7}]})", "antiRollBars[0].rightWheel: no such wheel"},
-        BadCase{R"({"wheels": [{"position": [-1, 0, 1]}, {"position": [1, 0, 1]}, {"position": [0, 0, -2]}]})",
-                "wheels: no wheel is driven"}));
+        BadCase{R"({"transmission": {"gearRatios": []}})",
+                "transmission.gearRatios: needs at least one gear"},
+        BadCase{R"({"antiRollBars": [{"leftWheel": 0, "rightWheel": 7}]})",
+                "antiRollBars[0].rightWheel: no such wheel"},
+        BadCase{
+            R"({"wheels": [{"position": [-1, 0, 1]}, {"position": [1, 0, 1]}, {"position": [0, 0, -2]}]})",
+            "wheels: no wheel is driven"}));
 
 }  // namespace
 }  // namespace vehicle

@@ -23,7 +23,8 @@ struct TruckScene {
   VehicleController* controller = nullptr;
 
   // `groundTilt` pitches the ground about x (deg): positive raises it ahead of the truck.
-  explicit TruckScene(const VehicleSettings& settings = {}, engine::Vec3 at = {0, 1.4f, 0}, float groundTilt = 0) {
+  explicit TruckScene(const VehicleSettings& settings = {}, engine::Vec3 at = {0, 1.4f, 0},
+                      float groundTilt = 0) {
     engine::Scene& scene = engine.scene();
     ground = &scene.create("Ground");
     ground->transform.setPosition({0, -0.5f, 0});

@@ -1,4 +1,6 @@
 // The driving camera: following, being switched off, and the pull-in request.
+#include "vehicle/vehicle_camera.h"
+
 #include <gtest/gtest.h>
 
 #include <cmath>
@@ -6,7 +8,6 @@
 
 #include "engine/core/time.h"
 #include "truck_fixture.h"
-#include "vehicle/vehicle_camera.h"
 
 namespace vehicle {
 namespace {
@@ -56,8 +57,8 @@ TEST(VehicleCameraTest, SwitchedOffItLeavesTheCameraAloneAndResumesWhenOn) {
 }
 
 struct PullInCase {
-  float startDistance;   // m
-  int framesToClear;     // frames of 1/60 s until the request is cleared
+  float startDistance;  // m
+  int framesToClear;    // frames of 1/60 s until the request is cleared
 };
 
 void PrintTo(const PullInCase& c, std::ostream* os) { *os << "from " << c.startDistance << " m"; }
@@ -77,7 +78,8 @@ TEST_P(CameraPullInTest, PullsInAtSevenPerSecondUntilAtMost17) {
     ASSERT_TRUE(s.controller->camreverser) << "frame " << i;
     EXPECT_GT(s.camera->distance, 17) << "frame " << i;
   }
-  EXPECT_NEAR(s.camera->distance, c.startDistance - 7.0f * static_cast<float>(c.framesToClear - 1) / 60, 1e-3f);
+  EXPECT_NEAR(s.camera->distance, c.startDistance - 7.0f * static_cast<float>(c.framesToClear - 1) / 60,
+              1e-3f);
 
   s.engine.frame(1.0 / 60);
   EXPECT_FALSE(s.controller->camreverser);

@@ -109,9 +109,9 @@ TEST_P(RestTest, DoesNotCreepOrShake) {
   s.truck->transform.setRotation(engine::Quat::euler(-GetParam().groundTilt, 0, 0));
   s.engine.runFor(1);
   const engine::Vec3 settled = s.position();
-  float fastestLevel = 0;        // the body's horizontal speed (m/s)
-  float fastestForward = 0;      // the controller's signed speed (m/s)
-  float fastestSpin = 0;         // (rad/s)
+  float fastestLevel = 0;    // the body's horizontal speed (m/s)
+  float fastestForward = 0;  // the controller's signed speed (m/s)
+  float fastestSpin = 0;     // (rad/s)
   for (int i = 0; i < 600; ++i) {
     s.engine.frame(1.0 / 60);
     // Bullet applies the springs after moving the body, so at rest the velocity
@@ -129,7 +129,19 @@ TEST_P(RestTest, DoesNotCreepOrShake) {
   EXPECT_TRUE(s.controller->holding()) << GetParam().what;
 }
 
-INSTANTIATE_TEST_SUITE_P(Grounds, RestTest, ::testing::Values(RestCase{"flat", 0}, RestCase{"uphill 8 deg", 8}));
+INSTANTIATE_TEST_SUITE_P(Grounds, RestTest,
+                         ::testing::Values(RestCase{"flat", 0}, RestCase{"uphill 8 deg", 8}));
+
+TEST(VehicleControllerTest, AHeldVehicleTeleportedStaysWhereItWasPut) {
+  TruckScene s;
+  s.engine.runFor(1);
+  ASSERT_TRUE(s.controller->holding());
+  s.body->setPose({40, 1.4f, -25}, engine::Quat::euler(0, 90, 0));
+  s.engine.runFor(3);
+  EXPECT_NEAR(s.position().x, 40, 0.01f);
+  EXPECT_NEAR(s.position().z, -25, 0.01f);
+  EXPECT_TRUE(s.controller->holding());
+}
 
 TEST(VehicleControllerTest, TractionIsLimitedByTyreGripEvenDeadStraight) {
   // With grip 0.2 no wheel can push harder than 0.2 times its load, so even if
@@ -144,11 +156,13 @@ TEST(VehicleControllerTest, TractionIsLimitedByTyreGripEvenDeadStraight) {
 }
 
 struct RollCase {
-  float mass;            // kg
-  float centreOfMassY;   // m, in the object frame (the wheels' tops are at -0.4)
+  float mass;           // kg
+  float centreOfMassY;  // m, in the object frame (the wheels' tops are at -0.4)
 };
 
-void PrintTo(const RollCase& c, std::ostream* os) { *os << c.mass << " kg, centre of mass at y " << c.centreOfMassY; }
+void PrintTo(const RollCase& c, std::ostream* os) {
+  *os << c.mass << " kg, centre of mass at y " << c.centreOfMassY;
+}
 
 class RollOverTest : public ::testing::TestWithParam<RollCase> {};
 
@@ -167,13 +181,14 @@ TEST_P(RollOverTest, FullThrottleFullLockFor20sStaysUpright) {
     fastest = std::max(fastest, std::fabs(s.controller->speed()));
   }
   EXPECT_GT(lowestUp, 0.5f);
-  EXPECT_GT(fastest, 5.0f);  // it did drive
+  EXPECT_GT(fastest, 5.0f);                                                           // it did drive
   EXPECT_GT(distance(s.truck->transform.forward(), engine::Vec3::forward()), 0.05f);  // and turned
 }
 
 INSTANTIATE_TEST_SUITE_P(Loads, RollOverTest,
-                         ::testing::Values(RollCase{3000, -0.6f}, RollCase{10000, -0.6f}, RollCase{20000, -0.6f},
-                                           RollCase{10000, 0.2f}, RollCase{20000, 0.6f}));
+                         ::testing::Values(RollCase{3000, -0.6f}, RollCase{10000, -0.6f},
+                                           RollCase{20000, -0.6f}, RollCase{10000, 0.2f},
+                                           RollCase{20000, 0.6f}));
 
 TEST(VehicleControllerTest, DrivesAgainAfterBeingSwitchedOffAndOnAndCanBeDestroyed) {
   // The showroom switches vehicle models off and on.
@@ -190,6 +205,27 @@ TEST(VehicleControllerTest, DrivesAgainAfterBeingSwitchedOffAndOnAndCanBeDestroy
   EXPECT_GT(s.controller->speed(), 5.0f);
   s.engine.scene().destroy(*s.truck);
   s.engine.runFor(0.5);  // the world steps on without the vehicle
+}
+
+TEST(VehicleControllerTest, NewSettingsRebuildTheVehicleAndBadOnesAreRefused) {
+  TruckScene s;
+  s.engine.runFor(1);
+  VehicleSettings bad = s.controller->settings;
+  bad.wheels[0].radius = 0;
+  EXPECT_THROW(s.controller->applySettings(bad), SettingsError);
+  EXPECT_TRUE(s.controller->built());
+  EXPECT_FLOAT_EQ(s.controller->settings.wheels[0].radius, VehicleSettings{}.wheels[0].radius);
+
+  VehicleSettings heavier = s.controller->settings;
+  heavier.chassis.mass = 18000;
+  heavier.chassis.centreOfMass = {0, -0.8f, 0.2f};
+  s.controller->applySettings(heavier);
+  EXPECT_TRUE(s.controller->built());
+  EXPECT_FLOAT_EQ(s.body->mass(), 18000);
+  EXPECT_EQ(s.body->centerOfMass(), (engine::Vec3{0, -0.8f, 0.2f}));
+  s.drive(kNoInput, 2);
+  EXPECT_EQ(s.controller->wheelsGrounded(), (std::array<bool, 4>{true, true, true, true}));
+  EXPECT_LT(std::fabs(s.controller->speed()), 0.05f);
 }
 
 TEST(VehicleControllerTest, SpinsAndSteersTheWheelObjects) {
