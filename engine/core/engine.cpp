@@ -199,15 +199,17 @@ void Engine::frame(double realSeconds) {
   TimeState& t = time_;
   t.frameCount += 1;
   t.realtime += realSeconds;
-  t.unscaledDeltaTime = static_cast<float>(std::min<double>(realSeconds, t.maximumDeltaTime));
-  t.unscaledTime += t.unscaledDeltaTime;
-  t.deltaTime = t.unscaledDeltaTime * t.timeScale;
-  t.time += t.deltaTime;
+  // Clocks add up in double precision so long runs do not drift from the frame count.
+  const double capped = std::min<double>(realSeconds, t.maximumDeltaTime);
+  t.unscaledDeltaTime = static_cast<float>(capped);
+  t.unscaledTime += capped;
+  t.deltaTime = static_cast<float>(capped * t.timeScale);
+  t.time += capped * t.timeScale;
 
   for (size_t i = 0; i < systems_.size(); ++i) systems_[i]->frameStart();
 
   // Fixed steps: physics follows the scaled clock, so it slows with the time scale.
-  t.fixedAccumulator += t.deltaTime;
+  t.fixedAccumulator += capped * t.timeScale;
   const double step = t.fixedDeltaTime;
   while (t.fixedAccumulator + 1e-9 >= step) {
     t.fixedAccumulator -= step;

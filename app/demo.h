@@ -1,0 +1,11 @@
+// The headless demo: the first scene driven by the autopilot, then a summary.
+#pragma once
+
+namespace app {
+
+class Session;
+
+// Returns the process exit code.
+int runHeadlessDemo(Session& session);
+
+}  // namespace app

@@ -1,0 +1,34 @@
+// Command-line options of the game binary.
+#pragma once
+
+#include <cstdint>
+#include <optional>
+#include <string>
+#include <vector>
+
+namespace app {
+
+struct Screenshot {
+  double atSeconds;
+  std::string path;
+};
+
+struct RunOptions {
+  bool headless = false;
+  std::string dataFolder;   // empty: the default data folder
+  std::string assetFolder;  // empty: the installed assets
+  std::uint64_t seed = 1;
+  double frameTime = 1.0 / 60.0;
+  std::string scenarioPath;
+  std::string tracePath;
+  std::vector<std::string> settingOverrides;  // "key=value"
+  std::vector<Screenshot> screenshots;
+  double demoSeconds = 20;
+  bool help = false;
+};
+
+// Parses argv; on error returns nothing and sets `error` to one line.
+std::optional<RunOptions> parseOptions(const std::vector<std::string>& args, std::string* error);
+std::string usage();
+
+}  // namespace app

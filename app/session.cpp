@@ -1,0 +1,99 @@
+#include "app/session.h"
+
+#include <filesystem>
+
+#include "engine/ads/mediation_sdk.h"
+#include "engine/analytics/analytics.h"
+#include "engine/base/files.h"
+#include "engine/base/log.h"
+#include "engine/base/random.h"
+#include "engine/base/settings.h"
+#include "engine/prefs/prefs.h"
+#include "engine/web/url_opener.h"
+#include "engine/web/web_system.h"
+#include "scenes/scenes.h"
+
+namespace app {
+
+namespace fs = std::filesystem;
+
+Session::~Session() {
+  detachTraceHooks();
+  engine_.reset();
+  engine::PreferenceStore::close();
+  engine::Log::setFile("");
+}
+
+std::unique_ptr<Session> Session::start(const RunOptions& options, std::string* error) {
+  std::unique_ptr<Session> s(new Session());
+  s->options_ = options;
+  if (!options.assetFolder.empty()) engine::Files::setAssetFolder(options.assetFolder);
+  if (!options.dataFolder.empty()) engine::Files::setDataFolder(options.dataFolder);
+  const fs::path data = engine::Files::dataFolder();
+  std::error_code ec;
+  fs::create_directories(data, ec);
+  if (!fs::is_directory(data)) {
+    if (error) *error = "cannot create the data folder " + data.string();
+    return nullptr;
+  }
+  if (!s->trace_.open(options.tracePath, error)) return nullptr;
+
+  engine::Settings::load(engine::Files::assetFolder() / "settings.json");
+  engine::Settings::applyEnvironment();
+  if (auto bad = engine::Settings::applyOverrides(options.settingOverrides)) {
+    if (error) *error = *bad;
+    return nullptr;
+  }
+  engine::Log::setFile((data / "brambleyard.log").string());
+  engine::Random::seed(options.seed);
+
+  engine::EngineOptions engineOptions;
+  engineOptions.headless = options.headless;
+  s->engine_ = std::make_unique<engine::Engine>(engineOptions);
+  engine::Engine& e = *s->engine_;
+  e.addSystem<engine::WebSystem>();
+  engine::ads::MediationSdk::install(e);
+  s->attachTraceHooks();
+
+  if (!engine::PreferenceStore::open((data / "prefs.sqlite").string())) {
+    if (error) *error = "cannot open the preference store in " + data.string();
+    return nullptr;
+  }
+  scenes::registerOperations();
+  scenes::registerScenes(e);
+  return s;
+}
+
+void Session::attachTraceHooks() {
+  logHandle_ = engine::Log::attach([this](std::string_view line) { trace_.write("log", {{"text", line}}); });
+  prefsHandle_ = engine::PreferenceStore::addWriteListener(
+      [this](const std::string& key, const engine::PreferenceStore::Value& value) {
+        nlohmann::json v = std::holds_alternative<int32_t>(value) ? nlohmann::json(std::get<int32_t>(value))
+                                                                  : nlohmann::json(std::get<std::string>(value));
+        trace_.write("pref", {{"key", key}, {"value", v}});
+      });
+  if (auto* ads = engine_->system<engine::ads::MediationSdk>())
+    adHandle_ = ads->journal().addListener(
+        [this](const engine::ads::AdCall& call) { trace_.write("ad", {{"op", call.op}, {"args", call.args}}); });
+  analyticsHandle_ = engine::Analytics::addListener([this](const engine::Analytics::Event& event) {
+    trace_.write("analytics", {{"event", event.event}, {"key", event.key}});
+  });
+  engine_->onSceneLoaded = [this](const engine::Scene& scene) { trace_.write("scene", {{"name", scene.name()}}); };
+  if (options_.headless || !options_.tracePath.empty())
+    engine::UrlOpener::setHandler([this](const std::string& url) { trace_.write("url", {{"url", url}}); });
+}
+
+void Session::detachTraceHooks() {
+  if (logHandle_) engine::Log::detach(logHandle_);
+  if (prefsHandle_) engine::PreferenceStore::removeWriteListener(prefsHandle_);
+  if (analyticsHandle_) engine::Analytics::removeListener(analyticsHandle_);
+  if (engine_) {
+    if (auto* ads = engine_->system<engine::ads::MediationSdk>(); ads && adHandle_)
+      ads->journal().removeListener(adHandle_);
+    engine_->onSceneLoaded = nullptr;
+  }
+  engine::UrlOpener::setHandler({});
+  logHandle_ = prefsHandle_ = adHandle_ = analyticsHandle_ = 0;
+}
+
+}  // namespace app

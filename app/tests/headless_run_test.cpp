@@ -1,0 +1,158 @@
+// Runs the game binary headless on scenarios and reads its trace.
+#include <gtest/gtest.h>
+
+#include <sys/wait.h>
+#include <unistd.h>
+
+#include <cstdio>
+#include <cstdlib>
+#include <filesystem>
+#include <fstream>
+#include <sstream>
+#include <string>
+#include <vector>
+
+#include <nlohmann/json.hpp>
+
+namespace {
+
+namespace fs = std::filesystem;
+using nlohmann::json;
+
+struct RunResult {
+  int exitCode = -1;
+  std::string stderrText;
+  std::vector<json> trace;
+};
+
+class HeadlessRun : public ::testing::Test {
+ protected:
+  void SetUp() override {
+    const char* bin = std::getenv("BY_BIN_DIR");
+    const char* src = std::getenv("BY_SOURCE_DIR");
+    ASSERT_TRUE(bin && src) << "BY_BIN_DIR and BY_SOURCE_DIR are set by CTest";
+    binary_ = fs::path(bin) / "brambleyard";
+    assets_ = fs::path(src) / "assets";
+    char pattern[] = "/tmp/brambleyard-run-XXXXXX";
+    ASSERT_NE(mkdtemp(pattern), nullptr);
+    dir_ = pattern;
+  }
+  void TearDown() override { fs::remove_all(dir_); }
+
+  RunResult run(const std::string& scenario, const std::vector<std::string>& extra = {}) {
+    const fs::path scenarioPath = dir_ / "scenario.json";
+    const fs::path tracePath = dir_ / "trace.jsonl";
+    const fs::path errPath = dir_ / "stderr.txt";
+    std::ofstream(scenarioPath) << scenario;
+    std::string cmd = binary_.string() + " --headless --data " + (dir_ / "data").string() + " --assets " +
+                      assets_.string() + " --scenario " + scenarioPath.string() + " --trace " + tracePath.string();
+    for (const auto& e : extra) cmd += " " + e;
+    cmd += " 2>" + errPath.string() + " >/dev/null";
+    RunResult r;
+    const int status = std::system(cmd.c_str());
+    r.exitCode = WIFEXITED(status) ? WEXITSTATUS(status) : -1;
+    std::ifstream err(errPath);
+    std::stringstream ss;
+    ss << err.rdbuf();
+    r.stderrText = ss.str();
+    std::ifstream in(tracePath);
+    for (std::string line; std::getline(in, line);) r.trace.push_back(json::parse(line));
+    return r;
+  }
+
+  static std::vector<json> ofKind(const RunResult& r, const std::string& kind) {
+    std::vector<json> out;
+    for (const auto& l : r.trace)
+      if (l["kind"] == kind) out.push_back(l);
+    return out;
+  }
+
+  fs::path binary_, assets_, dir_;
+};
+
+TEST_F(HeadlessRun, SampleScenarioDrivesTheDemoToItsFinish) {
+  const RunResult r = run(R"({"network":"offline","steps":[
+      {"prefs":{"cashin":5,"name":"Ada"}},
+      {"frames":3},
+      {"click":"AutopilotButton"},
+      {"run":25},
+      {"dump":"end"}]})");
+  ASSERT_EQ(r.exitCode, 0) << r.stderrText;
+  ASSERT_FALSE(r.trace.empty());
+  for (const auto& line : r.trace)
+    for (const char* field : {"frame", "time", "real", "kind"}) ASSERT_TRUE(line.contains(field)) << line.dump();
+
+  const auto scenes = ofKind(r, "scene");
+  ASSERT_FALSE(scenes.empty());
+  EXPECT_EQ(scenes.front()["name"], "Demo");
+
+  const auto prefs = ofKind(r, "pref");
+  ASSERT_GE(prefs.size(), 2u);
+  EXPECT_EQ(prefs[0]["key"], "cashin");
+  EXPECT_EQ(prefs[0]["value"], 5);
+  EXPECT_EQ(prefs[1]["value"], "Ada");
+
+  bool finished = false;
+  for (const auto& l : ofKind(r, "log")) finished = finished || l["text"] == "Demo finish reached";
+  EXPECT_TRUE(finished) << "the autopilot should reach the finish volume within 25 s";
+
+  const auto dumps = ofKind(r, "dump");
+  ASSERT_EQ(dumps.size(), 1u);
+  EXPECT_EQ(dumps[0]["label"], "end");
+  EXPECT_EQ(dumps[0]["prefs"]["cashin"], 5);
+  EXPECT_EQ(dumps[0]["prefs"]["name"], "Ada");
+  EXPECT_FLOAT_EQ(dumps[0]["timeScale"].get<float>(), 1.0f);
+  const auto& active = dumps[0]["active"];
+  EXPECT_NE(std::find(active.begin(), active.end(), "DemoTruck"), active.end());
+  // 3 frames + 25 s at 60 frames a second, after the first scene's load.
+  EXPECT_EQ(dumps[0]["frame"], 3 + 1500);
+  EXPECT_NEAR(dumps[0]["real"].get<double>(), (3 + 1500) / 60.0, 1e-6);
+}
+
+TEST_F(HeadlessRun, SameSeedSameTrace) {
+  const std::string scenario = R"({"steps":[{"autopilot":true},{"run":4},{"dump":"d"}]})";
+  const RunResult a = run(scenario, {"--seed", "7"});
+  fs::remove_all(dir_ / "data");
+  const RunResult b = run(scenario, {"--seed", "7"});
+  ASSERT_EQ(a.exitCode, 0) << a.stderrText;
+  ASSERT_EQ(a.trace.size(), b.trace.size());
+  for (size_t i = 0; i < a.trace.size(); ++i) EXPECT_EQ(a.trace[i], b.trace[i]);
+}
+
+struct BadRun {
+  const char* name;
+  const char* scenario;
+  const char* line;  // stderr's one line
+  bool ranSomething;
+};
+
+class HeadlessRefused : public HeadlessRun, public ::testing::WithParamInterface<BadRun> {};
+
+TEST_P(HeadlessRefused, ExitsTwoWithOneLine) {
+  const RunResult r = run(GetParam().scenario);
+  EXPECT_EQ(r.exitCode, 2);
+  EXPECT_EQ(r.stderrText, std::string(GetParam().line) + "\n");
+  // A scenario refused before its first step runs nothing: not even the first scene.
+  EXPECT_EQ(ofKind(r, "scene").empty(), !GetParam().ranSomething);
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Cases, HeadlessRefused,
+    ::testing::Values(
+        BadRun{"UnknownKind", R"({"steps":[{"frames":2},{"fly":1}]})",
+               "scenario: step 2 (?): unknown step kind \"fly\"", false},
+        BadRun{"UnknownOperation", R"({"steps":[{"call":"VehicleController.fly"}]})",
+               "scenario: step 1 (call): no operation VehicleController.fly", false},
+        BadRun{"MissingButtonAtRunTime", R"({"steps":[{"frames":2},{"click":"NoSuchButton"},{"dump":"x"}]})",
+               "scenario: step 2 (click): no active button \"NoSuchButton\"", true},
+        BadRun{"MissingTeleportTarget", R"({"steps":[{"teleport":{"object":"Player","to":"Moon"}}]})",
+               "scenario: step 1 (teleport): no active object \"Moon\"", true}),
+    [](const auto& info) { return std::string(info.param.name); });
+
+TEST_F(HeadlessRun, UnreadableScenarioExitsTwo) {
+  const RunResult r = run("{not json");
+  EXPECT_EQ(r.exitCode, 2);
+  EXPECT_NE(r.stderrText.find("is not valid JSON"), std::string::npos);
+}
+
+}  // namespace

@@ -1,0 +1,40 @@
+#include <gtest/gtest.h>
+
+#include "app/options.h"
+
+namespace {
+
+TEST(Options, ParsesTheRunnerFlags) {
+  std::string error;
+  const auto o = app::parseOptions({"--headless", "--data", "/tmp/d", "--assets", "a", "--seed", "42", "--frame-time",
+                                    "0.025", "--scenario", "s.json", "--trace", "t.jsonl", "--set", "k=v",
+                                    "--screenshot-at", "2.5", "shot.png"},
+                                   &error);
+  ASSERT_TRUE(o) << error;
+  EXPECT_TRUE(o->headless);
+  EXPECT_EQ(o->dataFolder, "/tmp/d");
+  EXPECT_EQ(o->seed, 42u);
+  EXPECT_DOUBLE_EQ(o->frameTime, 0.025);
+  EXPECT_EQ(o->settingOverrides, std::vector<std::string>{"k=v"});
+  ASSERT_EQ(o->screenshots.size(), 1u);
+  EXPECT_DOUBLE_EQ(o->screenshots[0].atSeconds, 2.5);
+}
+
+class OptionsRefused : public ::testing::TestWithParam<std::vector<std::string>> {};
+
+TEST_P(OptionsRefused, WithAnError) {
+  std::string error;
+  EXPECT_FALSE(app::parseOptions(GetParam(), &error));
+  EXPECT_FALSE(error.empty());
+}
+
+INSTANTIATE_TEST_SUITE_P(Cases, OptionsRefused,
+                         ::testing::Values(std::vector<std::string>{"--seed", "x"},
+                                           std::vector<std::string>{"--seed", "-3"},
+                                           std::vector<std::string>{"--frame-time", "0"},
+                                           std::vector<std::string>{"--frame-time", "nan"},
+                                           std::vector<std::string>{"--data"},
+                                           std::vector<std::string>{"--screenshot-at", "1"},
+                                           std::vector<std::string>{"--fly"}));
+
+}  // namespace

@@ -1,0 +1,48 @@
+#include "app/trace.h"
+
+#include <cerrno>
+#include <cstring>
+
+#include "engine/core/engine.h"
+#include "engine/core/time.h"
+
+namespace app {
+
+Trace::~Trace() {
+  if (file_) std::fclose(file_);
+}
+
+bool Trace::open(const std::string& path, std::string* error) {
+  if (path.empty()) return true;
+  file_ = std::fopen(path.c_str(), "w");
+  if (!file_ && error) *error = "cannot write the trace file " + path + ": " + std::strerror(errno);
+  return file_ != nullptr;
+}
+
+void Trace::write(const std::string& kind, nlohmann::json fields) {
+  if (writing_) return;
+  writing_ = true;
+  nlohmann::json line = nlohmann::json::object();
+  if (engine::Engine::currentOrNull()) {
+    line["frame"] = engine::Time::frameCount();
+    line["time"] = engine::Time::time();
+    line["real"] = engine::Time::realtimeSinceStartup();
+  } else {
+    line["frame"] = 0;
+    line["time"] = 0.0;
+    line["real"] = 0.0;
+  }
+  line["kind"] = kind;
+  for (auto& [k, v] : fields.items()) line[k] = v;
+  ++lines_;
+  if (file_) {
+    // Invalid UTF-8 in a log line must not abort the run: replace it.
+    const std::string text = line.dump(-1, ' ', false, nlohmann::json::error_handler_t::replace);
+    std::fputs(text.c_str(), file_);
+    std::fputc('\n', file_);
+    std::fflush(file_);
+  }
+  writing_ = false;
+}
+
+}  // namespace app

@@ -1,0 +1,31 @@
+// The run's trace: one JSON object per line, each with the frame, the scaled
+// and real times and a kind ("log", "pref", "ad", "scene", "url",
+// "analytics", "dump") plus the kind's own fields.
+#pragma once
+
+#include <cstdio>
+#include <string>
+
+#include <nlohmann/json.hpp>
+
+namespace app {
+
+class Trace {
+ public:
+  Trace() = default;
+  ~Trace();
+  Trace(const Trace&) = delete;
+  Trace& operator=(const Trace&) = delete;
+
+  // Empty path: no file; lines are still counted and kept for the summary.
+  bool open(const std::string& path, std::string* error);
+  void write(const std::string& kind, nlohmann::json fields);
+  long long lines() const { return lines_; }
+
+ private:
+  std::FILE* file_ = nullptr;
+  long long lines_ = 0;
+  bool writing_ = false;  // a log line written while writing must not recurse
+};
+
+}  // namespace app

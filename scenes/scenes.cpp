@@ -1,0 +1,16 @@
+#include "scenes/scenes.h"
+
+#include "engine/core/engine.h"
+#include "scenes/demo_scene.h"
+#include "vehicle/vehicle_operations.h"
+
+namespace scenes {
+
+void registerScenes(engine::Engine& engine) {
+  // The game's own scenes ("Start", "GUI", "GamePlay") join here ahead of the demo.
+  engine.registerScene("Demo", buildDemoScene);
+}
+
+void registerOperations() { vehicle::registerVehicleOperations(); }
+
+}  // namespace scenes
