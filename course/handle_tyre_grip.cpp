@@ -1,0 +1,58 @@
+#include "course/handle_tyre_grip.h"
+
+#include <cmath>
+
+#include "engine/core/object.h"
+#include "engine/core/time.h"
+#include "engine/physics/physics_world.h"
+#include "engine/physics/rigidbody.h"
+#include "vehicle/vehicle_controller.h"
+
+namespace course {
+namespace {
+
+constexpr float kAirborneGrace = 0.3f;  // game time in the air before the pull takes over (s)
+constexpr float kGripScale = -140;      // grip force per unit of sideways speed and tireGrip, per step second
+constexpr float kPullWeights = 2;       // the pull in the air, in the vehicle's weights
+
+}  // namespace
+
+std::optional<std::array<bool, 4>> HandleTyreGrip::groundedWheels() const {
+  if (const auto* controller = object().getComponent<vehicle::VehicleController>())
+    return controller->wheelsGrounded();
+  return std::nullopt;
+}
+
+void HandleTyreGrip::update() {
+  const std::optional<std::array<bool, 4>> grounded = groundedWheels();
+  if (!grounded) return;
+  tiresOnGround = 0;
+  for (const bool onGround : *grounded) {
+    if (onGround) {
+      airTime = 0;
+      ++tiresOnGround;
+    }
+  }
+  if (tiresOnGround == 0) airTime += engine::Time::deltaTime();
+}
+
+void HandleTyreGrip::fixedUpdate() {
+  auto* body = object().getComponent<engine::Rigidbody>();
+  if (!body || !groundedWheels()) return;
+  const float d = engine::Time::deltaTime();  // the step length
+  const engine::Transform& own = transform();
+  const engine::Vec3 local = own.inverseTransformDirection(body->velocity());
+  xVel = local.x;
+  zVel = local.z;
+
+  if (tiresOnGround > 0 || airTime < kAirborneGrace) {
+    body->addForce(own.right() * (xVel * (tireGrip * kGripScale) * d), engine::ForceMode::Force);
+    body->addForce(own.up() * (-std::fabs(zVel) * downforce * d), engine::ForceMode::Force);
+  } else if (airTime > kAirborneGrace) {
+    body->addForce(engine::PhysicsWorld::get().gravity() * (body->mass() * kPullWeights),
+                   engine::ForceMode::Force);
+  }
+  // Exactly at the threshold neither applies.
+}
+
+}  // namespace course

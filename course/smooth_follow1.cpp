@@ -1,0 +1,15 @@
+#include "course/smooth_follow1.h"
+
+#include "engine/core/engine.h"
+#include "engine/core/object.h"
+
+namespace course {
+
+void SmoothFollow1::lateUpdate() {
+  if (target) return;
+  // No player yet (or switched off): try again next frame.
+  if (engine::SceneObject* player = engine::Engine::current().findWithTag("Player"))
+    target = &player->transform;
+}
+
+}  // namespace course
