@@ -7,6 +7,7 @@
 #include <string>
 
 #include "adsdk/pelmora_ads.h"
+#include "adsdk/string_cipher.h"
 #include "engine/base/settings.h"
 #include "engine/base/tests/test_support.h"
 
@@ -60,6 +61,10 @@ TEST(AdIDsTest, CipherPasswordsIsThePassphraseSettingAsFirstRead) {
     EXPECT_EQ(AdIDs::Cipher_Passwords.value(), "Qw3rtyUiop4sdfGh");
     engine::Settings::set("cipher_passphrase", "changed-later-00");
     EXPECT_EQ(std::string_view(AdIDs::Cipher_Passwords), "Qw3rtyUiop4sdfGh");
+    // The cipher takes it as it stands.
+    EXPECT_EQ(StringCipher::Decrypt(StringCipher::Encrypt("<s/>", AdIDs::Cipher_Passwords),
+                                    AdIDs::Cipher_Passwords),
+              "<s/>");
   });
 }
 

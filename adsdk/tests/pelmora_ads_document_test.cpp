@@ -229,6 +229,7 @@ TEST_F(GetIDsTest, ShortScrambledTextIsStoredEmptyAndTheEntryGoesOn) {
 }
 
 struct BackFillCase {
+  const char* name;
   const char* text;
   bool enabled;
 };
@@ -242,11 +243,14 @@ TEST_P(BackFillTest, EnabledWhenTheTextHoldsALowerCaseT) {
 }
 
 INSTANTIATE_TEST_SUITE_P(Texts, BackFillTest,
-                         ::testing::Values(BackFillCase{"true", true}, BackFillCase{"t", true},
-                                           BackFillCase{"off-set", true}, BackFillCase{"True", false},
-                                           BackFillCase{"TRUE", false}, BackFillCase{"1", false},
-                                           BackFillCase{"yes", false}, BackFillCase{"false", false},
-                                           BackFillCase{"", false}));
+                         ::testing::Values(BackFillCase{"true", "true", true}, BackFillCase{"t", "t", true},
+                                           BackFillCase{"InsideAWord", "off-set", true},
+                                           BackFillCase{"Capital", "True", false},
+                                           BackFillCase{"Upper", "TRUE", false},
+                                           BackFillCase{"One", "1", false}, BackFillCase{"yes", "yes", false},
+                                           BackFillCase{"false", "false", false},
+                                           BackFillCase{"Empty", "", false}),
+                         [](const auto& info) { return std::string(info.param.name); });
 
 // A field of the state getIDs writes, with the step that writes it.
 struct Field {
