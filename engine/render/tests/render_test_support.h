@@ -1,9 +1,10 @@
-// A scratch folder and a log capture for the render tests.
+// A scratch folder, a log capture and an unset environment variable for the render and window tests.
 #pragma once
 
 #include <stdlib.h>
 
 #include <filesystem>
+#include <optional>
 #include <string>
 #include <vector>
 
@@ -48,6 +49,24 @@ class LogLines {
 
  private:
   int handle_ = 0;
+};
+
+// Unsets an environment variable for one test and puts it back afterwards.
+class ScopedUnset {
+ public:
+  explicit ScopedUnset(std::string name) : name_(std::move(name)) {
+    if (const char* old = std::getenv(name_.c_str())) old_ = old;
+    ::unsetenv(name_.c_str());
+  }
+  ~ScopedUnset() {
+    if (old_) ::setenv(name_.c_str(), old_->c_str(), 1);
+  }
+  ScopedUnset(const ScopedUnset&) = delete;
+  ScopedUnset& operator=(const ScopedUnset&) = delete;
+
+ private:
+  std::string name_;
+  std::optional<std::string> old_;
 };
 
 }  // namespace engine::test

@@ -1,0 +1,87 @@
+#include "engine/window/imgui_layer.h"
+
+#include <imgui.h>
+#include <backends/imgui_impl_opengl3.h>
+#include <backends/imgui_impl_sdl.h>
+
+#include "engine/window/window.h"
+
+namespace engine {
+
+ImGuiLayer::ImGuiLayer(Engine& engine) : engine_(&engine) {
+  ImGuiContext* previous = ImGui::GetCurrentContext();
+  context_ = ImGui::CreateContext();
+  ImGuiIO& io = ImGui::GetIO();
+  io.IniFilename = nullptr;  // no imgui.ini in the working folder
+  io.LogFilename = nullptr;
+  // The font atlas must exist before the first frame, window or not.
+  unsigned char* pixels = nullptr;
+  int w = 0, h = 0;
+  io.Fonts->GetTexDataAsRGBA32(&pixels, &w, &h);
+  ImGui::SetCurrentContext(previous ? previous : context_);
+}
+
+ImGuiLayer::~ImGuiLayer() {
+  detach();
+  ImGui::DestroyContext(context_);
+}
+
+bool ImGuiLayer::attach(Window& window, std::string* error) {
+  detach();
+  ImGui::SetCurrentContext(context_);
+  if (!ImGui_ImplSDL2_InitForOpenGL(window.sdlWindow(), window.glContext())) {
+    if (error) *error = "the SDL back end did not start";
+    return false;
+  }
+  if (!ImGui_ImplOpenGL3_Init("#version 330 core")) {
+    ImGui_ImplSDL2_Shutdown();
+    if (error) *error = "the OpenGL back end did not start";
+    return false;
+  }
+  window_ = &window;
+  ImGuiContext* context = context_;
+  window.setEventListener([context](const SDL_Event& event) {
+    ImGui::SetCurrentContext(context);
+    ImGui_ImplSDL2_ProcessEvent(&event);
+  });
+  return true;
+}
+
+void ImGuiLayer::detach() {
+  if (!window_) return;
+  ImGui::SetCurrentContext(context_);
+  if (frameOpen_) {
+    ImGui::EndFrame();
+    frameOpen_ = false;
+  }
+  window_->setEventListener({});
+  ImGui_ImplOpenGL3_Shutdown();
+  ImGui_ImplSDL2_Shutdown();
+  window_ = nullptr;
+}
+
+void ImGuiLayer::frameStart() {
+  ImGui::SetCurrentContext(context_);
+  if (frameOpen_) ImGui::EndFrame();  // the last frame was not rendered
+  if (window_) {
+    ImGui_ImplOpenGL3_NewFrame();
+    ImGui_ImplSDL2_NewFrame();
+  } else {
+    ImGuiIO& io = ImGui::GetIO();
+    io.DisplaySize = {static_cast<float>(engine_->screenWidth), static_cast<float>(engine_->screenHeight)};
+    const float dt = engine_->timeState().unscaledDeltaTime;
+    io.DeltaTime = dt > 0 ? dt : 1.0f / 60.0f;
+  }
+  ImGui::NewFrame();
+  frameOpen_ = true;
+}
+
+void ImGuiLayer::render() {
+  if (!frameOpen_) return;
+  ImGui::SetCurrentContext(context_);
+  ImGui::Render();
+  frameOpen_ = false;
+  if (window_) ImGui_ImplOpenGL3_RenderDrawData(ImGui::GetDrawData());
+}
+
+}  // namespace engine

@@ -1,0 +1,248 @@
+#include <gtest/gtest.h>
+
+#include <dlfcn.h>
+#include <imgui.h>
+#include <link.h>
+#include <stdlib.h>
+
+#include <cstdlib>
+#include <filesystem>
+#include <memory>
+#include <optional>
+#include <string>
+
+#include "engine/core/application.h"
+#include "engine/core/camera.h"
+#include "engine/core/engine.h"
+#include "engine/render/gl_renderer.h"
+#include "engine/render/mesh_renderer.h"
+#include "engine/render/png_util.h"
+#include "engine/render/tests/render_test_support.h"
+#include "engine/window/imgui_layer.h"
+#include "engine/window/window.h"
+
+namespace {
+
+using engine::Color;
+using engine::Primitive;
+using engine::Vec3;
+
+constexpr int kWidth = 320, kHeight = 240;
+
+bool reddish(const uint8_t* p) { return p[0] > 80 && p[0] > 2 * p[1] && p[0] > 2 * p[2]; }
+bool greenish(const uint8_t* p) { return p[1] > 200 && p[0] < 60 && p[2] < 60; }
+bool sky(const uint8_t* p, const Color& c) {
+  const auto near = [](uint8_t v, float f) { return std::abs(static_cast<int>(v) - static_cast<int>(f * 255 + 0.5f)) <= 3; };
+  return near(p[0], c.r) && near(p[1], c.g) && near(p[2], c.b);
+}
+
+// Leak checking in sanitizer builds. SDL's D-Bus connection keeps a little
+// memory for the life of the process. Mesa unloads its driver when the display
+// closes, and what the driver's globals still pointed to then looks leaked, so
+// the driver is kept loaded once a window has used it.
+extern "C" const char* __lsan_default_suppressions() { return "leak:libdbus-1.so\n"; }
+
+void keepGlDriverLoaded() {
+  dl_iterate_phdr(
+      [](dl_phdr_info* info, size_t, void*) {
+        const std::string name = info->dlpi_name ? info->dlpi_name : "";
+        if (name.find("_dri.so") != std::string::npos || name.find("libgallium") != std::string::npos)
+          dlopen(name.c_str(), RTLD_NOW | RTLD_NOLOAD | RTLD_NODELETE);
+        return 0;
+      },
+      nullptr);
+}
+
+// With BY_TEST_SHOTS_DIR set, a copy of each screenshot stays there under the test's name, to look at.
+void keepShot(const std::string& path) {
+  const char* dir = std::getenv("BY_TEST_SHOTS_DIR");
+  if (!dir || !*dir) return;
+  std::string name = ::testing::UnitTest::GetInstance()->current_test_info()->name();
+  for (char& c : name)
+    if (c == '/') c = '_';
+  std::error_code ec;
+  std::filesystem::copy_file(path, std::filesystem::path(dir) / (name + ".png"),
+                             std::filesystem::copy_options::overwrite_existing, ec);
+}
+
+void addCamera(engine::Engine& e) {
+  auto& o = e.scene().create("Camera");
+  o.tag = "MainCamera";
+  o.addComponent<engine::Camera>();
+}
+
+// An engine drawing into a small window; the GPU objects go before the window does.
+struct Session {
+  explicit Session(const std::string& title)
+      : engine({.headless = false, .screenWidth = kWidth, .screenHeight = kHeight}) {
+    std::string error;
+    window = engine::Window::open({.width = kWidth, .height = kHeight, .vsync = false, .title = title}, &error);
+    if (!window) {
+      ADD_FAILURE() << error;
+      return;
+    }
+    window->pumpEvents(engine);
+    renderer = &engine.addSystem<engine::GlRenderer>(engine);
+    if (!renderer->initGpu(&error)) ADD_FAILURE() << error;
+    keepGlDriverLoaded();
+  }
+  ~Session() {
+    if (renderer) renderer->releaseGpu();
+  }
+  std::optional<engine::RgbImage> shoot() {
+    const std::string path = folder.file("shot.png");
+    if (!renderer->saveScreenshot(path)) return std::nullopt;
+    keepShot(path);
+    return engine::readPng(path);
+  }
+
+  engine::Engine engine;
+  std::unique_ptr<engine::Window> window;
+  engine::GlRenderer* renderer = nullptr;
+  engine::test::ScratchFolder folder;
+};
+
+class WindowTest : public ::testing::Test {
+ protected:
+  void SetUp() override {
+    if (!engine::displayAvailable()) GTEST_SKIP() << "no display to open a window on";
+  }
+};
+
+TEST_F(WindowTest, RedBoxInFrontOfTheCameraFillsTheCentreOverTheSky) {
+  Session s("red box");
+  ASSERT_TRUE(s.renderer && s.renderer->gpuReady());
+  EXPECT_EQ(s.renderer->width(), kWidth);
+  EXPECT_EQ(s.renderer->height(), kHeight);
+  addCamera(s.engine);
+  auto& box = s.engine.scene().create("Box");
+  box.transform.setPosition({0, 0, 5});
+  box.transform.setEulerAngles({0, 30, 0});
+  box.addComponent<engine::MeshRenderer>(Primitive::Box, Vec3{2, 2, 2}, Color{0.8f, 0.1f, 0.1f});
+  s.engine.frame(1.0 / 60);
+  EXPECT_EQ(s.renderer->lastDrawCount(), 1);
+
+  const auto image = s.shoot();
+  ASSERT_TRUE(image.has_value());
+  ASSERT_EQ(image->width, kWidth);
+  ASSERT_EQ(image->height, kHeight);
+  const uint8_t* centre = image->at(kWidth / 2, kHeight / 2);
+  EXPECT_TRUE(reddish(centre)) << int(centre[0]) << "," << int(centre[1]) << "," << int(centre[2]);
+  const uint8_t* corner = image->at(2, 2);
+  EXPECT_TRUE(sky(corner, s.renderer->settings.sky)) << int(corner[0]) << "," << int(corner[1]) << "," << int(corner[2]);
+}
+
+struct PlaneCase {
+  const char* name;
+  Vec3 eulerDegrees;
+  Vec3 scale;
+  bool seen;
+};
+void PrintTo(const PlaneCase& c, std::ostream* os) { *os << c.name; }
+
+class PlaneFacingTest : public WindowTest, public ::testing::WithParamInterface<PlaneCase> {};
+
+// A plane has one side: it shows when it faces the camera and is culled when it
+// faces away; a mirrored plane keeps its front.
+TEST_P(PlaneFacingTest, PlaneShowsOnlyItsFront) {
+  Session s("plane");
+  ASSERT_TRUE(s.renderer && s.renderer->gpuReady());
+  addCamera(s.engine);
+  auto& plane = s.engine.scene().create("Plane");
+  plane.transform.setPosition({0, 0, 5});
+  plane.transform.setEulerAngles(GetParam().eulerDegrees);
+  plane.transform.setLocalScale(GetParam().scale);
+  plane.addComponent<engine::MeshRenderer>(Primitive::Plane, Vec3{3, 1, 3}, Color{0.9f, 0.1f, 0.1f});
+  s.engine.frame(1.0 / 60);
+  const auto image = s.shoot();
+  ASSERT_TRUE(image.has_value());
+  const uint8_t* centre = image->at(kWidth / 2, kHeight / 2);
+  if (GetParam().seen) {
+    EXPECT_TRUE(reddish(centre)) << int(centre[0]) << "," << int(centre[1]) << "," << int(centre[2]);
+  } else {
+    EXPECT_TRUE(sky(centre, s.renderer->settings.sky)) << int(centre[0]) << "," << int(centre[1]) << "," << int(centre[2]);
+  }
+}
+
+INSTANTIATE_TEST_SUITE_P(Sides, PlaneFacingTest,
+                         ::testing::Values(PlaneCase{"FacingTheCamera", {-90, 0, 0}, {1, 1, 1}, true},
+                                           PlaneCase{"FacingAway", {90, 0, 0}, {1, 1, 1}, false},
+                                           PlaneCase{"MirroredFacingTheCamera", {-90, 0, 0}, {-1, 1, 1}, true}),
+                         [](const auto& info) { return std::string(info.param.name); });
+
+// Paints a green square in the bottom-left corner over everything.
+class CornerMark : public engine::Behaviour {
+  BY_BEHAVIOUR(CornerMark)
+ public:
+  void onGui(engine::GuiPass pass) override {
+    if (pass != engine::GuiPass::Paint) return;
+    const ImVec2 size = ImGui::GetIO().DisplaySize;
+    ImGui::GetForegroundDrawList()->AddRectFilled({0, size.y - 20}, {20, size.y}, IM_COL32(0, 255, 0, 255));
+  }
+};
+
+// Added after the renderer and the UI layer, so it sees the finished frame.
+class CaptureOnThirdFrame : public engine::System {
+ public:
+  CaptureOnThirdFrame(engine::Engine& e, std::string path) : engine_(&e), path_(std::move(path)) {}
+  void render() override {
+    if (++frames == 3) {
+      saved = engine_->system<engine::GlRenderer>()->saveScreenshot(path_);
+      engine::Application::quit();
+    }
+  }
+  int frames = 0;
+  bool saved = false;
+
+ private:
+  engine::Engine* engine_;
+  std::string path_;
+};
+
+TEST_F(WindowTest, RunWindowedDrawsTheSceneAndTheGuiUntilQuitAtTheTargetFrameRate) {
+  engine::test::ScratchFolder folder;
+  engine::Engine e({.headless = false, .screenWidth = kWidth, .screenHeight = kHeight});
+  addCamera(e);
+  e.scene().create("Box").addComponent<engine::MeshRenderer>(Primitive::Sphere, Vec3{3, 3, 3}, Color{0.9f, 0.1f, 0.1f});
+  e.scene().find("Box")->transform.setPosition({0, 0, 6});
+  e.scene().create("Gui").addComponent<CornerMark>();
+  e.addSystem<engine::GlRenderer>(e);
+  e.addSystem<engine::ImGuiLayer>(e);
+  auto& capture = e.addSystem<CaptureOnThirdFrame>(e, folder.file("run.png"));
+  engine::Application::setTargetFrameRate(20);
+
+  std::vector<double> frameTimes;
+  const int rc = engine::runWindowed(e, {.width = kWidth, .height = kHeight, .vsync = false, .title = "run"},
+                                     [&](double seconds) {
+                                       frameTimes.push_back(seconds);
+                                       keepGlDriverLoaded();
+                                     });
+  EXPECT_EQ(rc, 0);
+  EXPECT_EQ(capture.frames, 3);
+  ASSERT_EQ(frameTimes.size(), 3u);
+  // Two waits of 1/20 s lie between the three frames, and the engine got the real times it was given.
+  EXPECT_GE(frameTimes[1] + frameTimes[2], 0.095);
+  EXPECT_NEAR(e.timeState().realtime, frameTimes[0] + frameTimes[1] + frameTimes[2], 1e-9);
+  EXPECT_FALSE(e.system<engine::GlRenderer>()->gpuReady());  // released before the window closed
+
+  ASSERT_TRUE(capture.saved);
+  keepShot(folder.file("run.png"));
+  const auto image = engine::readPng(folder.file("run.png"));
+  ASSERT_TRUE(image.has_value());
+  EXPECT_TRUE(reddish(image->at(kWidth / 2, kHeight / 2)));
+  EXPECT_TRUE(greenish(image->at(5, kHeight - 5)));
+  EXPECT_TRUE(sky(image->at(kWidth - 3, 2), engine::Color{0.53f, 0.72f, 0.90f}));
+}
+
+// Runs with or without a display: with none named, the loop gives up at once.
+TEST(RunWindowedTest, WithoutADisplayReturnsOneWithOneLogLine) {
+  engine::test::ScopedUnset display("DISPLAY"), wayland("WAYLAND_DISPLAY"), driver("SDL_VIDEODRIVER");
+  engine::Engine e;
+  engine::test::LogLines log;
+  EXPECT_FALSE(engine::displayAvailable());
+  EXPECT_EQ(engine::runWindowed(e, {}), 1);
+  ASSERT_EQ(log.lines.size(), 1u);
+  EXPECT_NE(log.lines[0].find("No window"), std::string::npos);
+}
+
+}  // namespace

@@ -1,0 +1,227 @@
+#include "engine/window/window.h"
+
+#include <SDL.h>
+
+#include <chrono>
+#include <cstdlib>
+#include <thread>
+
+#include "engine/base/log.h"
+#include "engine/core/engine.h"
+#include "engine/render/gl_renderer.h"
+#include "engine/window/imgui_layer.h"
+#include "engine/window/sdl_input.h"
+
+namespace engine {
+namespace {
+
+constexpr Uint32 kSubsystems = SDL_INIT_VIDEO | SDL_INIT_GAMECONTROLLER;
+
+bool named(const char* variable) {
+  const char* v = std::getenv(variable);
+  return v && *v;
+}
+
+bool displayNamed() { return named("DISPLAY") || named("WAYLAND_DISPLAY") || named("SDL_VIDEODRIVER"); }
+
+void setContextAttributes(bool multisample) {
+  SDL_GL_SetAttribute(SDL_GL_CONTEXT_MAJOR_VERSION, 3);
+  SDL_GL_SetAttribute(SDL_GL_CONTEXT_MINOR_VERSION, 3);
+  SDL_GL_SetAttribute(SDL_GL_CONTEXT_PROFILE_MASK, SDL_GL_CONTEXT_PROFILE_CORE);
+  SDL_GL_SetAttribute(SDL_GL_DOUBLEBUFFER, 1);
+  SDL_GL_SetAttribute(SDL_GL_DEPTH_SIZE, 24);
+  SDL_GL_SetAttribute(SDL_GL_MULTISAMPLEBUFFERS, multisample ? 1 : 0);
+  SDL_GL_SetAttribute(SDL_GL_MULTISAMPLESAMPLES, multisample ? 4 : 0);
+}
+
+}  // namespace
+
+bool displayAvailable() {
+  if (!displayNamed()) return false;
+  if (SDL_InitSubSystem(SDL_INIT_VIDEO) != 0) return false;
+  SDL_QuitSubSystem(SDL_INIT_VIDEO);
+  return true;
+}
+
+std::unique_ptr<Window> Window::open(const WindowOptions& options, std::string* error) {
+  const auto fail = [&](std::string why) {
+    if (error) *error = std::move(why);
+    return nullptr;
+  };
+  if (!displayNamed()) return fail("no display (DISPLAY and WAYLAND_DISPLAY are not set)");
+  if (SDL_InitSubSystem(SDL_INIT_VIDEO) != 0) return fail(std::string("video did not start: ") + SDL_GetError());
+  // Controllers are optional: without them the keyboard still drives.
+  if (SDL_InitSubSystem(SDL_INIT_GAMECONTROLLER) != 0)
+    Log::write(std::string("Game controllers unavailable: ") + SDL_GetError());
+
+  std::unique_ptr<Window> w(new Window());
+  Uint32 flags = SDL_WINDOW_OPENGL | SDL_WINDOW_RESIZABLE | SDL_WINDOW_ALLOW_HIGHDPI;
+  if (options.fullscreen) flags |= SDL_WINDOW_FULLSCREEN_DESKTOP;
+  // Four samples smooth the edges; some displays (a virtual one) offer none, so try without.
+  for (const bool multisample : {true, false}) {
+    setContextAttributes(multisample);
+    w->window_ = SDL_CreateWindow(options.title.c_str(), SDL_WINDOWPOS_CENTERED, SDL_WINDOWPOS_CENTERED, options.width,
+                                  options.height, flags);
+    if (!w->window_) continue;
+    w->context_ = SDL_GL_CreateContext(w->window_);
+    if (w->context_) break;
+    SDL_DestroyWindow(w->window_);
+    w->window_ = nullptr;
+  }
+  if (!w->context_) return fail(std::string("no OpenGL 3.3 core context: ") + SDL_GetError());
+  SDL_GL_MakeCurrent(w->window_, w->context_);
+  w->fullscreen_ = options.fullscreen;
+  w->setVsync(options.vsync);
+  return w;
+}
+
+Window::~Window() {
+  for (auto& [id, controller] : controllers_) SDL_GameControllerClose(controller);
+  if (context_) SDL_GL_DeleteContext(context_);
+  if (window_) SDL_DestroyWindow(window_);
+  SDL_QuitSubSystem(kSubsystems);
+}
+
+void Window::controllerAdded(int deviceIndex) {
+  if (!SDL_IsGameController(deviceIndex)) return;
+  SDL_GameController* c = SDL_GameControllerOpen(deviceIndex);
+  if (!c) {
+    Log::write(std::string("Game controller not opened: ") + SDL_GetError());
+    return;
+  }
+  const int id = SDL_JoystickInstanceID(SDL_GameControllerGetJoystick(c));
+  if (controllers_.count(id)) {
+    SDL_GameControllerClose(c);  // already open: SDL reports the ones present at start twice
+    return;
+  }
+  controllers_[id] = c;
+  Log::write(std::string("Game controller connected: ") + (SDL_GameControllerName(c) ? SDL_GameControllerName(c) : "?"));
+}
+
+void Window::controllerRemoved(int instanceId) {
+  const auto it = controllers_.find(instanceId);
+  if (it == controllers_.end()) return;
+  SDL_GameControllerClose(it->second);
+  controllers_.erase(it);
+}
+
+bool Window::pumpEvents(Engine& engine) {
+  bool open = true;
+  int windowWidth = 0, windowHeight = 0;
+  SDL_GetWindowSize(window_, &windowWidth, &windowHeight);
+  const float pixelScale = windowWidth > 0 ? static_cast<float>(drawableWidth()) / static_cast<float>(windowWidth) : 1.0f;
+  SDL_Event event;
+  while (SDL_PollEvent(&event)) {
+    if (listener_) listener_(event);
+    switch (event.type) {
+      case SDL_QUIT:
+        open = false;
+        break;
+      case SDL_WINDOWEVENT:
+        if (event.window.event == SDL_WINDOWEVENT_CLOSE && event.window.windowID == SDL_GetWindowID(window_))
+          open = false;
+        break;
+      case SDL_KEYDOWN:
+        if (event.key.keysym.scancode == SDL_SCANCODE_F11 && !event.key.repeat) setFullscreen(!fullscreen_);
+        break;
+      case SDL_CONTROLLERDEVICEADDED:
+        controllerAdded(event.cdevice.which);
+        break;
+      case SDL_CONTROLLERDEVICEREMOVED:
+        controllerRemoved(event.cdevice.which);
+        break;
+      default:
+        break;
+    }
+    applyInputEvent(event, engine.input(), pixelScale);
+  }
+  engine.screenWidth = drawableWidth();
+  engine.screenHeight = drawableHeight();
+  return open;
+}
+
+void Window::swap() { SDL_GL_SwapWindow(window_); }
+
+void Window::setVsync(bool on) {
+  const int result = SDL_GL_SetSwapInterval(on ? 1 : 0);
+  vsync_ = on && result == 0;
+  if (on && result != 0) Log::write(std::string("Vertical sync unavailable: ") + SDL_GetError());
+}
+
+void Window::setFullscreen(bool on) {
+  if (SDL_SetWindowFullscreen(window_, on ? SDL_WINDOW_FULLSCREEN_DESKTOP : 0) == 0) {
+    fullscreen_ = on;
+  } else {
+    Log::write(std::string("Full screen not changed: ") + SDL_GetError());
+  }
+}
+
+int Window::drawableWidth() const {
+  int w = 0, h = 0;
+  SDL_GL_GetDrawableSize(window_, &w, &h);
+  return w;
+}
+
+int Window::drawableHeight() const {
+  int w = 0, h = 0;
+  SDL_GL_GetDrawableSize(window_, &w, &h);
+  return h;
+}
+
+int Window::refreshRate() const {
+  SDL_DisplayMode mode;
+  const int display = SDL_GetWindowDisplayIndex(window_);
+  if (display < 0 || SDL_GetCurrentDisplayMode(display, &mode) != 0) return 0;
+  return mode.refresh_rate;
+}
+
+int runWindowed(Engine& engine, const WindowOptions& options, std::function<void(double realSeconds)> beforeFrame) {
+  std::string error;
+  std::unique_ptr<Window> window = Window::open(options, &error);
+  if (!window) {
+    Log::write("No window: " + error);
+    return 1;
+  }
+  GlRenderer* renderer = engine.system<GlRenderer>();
+  if (!renderer) renderer = &engine.addSystem<GlRenderer>(engine);
+  if (!renderer->initGpu(&error)) {
+    Log::write("No drawing in the window: " + error);
+    return 1;
+  }
+  ImGuiLayer* gui = engine.system<ImGuiLayer>();
+  if (!gui) gui = &engine.addSystem<ImGuiLayer>(engine);
+  if (!gui->attach(*window, &error)) Log::write("Immediate-mode UI not drawn: " + error);
+
+  using Clock = std::chrono::steady_clock;
+  Clock::time_point last = Clock::now();
+  Clock::time_point deadline = last;
+  while (window->pumpEvents(engine)) {
+    const Clock::time_point now = Clock::now();
+    const double seconds = std::chrono::duration<double>(now - last).count();
+    last = now;
+    if (beforeFrame) beforeFrame(seconds);
+    engine.frame(seconds);
+    window->swap();
+    renderer->presented();
+    if (engine.quitRequested) break;
+
+    // Vertical sync already holds the rate when the display refreshes no faster than the target.
+    const int target = engine.targetFrameRate;
+    const int refresh = window->refreshRate();
+    const bool vsyncHolds = window->vsync() && refresh > 0 && refresh <= target;
+    if (target > 0 && !vsyncHolds) {
+      const auto period = std::chrono::duration_cast<Clock::duration>(std::chrono::duration<double>(1.0 / target));
+      deadline += period;
+      const Clock::time_point after = Clock::now();
+      if (deadline < after - period) deadline = after;  // fell behind: start counting again from now
+      std::this_thread::sleep_until(deadline);
+    } else {
+      deadline = Clock::now();
+    }
+  }
+  gui->detach();
+  renderer->releaseGpu();
+  return 0;
+}
+
+}  // namespace engine
