@@ -14,7 +14,8 @@ namespace {
 Vec3 mul(Vec3 a, Vec3 b) { return {a.x * b.x, a.y * b.y, a.z * b.z}; }
 
 // One unit mesh stretched to `dims` (object-local metres) with its centre at `centre` (object-local).
-DrawItem place(MeshShape mesh, Vec3 position, Quat rot, Vec3 scale, Vec3 centre, Vec3 dims, const MeshRenderer& r) {
+DrawItem place(MeshShape mesh, Vec3 position, Quat rot, Vec3 scale, Vec3 centre, Vec3 dims,
+               const MeshRenderer& r) {
   const Vec3 k = mul(scale, dims);
   DrawItem item;
   item.mesh = mesh;
@@ -65,9 +66,11 @@ void appendDraws(const MeshRenderer& r, std::vector<DrawItem>& out) {
       const float d = s.x;
       const float straight = std::max(s.y - d, 0.0f);
       const Vec3 half{0, straight * 0.5f, 0};
-      if (straight > 0) out.push_back(place(MeshShape::Cylinder, position, rot, scale, r.offset, {d, straight, d}, r));
+      if (straight > 0)
+        out.push_back(place(MeshShape::Cylinder, position, rot, scale, r.offset, {d, straight, d}, r));
       out.push_back(place(MeshShape::Sphere, position, rot, scale, r.offset + half, {d, d, d}, r));
-      if (straight > 0) out.push_back(place(MeshShape::Sphere, position, rot, scale, r.offset - half, {d, d, d}, r));
+      if (straight > 0)
+        out.push_back(place(MeshShape::Sphere, position, rot, scale, r.offset - half, {d, d, d}, r));
       break;
     }
   }

@@ -112,7 +112,9 @@ bool GlRenderer::initGpu(std::string* error) {
   releaseGpu();
   const int version = epoxy_gl_version();
   if (!epoxy_is_desktop_gl() || version < 33) {
-    if (error) *error = "OpenGL 3.3 is needed, the context offers " + std::to_string(version / 10) + "." + std::to_string(version % 10);
+    if (error)
+      *error = "OpenGL 3.3 is needed, the context offers " + std::to_string(version / 10) + "." +
+               std::to_string(version % 10);
     return false;
   }
   program_ = link(error);
@@ -274,7 +276,8 @@ bool GlRenderer::saveScreenshot(const std::string& pngPath) {
   const size_t row = static_cast<size_t>(w) * 3;
   std::vector<uint8_t> topDown(bottomUp.size());
   for (int y = 0; y < h; ++y)
-    std::copy_n(bottomUp.data() + static_cast<size_t>(h - 1 - y) * row, row, topDown.data() + static_cast<size_t>(y) * row);
+    std::copy_n(bottomUp.data() + static_cast<size_t>(h - 1 - y) * row, row,
+                topDown.data() + static_cast<size_t>(y) * row);
   return writePng(pngPath, w, h, topDown);
 }
 

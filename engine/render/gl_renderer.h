@@ -55,8 +55,8 @@ class GlRenderer : public Renderer {
   unsigned program_ = 0;
   std::array<GpuMesh, static_cast<size_t>(MeshShape::Count)> meshes_{};
   struct {
-    int model = -1, normalMatrix = -1, viewProjection = -1, color = -1, toSun = -1, sunColor = -1, ambient = -1,
-        eye = -1, fogColor = -1, fog = -1;
+    int model = -1, normalMatrix = -1, viewProjection = -1, color = -1, toSun = -1, sunColor = -1,
+        ambient = -1, eye = -1, fogColor = -1, fog = -1;
   } uniforms_;
   std::vector<DrawItem> items_;
   std::vector<const DrawItem*> blended_;

@@ -113,7 +113,8 @@ Vec3 worldToScreen(const Mat4& viewProjection, const Mat4& view, Vec3 world, int
   const float depth = view.transformPoint(world).z;
   if (std::abs(clip.w) < 1e-12f) return {0, 0, depth};
   const float ndcX = clip.x / clip.w, ndcY = clip.y / clip.w;
-  return {(ndcX * 0.5f + 0.5f) * static_cast<float>(width), (0.5f - ndcY * 0.5f) * static_cast<float>(height), depth};
+  return {(ndcX * 0.5f + 0.5f) * static_cast<float>(width), (0.5f - ndcY * 0.5f) * static_cast<float>(height),
+          depth};
 }
 
 }  // namespace engine

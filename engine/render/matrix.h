@@ -30,7 +30,7 @@ struct Mat4 {
 
   Mat4 operator*(const Mat4& o) const;
   Vec4 operator*(Vec4 v) const;
-  Vec3 transformPoint(Vec3 p) const;     // w = 1, no perspective divide
+  Vec3 transformPoint(Vec3 p) const;      // w = 1, no perspective divide
   Vec3 transformDirection(Vec3 d) const;  // w = 0
 };
 

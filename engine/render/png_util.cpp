@@ -9,9 +9,10 @@
 namespace engine {
 
 bool writePng(const std::string& path, int width, int height, const std::vector<uint8_t>& rgb) {
-  if (width <= 0 || height <= 0 || rgb.size() != static_cast<size_t>(width) * static_cast<size_t>(height) * 3) {
-    Log::write("PNG not written to " + path + ": " + std::to_string(rgb.size()) + " bytes for " + std::to_string(width) +
-               " x " + std::to_string(height) + " RGB pixels");
+  if (width <= 0 || height <= 0 ||
+      rgb.size() != static_cast<size_t>(width) * static_cast<size_t>(height) * 3) {
+    Log::write("PNG not written to " + path + ": " + std::to_string(rgb.size()) + " bytes for " +
+               std::to_string(width) + " x " + std::to_string(height) + " RGB pixels");
     return false;
   }
   png_image image;

@@ -46,7 +46,8 @@ void addSquare(MeshData& mesh, Vec3 centre, Vec3 normal) {
 
 MeshData box() {
   MeshData mesh;
-  for (const Vec3 n : {Vec3{1, 0, 0}, Vec3{-1, 0, 0}, Vec3{0, 1, 0}, Vec3{0, -1, 0}, Vec3{0, 0, 1}, Vec3{0, 0, -1}})
+  for (const Vec3 n :
+       {Vec3{1, 0, 0}, Vec3{-1, 0, 0}, Vec3{0, 1, 0}, Vec3{0, -1, 0}, Vec3{0, 0, 1}, Vec3{0, 0, -1}})
     addSquare(mesh, n * 0.5f, n);
   return mesh;
 }
@@ -87,7 +88,8 @@ MeshData cylinder() {
   }
   for (int j = 0; j < kSegments; ++j) {
     const auto i = static_cast<uint16_t>(2 * j);
-    addQuad(mesh, i, static_cast<uint16_t>(i + 1), static_cast<uint16_t>(i + 3), static_cast<uint16_t>(i + 2));
+    addQuad(mesh, i, static_cast<uint16_t>(i + 1), static_cast<uint16_t>(i + 3),
+            static_cast<uint16_t>(i + 2));
   }
   // Caps: a fan around a centre vertex.
   for (const float y : {-0.5f, 0.5f}) {
@@ -108,11 +110,16 @@ MeshData cylinder() {
 
 MeshData buildMesh(MeshShape shape) {
   switch (shape) {
-    case MeshShape::Box: return box();
-    case MeshShape::Sphere: return sphere();
-    case MeshShape::Cylinder: return cylinder();
-    case MeshShape::Plane: return plane();
-    case MeshShape::Count: break;
+    case MeshShape::Box:
+      return box();
+    case MeshShape::Sphere:
+      return sphere();
+    case MeshShape::Cylinder:
+      return cylinder();
+    case MeshShape::Plane:
+      return plane();
+    case MeshShape::Count:
+      break;
   }
   return {};
 }

@@ -8,38 +8,64 @@ namespace {
 
 std::optional<Key> keyFor(SDL_Scancode code) {
   switch (code) {
-    case SDL_SCANCODE_UP: return Key::Up;
-    case SDL_SCANCODE_DOWN: return Key::Down;
-    case SDL_SCANCODE_LEFT: return Key::Left;
-    case SDL_SCANCODE_RIGHT: return Key::Right;
-    case SDL_SCANCODE_W: return Key::W;
-    case SDL_SCANCODE_A: return Key::A;
-    case SDL_SCANCODE_S: return Key::S;
-    case SDL_SCANCODE_D: return Key::D;
-    case SDL_SCANCODE_SPACE: return Key::Space;
-    case SDL_SCANCODE_ESCAPE: return Key::Escape;
+    case SDL_SCANCODE_UP:
+      return Key::Up;
+    case SDL_SCANCODE_DOWN:
+      return Key::Down;
+    case SDL_SCANCODE_LEFT:
+      return Key::Left;
+    case SDL_SCANCODE_RIGHT:
+      return Key::Right;
+    case SDL_SCANCODE_W:
+      return Key::W;
+    case SDL_SCANCODE_A:
+      return Key::A;
+    case SDL_SCANCODE_S:
+      return Key::S;
+    case SDL_SCANCODE_D:
+      return Key::D;
+    case SDL_SCANCODE_SPACE:
+      return Key::Space;
+    case SDL_SCANCODE_ESCAPE:
+      return Key::Escape;
     case SDL_SCANCODE_RETURN:
-    case SDL_SCANCODE_KP_ENTER: return Key::Enter;
-    case SDL_SCANCODE_F11: return Key::F11;
-    case SDL_SCANCODE_LSHIFT: return Key::LeftShift;
-    case SDL_SCANCODE_N: return Key::N;
-    case SDL_SCANCODE_R: return Key::R;
-    case SDL_SCANCODE_C: return Key::C;
-    default: return std::nullopt;
+    case SDL_SCANCODE_KP_ENTER:
+      return Key::Enter;
+    case SDL_SCANCODE_F11:
+      return Key::F11;
+    case SDL_SCANCODE_LSHIFT:
+      return Key::LeftShift;
+    case SDL_SCANCODE_N:
+      return Key::N;
+    case SDL_SCANCODE_R:
+      return Key::R;
+    case SDL_SCANCODE_C:
+      return Key::C;
+    default:
+      return std::nullopt;
   }
 }
 
 std::optional<GamepadButton> buttonFor(Uint8 button) {
   switch (button) {
-    case SDL_CONTROLLER_BUTTON_A: return GamepadButton::South;
-    case SDL_CONTROLLER_BUTTON_B: return GamepadButton::East;
-    case SDL_CONTROLLER_BUTTON_X: return GamepadButton::West;
-    case SDL_CONTROLLER_BUTTON_Y: return GamepadButton::North;
-    case SDL_CONTROLLER_BUTTON_START: return GamepadButton::Start;
-    case SDL_CONTROLLER_BUTTON_BACK: return GamepadButton::Back;
-    case SDL_CONTROLLER_BUTTON_LEFTSHOULDER: return GamepadButton::LeftShoulder;
-    case SDL_CONTROLLER_BUTTON_RIGHTSHOULDER: return GamepadButton::RightShoulder;
-    default: return std::nullopt;
+    case SDL_CONTROLLER_BUTTON_A:
+      return GamepadButton::South;
+    case SDL_CONTROLLER_BUTTON_B:
+      return GamepadButton::East;
+    case SDL_CONTROLLER_BUTTON_X:
+      return GamepadButton::West;
+    case SDL_CONTROLLER_BUTTON_Y:
+      return GamepadButton::North;
+    case SDL_CONTROLLER_BUTTON_START:
+      return GamepadButton::Start;
+    case SDL_CONTROLLER_BUTTON_BACK:
+      return GamepadButton::Back;
+    case SDL_CONTROLLER_BUTTON_LEFTSHOULDER:
+      return GamepadButton::LeftShoulder;
+    case SDL_CONTROLLER_BUTTON_RIGHTSHOULDER:
+      return GamepadButton::RightShoulder;
+    default:
+      return std::nullopt;
   }
 }
 
@@ -48,13 +74,26 @@ void setAxis(InputState& in, Uint8 axis, Sint16 raw) {
   const float v = std::clamp(static_cast<float>(raw) / 32767.0f, -1.0f, 1.0f);
   const auto set = [&](GamepadAxis a, float value) { in.gamepadAxes[static_cast<size_t>(a)] = value; };
   switch (axis) {
-    case SDL_CONTROLLER_AXIS_LEFTX: set(GamepadAxis::LeftX, v); break;
-    case SDL_CONTROLLER_AXIS_LEFTY: set(GamepadAxis::LeftY, -v); break;
-    case SDL_CONTROLLER_AXIS_RIGHTX: set(GamepadAxis::RightX, v); break;
-    case SDL_CONTROLLER_AXIS_RIGHTY: set(GamepadAxis::RightY, -v); break;
-    case SDL_CONTROLLER_AXIS_TRIGGERLEFT: set(GamepadAxis::TriggerLeft, std::max(v, 0.0f)); break;
-    case SDL_CONTROLLER_AXIS_TRIGGERRIGHT: set(GamepadAxis::TriggerRight, std::max(v, 0.0f)); break;
-    default: break;
+    case SDL_CONTROLLER_AXIS_LEFTX:
+      set(GamepadAxis::LeftX, v);
+      break;
+    case SDL_CONTROLLER_AXIS_LEFTY:
+      set(GamepadAxis::LeftY, -v);
+      break;
+    case SDL_CONTROLLER_AXIS_RIGHTX:
+      set(GamepadAxis::RightX, v);
+      break;
+    case SDL_CONTROLLER_AXIS_RIGHTY:
+      set(GamepadAxis::RightY, -v);
+      break;
+    case SDL_CONTROLLER_AXIS_TRIGGERLEFT:
+      set(GamepadAxis::TriggerLeft, std::max(v, 0.0f));
+      break;
+    case SDL_CONTROLLER_AXIS_TRIGGERRIGHT:
+      set(GamepadAxis::TriggerRight, std::max(v, 0.0f));
+      break;
+    default:
+      break;
   }
 }
 
@@ -87,21 +126,22 @@ void applyInputEvent(const SDL_Event& event, InputState& in, float pixelScale) {
       if (const auto k = keyFor(event.key.keysym.scancode)) setKey(in, *k, event.type == SDL_KEYDOWN);
       break;
     case SDL_MOUSEMOTION:
-      setMouse(in, static_cast<float>(event.motion.x) * pixelScale, static_cast<float>(event.motion.y) * pixelScale,
-               in.mouseHeld);
+      setMouse(in, static_cast<float>(event.motion.x) * pixelScale,
+               static_cast<float>(event.motion.y) * pixelScale, in.mouseHeld);
       break;
     case SDL_MOUSEBUTTONDOWN:
     case SDL_MOUSEBUTTONUP:
       if (event.button.button == SDL_BUTTON_LEFT)
-        setMouse(in, static_cast<float>(event.button.x) * pixelScale, static_cast<float>(event.button.y) * pixelScale,
-                 event.type == SDL_MOUSEBUTTONDOWN);
+        setMouse(in, static_cast<float>(event.button.x) * pixelScale,
+                 static_cast<float>(event.button.y) * pixelScale, event.type == SDL_MOUSEBUTTONDOWN);
       break;
     case SDL_CONTROLLERAXISMOTION:
       setAxis(in, event.caxis.axis, event.caxis.value);
       break;
     case SDL_CONTROLLERBUTTONDOWN:
     case SDL_CONTROLLERBUTTONUP:
-      if (const auto b = buttonFor(event.cbutton.button)) setButton(in, *b, event.type == SDL_CONTROLLERBUTTONDOWN);
+      if (const auto b = buttonFor(event.cbutton.button))
+        setButton(in, *b, event.type == SDL_CONTROLLERBUTTONDOWN);
       break;
     case SDL_CONTROLLERDEVICEREMOVED:
       in.gamepadAxes.fill(0);

@@ -49,7 +49,8 @@ std::unique_ptr<Window> Window::open(const WindowOptions& options, std::string* 
     return nullptr;
   };
   if (!displayNamed()) return fail("no display (DISPLAY and WAYLAND_DISPLAY are not set)");
-  if (SDL_InitSubSystem(SDL_INIT_VIDEO) != 0) return fail(std::string("video did not start: ") + SDL_GetError());
+  if (SDL_InitSubSystem(SDL_INIT_VIDEO) != 0)
+    return fail(std::string("video did not start: ") + SDL_GetError());
   // Controllers are optional: without them the keyboard still drives.
   if (SDL_InitSubSystem(SDL_INIT_GAMECONTROLLER) != 0)
     Log::write(std::string("Game controllers unavailable: ") + SDL_GetError());
@@ -60,8 +61,8 @@ std::unique_ptr<Window> Window::open(const WindowOptions& options, std::string* 
   // Four samples smooth the edges; some displays (a virtual one) offer none, so try without.
   for (const bool multisample : {true, false}) {
     setContextAttributes(multisample);
-    w->window_ = SDL_CreateWindow(options.title.c_str(), SDL_WINDOWPOS_CENTERED, SDL_WINDOWPOS_CENTERED, options.width,
-                                  options.height, flags);
+    w->window_ = SDL_CreateWindow(options.title.c_str(), SDL_WINDOWPOS_CENTERED, SDL_WINDOWPOS_CENTERED,
+                                  options.width, options.height, flags);
     if (!w->window_) continue;
     w->context_ = SDL_GL_CreateContext(w->window_);
     if (w->context_) break;
@@ -95,7 +96,8 @@ void Window::controllerAdded(int deviceIndex) {
     return;
   }
   controllers_[id] = c;
-  Log::write(std::string("Game controller connected: ") + (SDL_GameControllerName(c) ? SDL_GameControllerName(c) : "?"));
+  Log::write(std::string("Game controller connected: ") +
+             (SDL_GameControllerName(c) ? SDL_GameControllerName(c) : "?"));
 }
 
 void Window::controllerRemoved(int instanceId) {
@@ -109,7 +111,8 @@ bool Window::pumpEvents(Engine& engine) {
   bool open = true;
   int windowWidth = 0, windowHeight = 0;
   SDL_GetWindowSize(window_, &windowWidth, &windowHeight);
-  const float pixelScale = windowWidth > 0 ? static_cast<float>(drawableWidth()) / static_cast<float>(windowWidth) : 1.0f;
+  const float pixelScale =
+      windowWidth > 0 ? static_cast<float>(drawableWidth()) / static_cast<float>(windowWidth) : 1.0f;
   SDL_Event event;
   while (SDL_PollEvent(&event)) {
     if (listener_) listener_(event);
@@ -175,7 +178,8 @@ int Window::refreshRate() const {
   return mode.refresh_rate;
 }
 
-int runWindowed(Engine& engine, const WindowOptions& options, std::function<void(double realSeconds)> beforeFrame) {
+int runWindowed(Engine& engine, const WindowOptions& options,
+                std::function<void(double realSeconds)> beforeFrame) {
   std::string error;
   std::unique_ptr<Window> window = Window::open(options, &error);
   if (!window) {
@@ -210,7 +214,8 @@ int runWindowed(Engine& engine, const WindowOptions& options, std::function<void
     const int refresh = window->refreshRate();
     const bool vsyncHolds = window->vsync() && refresh > 0 && refresh <= target;
     if (target > 0 && !vsyncHolds) {
-      const auto period = std::chrono::duration_cast<Clock::duration>(std::chrono::duration<double>(1.0 / target));
+      const auto period =
+          std::chrono::duration_cast<Clock::duration>(std::chrono::duration<double>(1.0 / target));
       deadline += period;
       const Clock::time_point after = Clock::now();
       if (deadline < after - period) deadline = after;  // fell behind: start counting again from now

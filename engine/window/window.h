@@ -82,6 +82,7 @@ class Window {
 // is above 0 and the display's refresh does not hold the frame rate to it,
 // each frame is held to 1 / target seconds. Returns 0, or 1 with one log line
 // when no window can be opened or drawn into.
-int runWindowed(Engine& engine, const WindowOptions& options, std::function<void(double realSeconds)> beforeFrame = {});
+int runWindowed(Engine& engine, const WindowOptions& options,
+                std::function<void(double realSeconds)> beforeFrame = {});
 
 }  // namespace engine

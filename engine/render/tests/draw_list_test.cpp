@@ -1,10 +1,11 @@
+#include "engine/render/draw_list.h"
+
 #include <gtest/gtest.h>
 
 #include <algorithm>
 #include <cmath>
 
 #include "engine/core/engine.h"
-#include "engine/render/draw_list.h"
 #include "engine/render/mesh_renderer.h"
 
 namespace {
@@ -37,7 +38,6 @@ struct Placement {
 };
 void PrintTo(const Placement& c, std::ostream* os) { *os << c.name; }
 
-
 class DrawPlacementTest : public ::testing::TestWithParam<Placement> {};
 
 TEST_P(DrawPlacementTest, ShapeCoversTheSpaceItsSizeOffsetAndTransformSay) {
@@ -68,19 +68,79 @@ const Vec3 kOne{1, 1, 1};
 INSTANTIATE_TEST_SUITE_P(
     Shapes, DrawPlacementTest,
     ::testing::Values(
-        Placement{"BoxExtents", Primitive::Box, {1, 2, 3}, {}, {10, 0, 0}, {}, kOne, 1, {9.5f, -1, -1.5f}, {10.5f, 1, 1.5f}},
-        Placement{"SphereDiameter", Primitive::Sphere, {2, 9, 9}, {}, {}, {}, kOne, 1, {-1, -1, -1}, {1, 1, 1}},
-        Placement{"CylinderDiameterAndHeight", Primitive::Cylinder, {2, 3, 9}, {}, {}, {}, kOne, 1, {-1, -1.5f, -1},
+        Placement{"BoxExtents",
+                  Primitive::Box,
+                  {1, 2, 3},
+                  {},
+                  {10, 0, 0},
+                  {},
+                  kOne,
+                  1,
+                  {9.5f, -1, -1.5f},
+                  {10.5f, 1, 1.5f}},
+        Placement{
+            "SphereDiameter", Primitive::Sphere, {2, 9, 9}, {}, {}, {}, kOne, 1, {-1, -1, -1}, {1, 1, 1}},
+        Placement{"CylinderDiameterAndHeight",
+                  Primitive::Cylinder,
+                  {2, 3, 9},
+                  {},
+                  {},
+                  {},
+                  kOne,
+                  1,
+                  {-1, -1.5f, -1},
                   {1, 1.5f, 1}},
-        Placement{"PlaneXByZ", Primitive::Plane, {4, 9, 2}, {}, {0, -1, 0}, {}, kOne, 1, {-2, -1, -1}, {2, -1, 1}},
-        Placement{"CapsuleHeightIncludesCaps", Primitive::Capsule, {1, 3, 9}, {}, {}, {}, kOne, 3, {-0.5f, -1.5f, -0.5f},
+        Placement{
+            "PlaneXByZ", Primitive::Plane, {4, 9, 2}, {}, {0, -1, 0}, {}, kOne, 1, {-2, -1, -1}, {2, -1, 1}},
+        Placement{"CapsuleHeightIncludesCaps",
+                  Primitive::Capsule,
+                  {1, 3, 9},
+                  {},
+                  {},
+                  {},
+                  kOne,
+                  3,
+                  {-0.5f, -1.5f, -0.5f},
                   {0.5f, 1.5f, 0.5f}},
-        Placement{"ShortCapsuleIsASphere", Primitive::Capsule, {2, 1, 9}, {}, {}, {}, kOne, 1, {-1, -1, -1}, {1, 1, 1}},
-        Placement{"OffsetScalesWithTheObject", Primitive::Box, {1, 1, 1}, {0, 1, 0}, {}, {}, {2, 2, 2}, 1, {-1, 1, -1},
+        Placement{"ShortCapsuleIsASphere",
+                  Primitive::Capsule,
+                  {2, 1, 9},
+                  {},
+                  {},
+                  {},
+                  kOne,
+                  1,
+                  {-1, -1, -1},
+                  {1, 1, 1}},
+        Placement{"OffsetScalesWithTheObject",
+                  Primitive::Box,
+                  {1, 1, 1},
+                  {0, 1, 0},
+                  {},
+                  {},
+                  {2, 2, 2},
+                  1,
+                  {-1, 1, -1},
                   {1, 3, 1}},
-        Placement{"TurnedAboutY", Primitive::Box, {1, 1, 4}, {}, {}, {0, 90, 0}, kOne, 1, {-2, -0.5f, -0.5f},
+        Placement{"TurnedAboutY",
+                  Primitive::Box,
+                  {1, 1, 4},
+                  {},
+                  {},
+                  {0, 90, 0},
+                  kOne,
+                  1,
+                  {-2, -0.5f, -0.5f},
                   {2, 0.5f, 0.5f}},
-        Placement{"LyingCapsule", Primitive::Capsule, {1, 4, 9}, {}, {0, 0.5f, 0}, {0, 0, 90}, kOne, 3, {-2, 0, -0.5f},
+        Placement{"LyingCapsule",
+                  Primitive::Capsule,
+                  {1, 4, 9},
+                  {},
+                  {0, 0.5f, 0},
+                  {0, 0, 90},
+                  kOne,
+                  3,
+                  {-2, 0, -0.5f},
                   {2, 1, 0.5f}}),
     [](const auto& info) { return std::string(info.param.name); });
 

@@ -19,7 +19,6 @@ struct Pose {
 };
 void PrintTo(const Pose& c, std::ostream* os) { *os << c.name; }
 
-
 class CameraPoseTest : public ::testing::TestWithParam<Pose> {};
 
 // Whatever way the camera is turned, what lies ahead is in the middle of the
@@ -31,8 +30,11 @@ TEST_P(CameraPoseTest, PointsAroundTheCameraLandWhereTheCameraSeesThem) {
   o.transform.setPosition(GetParam().eye);
   o.transform.setEulerAngles(GetParam().eulerDegrees);
   const engine::CameraView v = engine::viewFrom(camera, kWidth, kHeight);
-  const Vec3 eye = o.transform.position(), f = o.transform.forward(), r = o.transform.right(), u = o.transform.up();
-  const auto screen = [&](Vec3 p) { return engine::worldToScreen(v.viewProjection, v.view, p, kWidth, kHeight); };
+  const Vec3 eye = o.transform.position(), f = o.transform.forward(), r = o.transform.right(),
+             u = o.transform.up();
+  const auto screen = [&](Vec3 p) {
+    return engine::worldToScreen(v.viewProjection, v.view, p, kWidth, kHeight);
+  };
 
   const Vec3 ahead = screen(eye + f * 10);
   EXPECT_NEAR(ahead.x, kWidth / 2.0, 0.01);
@@ -77,7 +79,8 @@ TEST(CameraMatrixTest, FrustumEdgesAndClipPlanesMapToThePictureEdgesAndDepthRang
   camera.nearClip = 0.5f;
   camera.farClip = 200;
   const engine::CameraView v = engine::viewFrom(camera, kWidth, kHeight);
-  const float d = 20, halfHeight = d * std::tan(25 * engine::kDegToRad), halfWidth = halfHeight * kWidth / kHeight;
+  const float d = 20, halfHeight = d * std::tan(25 * engine::kDegToRad),
+              halfWidth = halfHeight * kWidth / kHeight;
 
   const Vec3 top = engine::worldToScreen(v.viewProjection, v.view, {0, halfHeight, d}, kWidth, kHeight);
   EXPECT_NEAR(top.y, 0, 0.01);

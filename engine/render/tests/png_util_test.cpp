@@ -1,16 +1,17 @@
+#include "engine/render/png_util.h"
+
 #include <gtest/gtest.h>
 
 #include <fstream>
 
-#include "engine/render/png_util.h"
 #include "engine/render/tests/render_test_support.h"
 
 namespace {
 
 TEST(PngTest, WrittenPixelsReadBackUnchangedWithTheFirstRowOnTop) {
   engine::test::ScratchFolder folder;
-  const std::vector<uint8_t> rgb = {255, 0, 0, 0, 255, 0, 0, 0, 255,  // top row: red, green, blue
-                                    10, 20, 30, 0, 0, 0, 255, 255, 255};
+  const std::vector<uint8_t> rgb = {255, 0,  0,  0, 255, 0, 0,   0,   255,  // top row: red, green, blue
+                                    10,  20, 30, 0, 0,   0, 255, 255, 255};
   ASSERT_TRUE(engine::writePng(folder.file("a.png"), 3, 2, rgb));
   const auto image = engine::readPng(folder.file("a.png"));
   ASSERT_TRUE(image.has_value());

@@ -1,9 +1,9 @@
+#include "engine/render/primitive_mesh.h"
+
 #include <gtest/gtest.h>
 
 #include <algorithm>
 #include <cmath>
-
-#include "engine/render/primitive_mesh.h"
 
 namespace {
 
@@ -18,7 +18,6 @@ struct Shape {
   float tolerance;
 };
 void PrintTo(const Shape& c, std::ostream* os) { *os << c.name; }
-
 
 class PrimitiveMeshTest : public ::testing::TestWithParam<Shape> {};
 
@@ -59,10 +58,11 @@ constexpr float kPi = 3.14159265f;
 
 INSTANTIATE_TEST_SUITE_P(
     Shapes, PrimitiveMeshTest,
-    ::testing::Values(Shape{"Box", MeshShape::Box, {-0.5f, -0.5f, -0.5f}, {0.5f, 0.5f, 0.5f}, 1, 1e-4f},
-                      Shape{"Sphere", MeshShape::Sphere, {-0.5f, -0.5f, -0.5f}, {0.5f, 0.5f, 0.5f}, kPi / 6, 0.02f},
-                      Shape{"Cylinder", MeshShape::Cylinder, {-0.5f, -0.5f, -0.5f}, {0.5f, 0.5f, 0.5f}, kPi / 4, 0.01f},
-                      Shape{"Plane", MeshShape::Plane, {-0.5f, 0, -0.5f}, {0.5f, 0, 0.5f}, 0, 1e-6f}),
+    ::testing::Values(
+        Shape{"Box", MeshShape::Box, {-0.5f, -0.5f, -0.5f}, {0.5f, 0.5f, 0.5f}, 1, 1e-4f},
+        Shape{"Sphere", MeshShape::Sphere, {-0.5f, -0.5f, -0.5f}, {0.5f, 0.5f, 0.5f}, kPi / 6, 0.02f},
+        Shape{"Cylinder", MeshShape::Cylinder, {-0.5f, -0.5f, -0.5f}, {0.5f, 0.5f, 0.5f}, kPi / 4, 0.01f},
+        Shape{"Plane", MeshShape::Plane, {-0.5f, 0, -0.5f}, {0.5f, 0, 0.5f}, 0, 1e-6f}),
     [](const auto& info) { return std::string(info.param.name); });
 
 TEST(PrimitiveMeshTest, PlaneFacesUp) {

@@ -1,14 +1,13 @@
 // A scratch folder, a log capture and an unset environment variable for the render and window tests.
 #pragma once
 
+#include <gtest/gtest.h>
 #include <stdlib.h>
 
 #include <filesystem>
 #include <optional>
 #include <string>
 #include <vector>
-
-#include <gtest/gtest.h>
 
 #include "engine/base/log.h"
 

@@ -1,8 +1,9 @@
+#include "engine/render/renderer.h"
+
 #include <gtest/gtest.h>
 
 #include <filesystem>
 
-#include "engine/render/renderer.h"
 #include "engine/render/tests/render_test_support.h"
 
 namespace {

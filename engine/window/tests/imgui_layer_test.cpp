@@ -1,10 +1,10 @@
-#include <gtest/gtest.h>
+#include "engine/window/imgui_layer.h"
 
+#include <gtest/gtest.h>
 #include <imgui.h>
 
 #include "engine/core/behaviour.h"
 #include "engine/core/engine.h"
-#include "engine/window/imgui_layer.h"
 
 namespace {
 

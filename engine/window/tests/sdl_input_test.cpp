@@ -1,9 +1,9 @@
+#include "engine/window/sdl_input.h"
+
 #include <gtest/gtest.h>
 
 #include <cctype>
 #include <string>
-
-#include "engine/window/sdl_input.h"
 
 namespace {
 
@@ -62,12 +62,13 @@ INSTANTIATE_TEST_SUITE_P(
     Keys, KeyMappingTest,
     ::testing::Values(KeyCase{SDL_SCANCODE_UP, Key::Up}, KeyCase{SDL_SCANCODE_DOWN, Key::Down},
                       KeyCase{SDL_SCANCODE_LEFT, Key::Left}, KeyCase{SDL_SCANCODE_RIGHT, Key::Right},
-                      KeyCase{SDL_SCANCODE_W, Key::W}, KeyCase{SDL_SCANCODE_A, Key::A}, KeyCase{SDL_SCANCODE_S, Key::S},
-                      KeyCase{SDL_SCANCODE_D, Key::D}, KeyCase{SDL_SCANCODE_SPACE, Key::Space},
-                      KeyCase{SDL_SCANCODE_ESCAPE, Key::Escape}, KeyCase{SDL_SCANCODE_RETURN, Key::Enter},
-                      KeyCase{SDL_SCANCODE_KP_ENTER, Key::Enter}, KeyCase{SDL_SCANCODE_F11, Key::F11},
-                      KeyCase{SDL_SCANCODE_LSHIFT, Key::LeftShift}, KeyCase{SDL_SCANCODE_N, Key::N},
-                      KeyCase{SDL_SCANCODE_R, Key::R}, KeyCase{SDL_SCANCODE_C, Key::C}),
+                      KeyCase{SDL_SCANCODE_W, Key::W}, KeyCase{SDL_SCANCODE_A, Key::A},
+                      KeyCase{SDL_SCANCODE_S, Key::S}, KeyCase{SDL_SCANCODE_D, Key::D},
+                      KeyCase{SDL_SCANCODE_SPACE, Key::Space}, KeyCase{SDL_SCANCODE_ESCAPE, Key::Escape},
+                      KeyCase{SDL_SCANCODE_RETURN, Key::Enter}, KeyCase{SDL_SCANCODE_KP_ENTER, Key::Enter},
+                      KeyCase{SDL_SCANCODE_F11, Key::F11}, KeyCase{SDL_SCANCODE_LSHIFT, Key::LeftShift},
+                      KeyCase{SDL_SCANCODE_N, Key::N}, KeyCase{SDL_SCANCODE_R, Key::R},
+                      KeyCase{SDL_SCANCODE_C, Key::C}),
     [](const auto& info) {
       std::string name;
       for (const char* c = SDL_GetScancodeName(info.param.code); *c; ++c)
@@ -139,14 +140,15 @@ TEST_P(ControllerAxisTest, SticksRunFromMinusOneToOneWithUpPositiveAndTriggersFr
 
 INSTANTIATE_TEST_SUITE_P(
     Axes, ControllerAxisTest,
-    ::testing::Values(AxisCase{"LeftFullRight", SDL_CONTROLLER_AXIS_LEFTX, 32767, GamepadAxis::LeftX, 1},
-                      AxisCase{"LeftFullLeft", SDL_CONTROLLER_AXIS_LEFTX, -32768, GamepadAxis::LeftX, -1},
-                      AxisCase{"LeftPushedUp", SDL_CONTROLLER_AXIS_LEFTY, -32768, GamepadAxis::LeftY, 1},
-                      AxisCase{"RightHalfDown", SDL_CONTROLLER_AXIS_RIGHTY, 16384, GamepadAxis::RightY, -0.5f},
-                      AxisCase{"RightHalfRight", SDL_CONTROLLER_AXIS_RIGHTX, 16384, GamepadAxis::RightX, 0.5f},
-                      AxisCase{"LeftTriggerFull", SDL_CONTROLLER_AXIS_TRIGGERLEFT, 32767, GamepadAxis::TriggerLeft, 1},
-                      AxisCase{"RightTriggerHalf", SDL_CONTROLLER_AXIS_TRIGGERRIGHT, 16384, GamepadAxis::TriggerRight,
-                               0.5f}),
+    ::testing::Values(
+        AxisCase{"LeftFullRight", SDL_CONTROLLER_AXIS_LEFTX, 32767, GamepadAxis::LeftX, 1},
+        AxisCase{"LeftFullLeft", SDL_CONTROLLER_AXIS_LEFTX, -32768, GamepadAxis::LeftX, -1},
+        AxisCase{"LeftPushedUp", SDL_CONTROLLER_AXIS_LEFTY, -32768, GamepadAxis::LeftY, 1},
+        AxisCase{"RightHalfDown", SDL_CONTROLLER_AXIS_RIGHTY, 16384, GamepadAxis::RightY, -0.5f},
+        AxisCase{"RightHalfRight", SDL_CONTROLLER_AXIS_RIGHTX, 16384, GamepadAxis::RightX, 0.5f},
+        AxisCase{"LeftTriggerFull", SDL_CONTROLLER_AXIS_TRIGGERLEFT, 32767, GamepadAxis::TriggerLeft, 1},
+        AxisCase{"RightTriggerHalf", SDL_CONTROLLER_AXIS_TRIGGERRIGHT, 16384, GamepadAxis::TriggerRight,
+                 0.5f}),
     [](const auto& info) { return std::string(info.param.name); });
 
 TEST(SdlInputTest, ControllerButtonsMapToTheirPlaces) {

@@ -1,6 +1,7 @@
-#include <gtest/gtest.h>
+#include "engine/window/window.h"
 
 #include <dlfcn.h>
+#include <gtest/gtest.h>
 #include <imgui.h>
 #include <link.h>
 #include <stdlib.h>
@@ -19,7 +20,6 @@
 #include "engine/render/png_util.h"
 #include "engine/render/tests/render_test_support.h"
 #include "engine/window/imgui_layer.h"
-#include "engine/window/window.h"
 
 namespace {
 
@@ -32,7 +32,9 @@ constexpr int kWidth = 320, kHeight = 240;
 bool reddish(const uint8_t* p) { return p[0] > 80 && p[0] > 2 * p[1] && p[0] > 2 * p[2]; }
 bool greenish(const uint8_t* p) { return p[1] > 200 && p[0] < 60 && p[2] < 60; }
 bool sky(const uint8_t* p, const Color& c) {
-  const auto near = [](uint8_t v, float f) { return std::abs(static_cast<int>(v) - static_cast<int>(f * 255 + 0.5f)) <= 3; };
+  const auto near = [](uint8_t v, float f) {
+    return std::abs(static_cast<int>(v) - static_cast<int>(f * 255 + 0.5f)) <= 3;
+  };
   return near(p[0], c.r) && near(p[1], c.g) && near(p[2], c.b);
 }
 
@@ -76,7 +78,8 @@ struct Session {
   explicit Session(const std::string& title)
       : engine({.headless = false, .screenWidth = kWidth, .screenHeight = kHeight}) {
     std::string error;
-    window = engine::Window::open({.width = kWidth, .height = kHeight, .vsync = false, .title = title}, &error);
+    window =
+        engine::Window::open({.width = kWidth, .height = kHeight, .vsync = false, .title = title}, &error);
     if (!window) {
       ADD_FAILURE() << error;
       return;
@@ -129,7 +132,8 @@ TEST_F(WindowTest, RedBoxInFrontOfTheCameraFillsTheCentreOverTheSky) {
   const uint8_t* centre = image->at(kWidth / 2, kHeight / 2);
   EXPECT_TRUE(reddish(centre)) << int(centre[0]) << "," << int(centre[1]) << "," << int(centre[2]);
   const uint8_t* corner = image->at(2, 2);
-  EXPECT_TRUE(sky(corner, s.renderer->settings.sky)) << int(corner[0]) << "," << int(corner[1]) << "," << int(corner[2]);
+  EXPECT_TRUE(sky(corner, s.renderer->settings.sky))
+      << int(corner[0]) << "," << int(corner[1]) << "," << int(corner[2]);
 }
 
 struct PlaneCase {
@@ -160,14 +164,16 @@ TEST_P(PlaneFacingTest, PlaneShowsOnlyItsFront) {
   if (GetParam().seen) {
     EXPECT_TRUE(reddish(centre)) << int(centre[0]) << "," << int(centre[1]) << "," << int(centre[2]);
   } else {
-    EXPECT_TRUE(sky(centre, s.renderer->settings.sky)) << int(centre[0]) << "," << int(centre[1]) << "," << int(centre[2]);
+    EXPECT_TRUE(sky(centre, s.renderer->settings.sky))
+        << int(centre[0]) << "," << int(centre[1]) << "," << int(centre[2]);
   }
 }
 
 INSTANTIATE_TEST_SUITE_P(Sides, PlaneFacingTest,
                          ::testing::Values(PlaneCase{"FacingTheCamera", {-90, 0, 0}, {1, 1, 1}, true},
                                            PlaneCase{"FacingAway", {90, 0, 0}, {1, 1, 1}, false},
-                                           PlaneCase{"MirroredFacingTheCamera", {-90, 0, 0}, {-1, 1, 1}, true}),
+                                           PlaneCase{
+                                               "MirroredFacingTheCamera", {-90, 0, 0}, {-1, 1, 1}, true}),
                          [](const auto& info) { return std::string(info.param.name); });
 
 // Paints a green square in the bottom-left corner over everything.
@@ -203,7 +209,8 @@ TEST_F(WindowTest, RunWindowedDrawsTheSceneAndTheGuiUntilQuitAtTheTargetFrameRat
   engine::test::ScratchFolder folder;
   engine::Engine e({.headless = false, .screenWidth = kWidth, .screenHeight = kHeight});
   addCamera(e);
-  e.scene().create("Box").addComponent<engine::MeshRenderer>(Primitive::Sphere, Vec3{3, 3, 3}, Color{0.9f, 0.1f, 0.1f});
+  e.scene().create("Box").addComponent<engine::MeshRenderer>(Primitive::Sphere, Vec3{3, 3, 3},
+                                                             Color{0.9f, 0.1f, 0.1f});
   e.scene().find("Box")->transform.setPosition({0, 0, 6});
   e.scene().create("Gui").addComponent<CornerMark>();
   e.addSystem<engine::GlRenderer>(e);
