@@ -1,6 +1,9 @@
 #include "scenes/scenes.h"
 
 #include "engine/core/engine.h"
+#include "adsdk/adsdk_operations.h"
+#include "course/course_operations.h"
+#include "frontend/mediation_ads.h"
 #include "scenes/demo_scene.h"
 #include "vehicle/vehicle_operations.h"
 
@@ -11,6 +14,11 @@ void registerScenes(engine::Engine& engine) {
   engine.registerScene("Demo", buildDemoScene);
 }
 
-void registerOperations() { vehicle::registerVehicleOperations(); }
+void registerOperations() {
+  vehicle::registerVehicleOperations();
+  course::registerCourseOperations();
+  adsdk::registerAdsdkOperations();
+  frontend::registerMediationAdsOperations();
+}
 
 }  // namespace scenes

@@ -28,11 +28,8 @@ struct RunResult {
 class HeadlessRun : public ::testing::Test {
  protected:
   void SetUp() override {
-    const char* bin = std::getenv("BY_BIN_DIR");
-    const char* src = std::getenv("BY_SOURCE_DIR");
-    ASSERT_TRUE(bin && src) << "BY_BIN_DIR and BY_SOURCE_DIR are set by CTest";
-    binary_ = fs::path(bin) / "brambleyard";
-    assets_ = fs::path(src) / "assets";
+    binary_ = fs::path(BY_BIN_DIR) / "brambleyard";
+    assets_ = fs::path(BY_SOURCE_DIR) / "assets";
     char pattern[] = "/tmp/brambleyard-run-XXXXXX";
     ASSERT_NE(mkdtemp(pattern), nullptr);
     dir_ = pattern;
