@@ -3,6 +3,7 @@
 #include <openssl/crypto.h>
 
 #include <cstring>
+#include <utility>
 
 namespace adsdk::crypto {
 namespace {
@@ -57,9 +58,8 @@ constexpr SBoxes makeSBoxes() {
 
 constexpr SBoxes kBoxes = makeSBoxes();
 
-// A column is a little-endian word: row 0 in the low byte. kEncrypt[x] is what a
-// row-0 byte x adds to its column after SubBytes and MixColumns, (2s, s, s, 3s);
-// rows 1 to 3 use the same word rotated left by 8, 16 and 24 bits.
+// A column is a little-endian word: row 0 in the low byte. The table word for x is
+// what a row-0 byte x adds to its column after SubBytes and MixColumns: (2s, s, s, 3s).
 constexpr std::array<std::uint32_t, 256> makeEncryptTable() {
   std::array<std::uint32_t, 256> t{};
   for (int x = 0; x < 256; ++x) {
@@ -81,25 +81,46 @@ constexpr std::array<std::uint32_t, 256> makeDecryptTable() {
   return t;
 }
 
-alignas(64) constexpr std::array<std::uint32_t, 256> kEncryptTable = makeEncryptTable();
-alignas(64) constexpr std::array<std::uint32_t, 256> kDecryptTable = makeDecryptTable();
+// The four column positions of a round each get their own copy of the table,
+// rotated: byte 1 of a column is row 1, and its contribution is the row-0 word
+// rotated left by 8 bits, and so on. Four tables cost 4 KiB, and 48 more cache
+// lines to sweep per block, but save the three rotations per column that a single
+// table needs; on balance CBC decryption is about a tenth faster.
+struct RoundTables {
+  std::array<std::array<std::uint32_t, 256>, 4> row;
+};
+
+constexpr RoundTables rotations(const std::array<std::uint32_t, 256>& t) {
+  RoundTables r{};
+  for (int x = 0; x < 256; ++x) {
+    r.row[0][x] = t[x];
+    for (int k = 1; k < 4; ++k) r.row[k][x] = t[x] << (8 * k) | t[x] >> (32 - 8 * k);
+  }
+  return r;
+}
+
+alignas(64) constexpr RoundTables kEncrypt = rotations(makeEncryptTable());
+alignas(64) constexpr RoundTables kDecrypt = rotations(makeDecryptTable());
 alignas(64) constexpr std::array<std::uint8_t, 256> kInverseSBox = kBoxes.inverse;
 
-constexpr std::size_t kCacheLine = 64;
-
-// Reads one word of every cache line of the round tables, so that every block
-// touches all of them whatever its data. Volatile, or the compiler drops the reads.
-inline void touchEncryptTables() {
-  const volatile std::uint32_t* t = kEncryptTable.data();
-  for (std::size_t i = 0; i < 256; i += kCacheLine / sizeof(std::uint32_t)) (void)t[i];
+// Reads one byte of every cache line of a table before a block, so that the lines
+// a block touches are the same for every block. The reads are volatile, or the
+// compiler would fold them away (the tables are constants), and spelled out one by
+// one rather than looped, so that they cost a load each and no loop.
+template <std::size_t... Line>
+inline void touchLines(const void* table, std::index_sequence<Line...>) {
+  const volatile std::uint8_t* bytes = static_cast<const volatile std::uint8_t*>(table);
+  ((void)bytes[Line * 64], ...);
 }
+
+inline void touchEncryptTables() { touchLines(&kEncrypt, std::make_index_sequence<sizeof(kEncrypt) / 64>{}); }
 
 inline void touchDecryptTables() {
-  const volatile std::uint32_t* t = kDecryptTable.data();
-  for (std::size_t i = 0; i < 256; i += kCacheLine / sizeof(std::uint32_t)) (void)t[i];
-  const volatile std::uint8_t* s = kInverseSBox.data();
-  for (std::size_t i = 0; i < 256; i += kCacheLine) (void)s[i];
+  touchLines(&kDecrypt, std::make_index_sequence<sizeof(kDecrypt) / 64>{});
+  touchLines(kInverseSBox.data(), std::make_index_sequence<sizeof(kInverseSBox) / 64>{});
 }
+
+static_assert(sizeof(RoundTables) % 64 == 0 && sizeof(kInverseSBox) % 64 == 0);
 
 constexpr std::uint32_t rotl(std::uint32_t x, int n) { return (x << n) | (x >> (32 - n)); }
 
@@ -117,46 +138,112 @@ inline void store32(std::uint8_t* p, std::uint32_t w) {
   p[3] = byteOf(w, 3);
 }
 
-// Rows 1, 2 and 3 of output column c come from input columns c + 1, c + 3 and
-// c + 4 (ShiftRows for Nb = 8); decryption reads c - 1, c - 3 and c - 4.
-inline std::uint32_t encryptColumn(const std::uint32_t* s, int c) {
-  return kEncryptTable[byteOf(s[c], 0)] ^ rotl(kEncryptTable[byteOf(s[(c + 1) & 7], 1)], 8) ^
-         rotl(kEncryptTable[byteOf(s[(c + 3) & 7], 2)], 16) ^
-         rotl(kEncryptTable[byteOf(s[(c + 4) & 7], 3)], 24);
-}
+// A round is written from the inputs' side: the four bytes of input column j go to
+// output columns j, j - 1, j - 3 and j - 4 when encrypting (ShiftRows for Nb = 8
+// moves rows 1, 2, 3 left by 1, 3, 4) and to j, j + 1, j + 3, j + 4 when
+// decrypting. Each input word is then read once and dropped, so the sixteen words
+// of two states do not all have to be live at once, which keeps them in registers.
+// The rounds are spelled out and the state is named variables (s0..s7, t0..t7) for
+// the same reason: an indexed array would go to memory.
+#define BY_SPREAD(tables, x, a, b, c, d)      \
+  do {                                        \
+    a ^= (tables).row[0][(x)&0xff];           \
+    b ^= (tables).row[1][((x) >> 8) & 0xff];  \
+    c ^= (tables).row[2][((x) >> 16) & 0xff]; \
+    d ^= (tables).row[3][(x) >> 24];          \
+  } while (false)
 
-inline std::uint32_t encryptLastColumn(const std::uint32_t* s, int c) {
-  // Byte 1 of a table word is the plain S-box value.
-  return (kEncryptTable[byteOf(s[c], 0)] >> 8 & 0xff) | (kEncryptTable[byteOf(s[(c + 1) & 7], 1)] & 0xff00) |
-         (kEncryptTable[byteOf(s[(c + 3) & 7], 2)] << 8 & 0xff0000) |
-         (kEncryptTable[byteOf(s[(c + 4) & 7], 3)] << 16 & 0xff000000);
-}
+#define BY_START(out, k)                                                                                \
+  out##0 = (k)[0], out##1 = (k)[1], out##2 = (k)[2], out##3 = (k)[3], out##4 = (k)[4], out##5 = (k)[5], \
+  out##6 = (k)[6], out##7 = (k)[7]
 
-inline std::uint32_t decryptColumn(const std::uint32_t* s, int c) {
-  return kDecryptTable[byteOf(s[c], 0)] ^ rotl(kDecryptTable[byteOf(s[(c + 7) & 7], 1)], 8) ^
-         rotl(kDecryptTable[byteOf(s[(c + 5) & 7], 2)], 16) ^
-         rotl(kDecryptTable[byteOf(s[(c + 4) & 7], 3)], 24);
-}
+#define BY_ENCRYPT_ROUND(in, out, k)                            \
+  do {                                                          \
+    BY_START(out, k);                                           \
+    BY_SPREAD(kEncrypt, in##0, out##0, out##7, out##5, out##4); \
+    BY_SPREAD(kEncrypt, in##1, out##1, out##0, out##6, out##5); \
+    BY_SPREAD(kEncrypt, in##2, out##2, out##1, out##7, out##6); \
+    BY_SPREAD(kEncrypt, in##3, out##3, out##2, out##0, out##7); \
+    BY_SPREAD(kEncrypt, in##4, out##4, out##3, out##1, out##0); \
+    BY_SPREAD(kEncrypt, in##5, out##5, out##4, out##2, out##1); \
+    BY_SPREAD(kEncrypt, in##6, out##6, out##5, out##3, out##2); \
+    BY_SPREAD(kEncrypt, in##7, out##7, out##6, out##4, out##3); \
+  } while (false)
 
-inline std::uint32_t decryptLastColumn(const std::uint32_t* s, int c) {
-  return std::uint32_t{kInverseSBox[byteOf(s[c], 0)]} |
-         std::uint32_t{kInverseSBox[byteOf(s[(c + 7) & 7], 1)]} << 8 |
-         std::uint32_t{kInverseSBox[byteOf(s[(c + 5) & 7], 2)]} << 16 |
-         std::uint32_t{kInverseSBox[byteOf(s[(c + 4) & 7], 3)]} << 24;
-}
+#define BY_DECRYPT_ROUND(in, out, k)                            \
+  do {                                                          \
+    BY_START(out, k);                                           \
+    BY_SPREAD(kDecrypt, in##0, out##0, out##1, out##3, out##4); \
+    BY_SPREAD(kDecrypt, in##1, out##1, out##2, out##4, out##5); \
+    BY_SPREAD(kDecrypt, in##2, out##2, out##3, out##5, out##6); \
+    BY_SPREAD(kDecrypt, in##3, out##3, out##4, out##6, out##7); \
+    BY_SPREAD(kDecrypt, in##4, out##4, out##5, out##7, out##0); \
+    BY_SPREAD(kDecrypt, in##5, out##5, out##6, out##0, out##1); \
+    BY_SPREAD(kDecrypt, in##6, out##6, out##7, out##1, out##2); \
+    BY_SPREAD(kDecrypt, in##7, out##7, out##0, out##2, out##3); \
+  } while (false)
 
-// The eight columns of one round spelled out: they are independent, so the loads
-// of all eight overlap, and the column offsets become constants.
-#define BY_EIGHT_COLUMNS(out, column, state, keys) \
-  do {                                             \
-    out[0] = column(state, 0) ^ (keys)[0];         \
-    out[1] = column(state, 1) ^ (keys)[1];         \
-    out[2] = column(state, 2) ^ (keys)[2];         \
-    out[3] = column(state, 3) ^ (keys)[3];         \
-    out[4] = column(state, 4) ^ (keys)[4];         \
-    out[5] = column(state, 5) ^ (keys)[5];         \
-    out[6] = column(state, 6) ^ (keys)[6];         \
-    out[7] = column(state, 7) ^ (keys)[7];         \
+// The last encryption round has no MixColumns: it takes the S-box byte that each
+// rotated table word holds in the right row (row r of row[k] is 1 x S for
+// r - k = 1 or 2, modulo 4), so it reads no other table.
+#define BY_ENCRYPT_LAST_SPREAD(x, a, b, c, d)               \
+  do {                                                      \
+    a ^= kEncrypt.row[3][(x)&0xff] & 0x000000ffu;           \
+    b ^= kEncrypt.row[0][((x) >> 8) & 0xff] & 0x0000ff00u;  \
+    c ^= kEncrypt.row[1][((x) >> 16) & 0xff] & 0x00ff0000u; \
+    d ^= kEncrypt.row[2][(x) >> 24] & 0xff000000u;          \
+  } while (false)
+
+#define BY_DECRYPT_LAST_SPREAD(x, a, b, c, d)                   \
+  do {                                                          \
+    a ^= std::uint32_t{kInverseSBox[(x)&0xff]};                 \
+    b ^= std::uint32_t{kInverseSBox[((x) >> 8) & 0xff]} << 8;   \
+    c ^= std::uint32_t{kInverseSBox[((x) >> 16) & 0xff]} << 16; \
+    d ^= std::uint32_t{kInverseSBox[(x) >> 24]} << 24;          \
+  } while (false)
+
+#define BY_ENCRYPT_LAST(in, out, k)                                \
+  do {                                                             \
+    BY_START(out, k);                                              \
+    BY_ENCRYPT_LAST_SPREAD(in##0, out##0, out##7, out##5, out##4); \
+    BY_ENCRYPT_LAST_SPREAD(in##1, out##1, out##0, out##6, out##5); \
+    BY_ENCRYPT_LAST_SPREAD(in##2, out##2, out##1, out##7, out##6); \
+    BY_ENCRYPT_LAST_SPREAD(in##3, out##3, out##2, out##0, out##7); \
+    BY_ENCRYPT_LAST_SPREAD(in##4, out##4, out##3, out##1, out##0); \
+    BY_ENCRYPT_LAST_SPREAD(in##5, out##5, out##4, out##2, out##1); \
+    BY_ENCRYPT_LAST_SPREAD(in##6, out##6, out##5, out##3, out##2); \
+    BY_ENCRYPT_LAST_SPREAD(in##7, out##7, out##6, out##4, out##3); \
+  } while (false)
+
+#define BY_DECRYPT_LAST(in, out, k)                                \
+  do {                                                             \
+    BY_START(out, k);                                              \
+    BY_DECRYPT_LAST_SPREAD(in##0, out##0, out##1, out##3, out##4); \
+    BY_DECRYPT_LAST_SPREAD(in##1, out##1, out##2, out##4, out##5); \
+    BY_DECRYPT_LAST_SPREAD(in##2, out##2, out##3, out##5, out##6); \
+    BY_DECRYPT_LAST_SPREAD(in##3, out##3, out##4, out##6, out##7); \
+    BY_DECRYPT_LAST_SPREAD(in##4, out##4, out##5, out##7, out##0); \
+    BY_DECRYPT_LAST_SPREAD(in##5, out##5, out##6, out##0, out##1); \
+    BY_DECRYPT_LAST_SPREAD(in##6, out##6, out##7, out##1, out##2); \
+    BY_DECRYPT_LAST_SPREAD(in##7, out##7, out##0, out##2, out##3); \
+  } while (false)
+
+// Thirteen full rounds from s through t and back, ending in t.
+#define BY_THIRTEEN_ROUNDS(ROUND, k) \
+  do {                               \
+    ROUND(s, t, (k) + 8);            \
+    ROUND(t, s, (k) + 16);           \
+    ROUND(s, t, (k) + 24);           \
+    ROUND(t, s, (k) + 32);           \
+    ROUND(s, t, (k) + 40);           \
+    ROUND(t, s, (k) + 48);           \
+    ROUND(s, t, (k) + 56);           \
+    ROUND(t, s, (k) + 64);           \
+    ROUND(s, t, (k) + 72);           \
+    ROUND(t, s, (k) + 80);           \
+    ROUND(s, t, (k) + 88);           \
+    ROUND(t, s, (k) + 96);           \
+    ROUND(s, t, (k) + 104);          \
   } while (false)
 
 std::uint32_t subWord(std::uint32_t w) {
@@ -165,12 +252,11 @@ std::uint32_t subWord(std::uint32_t w) {
          std::uint32_t{kBoxes.forward[byteOf(w, 3)]} << 24;
 }
 
-// InvMixColumns of one column, through the decryption table: S-box, then the
-// table's inverse S-box and InvMixColumns.
+// InvMixColumns of one column, through the decryption tables: the S-box, then the
+// tables' inverse S-box and InvMixColumns.
 std::uint32_t invMixColumn(std::uint32_t w) {
-  return kDecryptTable[kBoxes.forward[byteOf(w, 0)]] ^ rotl(kDecryptTable[kBoxes.forward[byteOf(w, 1)]], 8) ^
-         rotl(kDecryptTable[kBoxes.forward[byteOf(w, 2)]], 16) ^
-         rotl(kDecryptTable[kBoxes.forward[byteOf(w, 3)]], 24);
+  return kDecrypt.row[0][kBoxes.forward[byteOf(w, 0)]] ^ kDecrypt.row[1][kBoxes.forward[byteOf(w, 1)]] ^
+         kDecrypt.row[2][kBoxes.forward[byteOf(w, 2)]] ^ kDecrypt.row[3][kBoxes.forward[byteOf(w, 3)]];
 }
 
 }  // namespace
@@ -208,36 +294,38 @@ Rijndael256::~Rijndael256() {
 void Rijndael256::encryptBlock(const std::uint8_t* in, std::uint8_t* out) const {
   touchEncryptTables();
   const std::uint32_t* rk = encryptKeys_.data();
-  std::uint32_t s[8];
-  std::uint32_t t[8];
-  for (int c = 0; c < 8; ++c) s[c] = load32(in + 4 * c) ^ rk[c];
-  for (int round = 1; round < kRounds; round += 2) {
-    BY_EIGHT_COLUMNS(t, encryptColumn, s, rk + 8 * round);
-    if (round + 1 == kRounds) {
-      BY_EIGHT_COLUMNS(s, encryptLastColumn, t, rk + 8 * kRounds);
-      break;
-    }
-    BY_EIGHT_COLUMNS(s, encryptColumn, t, rk + 8 * (round + 1));
-  }
-  for (int c = 0; c < 8; ++c) store32(out + 4 * c, s[c]);
+  std::uint32_t s0 = load32(in) ^ rk[0], s1 = load32(in + 4) ^ rk[1], s2 = load32(in + 8) ^ rk[2],
+                s3 = load32(in + 12) ^ rk[3], s4 = load32(in + 16) ^ rk[4], s5 = load32(in + 20) ^ rk[5],
+                s6 = load32(in + 24) ^ rk[6], s7 = load32(in + 28) ^ rk[7];
+  std::uint32_t t0, t1, t2, t3, t4, t5, t6, t7;
+  BY_THIRTEEN_ROUNDS(BY_ENCRYPT_ROUND, rk);
+  BY_ENCRYPT_LAST(t, s, rk + 8 * kRounds);
+  store32(out, s0), store32(out + 4, s1), store32(out + 8, s2), store32(out + 12, s3);
+  store32(out + 16, s4), store32(out + 20, s5), store32(out + 24, s6), store32(out + 28, s7);
 }
 
 void Rijndael256::decryptBlock(const std::uint8_t* in, std::uint8_t* out) const {
   touchDecryptTables();
   const std::uint32_t* rk = decryptKeys_.data();
-  std::uint32_t s[8];
-  std::uint32_t t[8];
-  for (int c = 0; c < 8; ++c) s[c] = load32(in + 4 * c) ^ rk[c];
-  for (int round = 1; round < kRounds; round += 2) {
-    BY_EIGHT_COLUMNS(t, decryptColumn, s, rk + 8 * round);
-    if (round + 1 == kRounds) {
-      BY_EIGHT_COLUMNS(s, decryptLastColumn, t, rk + 8 * kRounds);
-      break;
-    }
-    BY_EIGHT_COLUMNS(s, decryptColumn, t, rk + 8 * (round + 1));
-  }
-  for (int c = 0; c < 8; ++c) store32(out + 4 * c, s[c]);
+  std::uint32_t s0 = load32(in) ^ rk[0], s1 = load32(in + 4) ^ rk[1], s2 = load32(in + 8) ^ rk[2],
+                s3 = load32(in + 12) ^ rk[3], s4 = load32(in + 16) ^ rk[4], s5 = load32(in + 20) ^ rk[5],
+                s6 = load32(in + 24) ^ rk[6], s7 = load32(in + 28) ^ rk[7];
+  std::uint32_t t0, t1, t2, t3, t4, t5, t6, t7;
+  BY_THIRTEEN_ROUNDS(BY_DECRYPT_ROUND, rk);
+  BY_DECRYPT_LAST(t, s, rk + 8 * kRounds);
+  store32(out, s0), store32(out + 4, s1), store32(out + 8, s2), store32(out + 12, s3);
+  store32(out + 16, s4), store32(out + 20, s5), store32(out + 24, s6), store32(out + 28, s7);
 }
+
+#undef BY_SPREAD
+#undef BY_START
+#undef BY_ENCRYPT_ROUND
+#undef BY_DECRYPT_ROUND
+#undef BY_ENCRYPT_LAST_SPREAD
+#undef BY_DECRYPT_LAST_SPREAD
+#undef BY_ENCRYPT_LAST
+#undef BY_DECRYPT_LAST
+#undef BY_THIRTEEN_ROUNDS
 
 bool Rijndael256::cbcEncryptBlocks(std::span<std::uint8_t, kBlockSize> iv, std::span<const std::uint8_t> in,
                                    std::span<std::uint8_t> out) const {

@@ -7,17 +7,19 @@
 // as in the original Rijndael definition (and libmcrypt's "rijndael-256").
 // With Nb = 8 the rows shift by 1, 3 and 4 columns (AES: 1, 2, 3).
 //
-// Speed and memory access. The rounds run on one 1 KiB T-table per direction,
-// the other three column positions being byte rotations of it, and the last
-// rounds read a 256-byte S-box. These 20 cache lines are 64-byte aligned, and
-// every one of them is read before each block, so the set of cache lines a block
-// touches does not depend on the key or the data; what an observer of cache
-// evictions between blocks sees is the same for every block. Finer channels
-// (timing within a line, cache banks, a spy on the sibling hyper-thread while a
-// block runs) are not closed: that would need a bitsliced cipher, several times
-// slower. The 20 extra loads cost about 5 % of a block, whose 14 rounds make 448
-// table look-ups (see bench-adsdk). Key expansion, done once per key, uses the
-// same tables without the sweep.
+// Speed and memory access. The rounds are table-driven: per direction four
+// rotated copies of one 256-word T-table (4 KiB), and for the last decryption
+// round a 256-byte inverse S-box (the last encryption round takes its S-box bytes
+// from the encryption tables). The tables are 64-byte aligned, and before each
+// block one byte of every cache line of them is read (64 lines to encrypt, 68 to
+// decrypt). So the set of lines a block touches is the same whatever the key and
+// data, and its look-ups find their lines loaded: an observer who evicts lines
+// between blocks, or times a block's cache misses, learns nothing. Not closed: an observer that watches
+// single lines while a block runs (flushing or priming lines from another core or the sibling hyper-thread
+// between look-ups), and cache-bank timing; a bitsliced or vector-permute cipher
+// would close those at several times the cost. The sweep costs about 5 % of CBC
+// decryption (3.80 ms against 3.99 ms per MiB on the development machine).
+// Key expansion, once per key, reads the tables without the sweep.
 //
 // Round keys are wiped when a Rijndael256 goes away.
 #pragma once
