@@ -1,0 +1,145 @@
+// brambleyard-cipher: enciphers a start-up document for installation, or reads
+// one back, with the game's own cipher (adsdk/string_cipher.h).
+//
+//   brambleyard-cipher encrypt|decrypt [--passphrase-file FILE] [--assets DIR]
+//
+// Standard input to standard output. The passphrase is the first line of FILE
+// without its line end; without --passphrase-file it is the setting
+// "cipher_passphrase" of <asset folder>/settings.json (then BRAMBLEYARD_* from the
+// environment, as the game applies them). The passphrase is never printed.
+//
+// encrypt writes the Base64 text with no line end, because the game deciphers the
+// installed file exactly as it is, and white space is not Base64:
+//   brambleyard-cipher encrypt < startup.xml > assets/<bundle identifier>.xml
+//
+// decrypt ignores white space around its input. When deciphering fails it prints
+// nothing and exits 1; an enciphered empty text looks the same, since the cipher
+// gives the empty text for every failure.
+//
+// Exit status: 0 done, 1 failure (no passphrase, unreadable input, deciphering),
+// 2 usage error (one line on standard error).
+#include <cstdio>
+#include <filesystem>
+#include <optional>
+#include <string>
+#include <string_view>
+
+#include "adsdk/string_cipher.h"
+#include "engine/base/files.h"
+#include "engine/base/settings.h"
+
+namespace {
+
+constexpr const char* kUsage =
+    "usage: brambleyard-cipher encrypt|decrypt [--passphrase-file FILE] [--assets DIR]";
+
+struct Options {
+  bool encrypt = false;
+  std::optional<std::string> passphraseFile;
+  std::optional<std::string> assetFolder;
+};
+
+std::optional<Options> parse(int argc, char** argv) {
+  Options o;
+  std::optional<std::string> command;
+  for (int i = 1; i < argc; ++i) {
+    const std::string_view a = argv[i];
+    if (a == "--passphrase-file" || a == "--assets") {
+      if (i + 1 >= argc) return std::nullopt;
+      (a == "--assets" ? o.assetFolder : o.passphraseFile) = argv[++i];
+    } else if ((a == "encrypt" || a == "decrypt") && !command) {
+      command = a;
+    } else {
+      return std::nullopt;
+    }
+  }
+  if (!command) return std::nullopt;
+  o.encrypt = *command == "encrypt";
+  return o;
+}
+
+std::optional<std::string> readAll(std::FILE* f) {
+  std::string text;
+  char buffer[1 << 16];
+  std::size_t n;
+  while ((n = std::fread(buffer, 1, sizeof buffer, f)) > 0) text.append(buffer, n);
+  if (std::ferror(f)) return std::nullopt;
+  return text;
+}
+
+std::string_view firstLine(std::string_view text) {
+  const std::size_t end = text.find('\n');
+  if (end != std::string_view::npos) text = text.substr(0, end);
+  if (!text.empty() && text.back() == '\r') text.remove_suffix(1);
+  return text;
+}
+
+std::string_view trimmed(std::string_view text) {
+  constexpr std::string_view kSpace = " \t\r\n\f\v";
+  const std::size_t begin = text.find_first_not_of(kSpace);
+  if (begin == std::string_view::npos) return {};
+  return text.substr(begin, text.find_last_not_of(kSpace) - begin + 1);
+}
+
+// The passphrase, or nothing after a line on standard error that names the source.
+std::optional<std::string> passphrase(const Options& o) {
+  if (o.passphraseFile) {
+    const std::optional<std::string> text = engine::Files::readText(*o.passphraseFile);
+    if (!text) {
+      std::fprintf(stderr, "brambleyard-cipher: cannot read the passphrase file %s\n",
+                   o.passphraseFile->c_str());
+      return std::nullopt;
+    }
+    const std::string_view line = firstLine(*text);
+    if (line.empty()) {
+      std::fprintf(stderr, "brambleyard-cipher: the first line of %s is empty\n", o.passphraseFile->c_str());
+      return std::nullopt;
+    }
+    return std::string(line);
+  }
+  if (o.assetFolder) engine::Files::setAssetFolder(*o.assetFolder);
+  const std::filesystem::path settings = engine::Files::assetFolder() / "settings.json";
+  engine::Settings::load(settings);  // a missing or broken file is reported by the settings' own log line
+  engine::Settings::applyEnvironment();
+  std::optional<std::string> value = engine::Settings::get("cipher_passphrase");
+  if (!value || value->empty()) {
+    std::fprintf(stderr, "brambleyard-cipher: no cipher_passphrase setting in %s\n",
+                 settings.string().c_str());
+    return std::nullopt;
+  }
+  return value;
+}
+
+bool writeAll(std::string_view text) {
+  return std::fwrite(text.data(), 1, text.size(), stdout) == text.size() && std::fflush(stdout) == 0;
+}
+
+}  // namespace
+
+int main(int argc, char** argv) {
+  const std::optional<Options> options = parse(argc, argv);
+  if (!options) {
+    std::fprintf(stderr, "%s\n", kUsage);
+    return 2;
+  }
+  const std::optional<std::string> pass = passphrase(*options);
+  if (!pass) return 1;
+  const std::optional<std::string> input = readAll(stdin);
+  if (!input) {
+    std::fprintf(stderr, "brambleyard-cipher: cannot read standard input\n");
+    return 1;
+  }
+
+  if (options->encrypt) {
+    const std::string enciphered = adsdk::StringCipher::Encrypt(*input, *pass);
+    if (enciphered.empty()) {
+      std::fprintf(stderr,
+                   "brambleyard-cipher: the input is not UTF-8 text, or no random bytes were to be had\n");
+      return 1;
+    }
+    return writeAll(enciphered) ? 0 : 1;
+  }
+  const std::string plain = adsdk::StringCipher::Decrypt(trimmed(*input), *pass);
+  if (plain.empty()) return 1;
+  return writeAll(plain) ? 0 : 1;
+}
