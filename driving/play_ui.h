@@ -29,9 +29,9 @@ class PlayUI : public engine::Behaviour {
   static constexpr int kModelCount = 10;  // models 0..9; 0 is free
   static constexpr int kLevelCount = 15;  // levels 0..14
 
-  engine::SceneObject* RcPanel = nullptr;            // driving-controls panel
-  engine::SceneObject* PausePanel = nullptr;         // pause dialog
-  engine::SceneObject* outerr = nullptr;             // set on pause: the object "Outer" (delayed dialog buttons)
+  engine::SceneObject* RcPanel = nullptr;     // driving-controls panel
+  engine::SceneObject* PausePanel = nullptr;  // pause dialog
+  engine::SceneObject* outerr = nullptr;      // set on pause: the object "Outer" (delayed dialog buttons)
   engine::SceneObject* CarSelectionPanel = nullptr;  // showroom panel
   engine::SceneObject* rccam = nullptr;              // driving camera
   engine::SceneObject* carscam = nullptr;            // showroom camera
@@ -82,12 +82,12 @@ class PlayUI : public engine::Behaviour {
   void cameraReverse();      // camera pull-in request of the vehicle driven
 
   // Showroom.
-  void CarCheck();          // buy/select/lock for the model shown
-  void NextModleBtn();      // next model, 9 wraps to 0
-  void PreviousModleBtn();  // previous model, 0 wraps to 9
-  void buyCars();           // buys the model shown when the balance is at least its price
-  void textoff();           // hides both purchase notices
-  void ModleSelctionBtn();  // drives the model shown
+  void CarCheck();                 // buy/select/lock for the model shown
+  void NextModleBtn();             // next model, 9 wraps to 0
+  void PreviousModleBtn();         // previous model, 0 wraps to 9
+  void buyCars();                  // buys the model shown when the balance is at least its price
+  void textoff();                  // hides both purchase notices
+  void ModleSelctionBtn();         // drives the model shown
   engine::Routine NextCar();       // started by NextModleBtn
   engine::Routine PreviousCar();   // started by PreviousModleBtn
   engine::Routine Loadinghidee();  // started by ModleSelctionBtn: hides the loading overlay after 4 s

@@ -1,0 +1,62 @@
+#include "driving/driving_operations.h"
+
+#include <string_view>
+#include <variant>
+
+#include "driving/play_ui.h"
+#include "engine/core/reflection.h"
+
+namespace driving {
+namespace {
+
+using engine::Reflection;
+
+// Registers a timed sequence of PlayUI so it can be started by its name.
+void addSequence(std::string_view name, engine::Routine (PlayUI::*sequence)()) {
+  Reflection::addOperation(PlayUI::kClassName, name,
+                           {[sequence](engine::Behaviour* b, const engine::OperationArg&) {
+                              auto* ui = static_cast<PlayUI*>(b);
+                              ui->startRoutine((ui->*sequence)());
+                            },
+                            false, engine::ArgKind::None});
+}
+
+}  // namespace
+
+void registerDrivingOperations() {
+  // Level layout.
+  Reflection::add<PlayUI>("LevelSelection", &PlayUI::LevelSelection);
+  addSequence("btnAnimoff", &PlayUI::btnAnimoff);
+
+  // Pause and navigation.
+  Reflection::add<PlayUI>("ShowCarCpanel", &PlayUI::ShowCarCpanel);
+  Reflection::add<PlayUI>("HideCarCpanel", &PlayUI::HideCarCpanel);
+  Reflection::add<PlayUI>("OnPause", &PlayUI::OnPause);
+  Reflection::add<PlayUI>("OnResume", &PlayUI::OnResume);
+  Reflection::add<PlayUI>("OnRestart", &PlayUI::OnRestart);
+  Reflection::add<PlayUI>("OnCompleteRestart", &PlayUI::OnCompleteRestart);
+  Reflection::add<PlayUI>("OnHome", &PlayUI::OnHome);
+  Reflection::add<PlayUI>("OnNext", &PlayUI::OnNext);
+  Reflection::add<PlayUI>("cameraReverse", &PlayUI::cameraReverse);
+
+  // Showroom.
+  Reflection::add<PlayUI>("CarCheck", &PlayUI::CarCheck);
+  Reflection::add<PlayUI>("NextModleBtn", &PlayUI::NextModleBtn);
+  Reflection::add<PlayUI>("PreviousModleBtn", &PlayUI::PreviousModleBtn);
+  Reflection::add<PlayUI>("buyCars", &PlayUI::buyCars);
+  Reflection::add<PlayUI>("textoff", &PlayUI::textoff);
+  Reflection::add<PlayUI>("ModleSelctionBtn", &PlayUI::ModleSelctionBtn);
+  addSequence("NextCar", &PlayUI::NextCar);
+  addSequence("PreviousCar", &PlayUI::PreviousCar);
+  addSequence("Loadinghidee", &PlayUI::Loadinghidee);
+
+  // The static flag the main menu reads; scenarios may set it (0 or 1).
+  Reflection::addStatic(
+      PlayUI::kClassName, "setIsnextClick",
+      [](const engine::OperationArg& a) {
+        PlayUI::isnextClick = std::holds_alternative<int>(a) && std::get<int>(a) != 0;
+      },
+      engine::ArgKind::Int);
+}
+
+}  // namespace driving
