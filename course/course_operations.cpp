@@ -1,18 +1,22 @@
 #include "course/course_operations.h"
 
+#include "course/fail_script.h"
 #include "course/nos.h"
+#include "course/parking_bar_script.h"
 #include "course/player_car.h"
+#include "course/pplayer.h"
 #include "engine/core/reflection.h"
 
 namespace course {
 namespace {
 
-// Registers a timed sequence of player_Car so it can be started by its name.
-void addSequence(std::string_view name, engine::Routine (player_Car::*sequence)()) {
-  engine::Reflection::addOperation(player_Car::kClassName, name,
+// Registers a timed sequence of a course behaviour so it can be started by its name.
+template <class T>
+void addSequence(std::string_view name, engine::Routine (T::*sequence)()) {
+  engine::Reflection::addOperation(T::kClassName, name,
                                    {[sequence](engine::Behaviour* b, const engine::OperationArg&) {
-                                      auto* car = static_cast<player_Car*>(b);
-                                      car->startRoutine((car->*sequence)());
+                                      auto* owner = static_cast<T*>(b);
+                                      owner->startRoutine((owner->*sequence)());
                                     },
                                     false, engine::ArgKind::None});
 }
@@ -25,6 +29,10 @@ void registerCourseOperations() {
   addSequence("Onesec1", &player_Car::Onesec1);
   addSequence("Onesec2", &player_Car::Onesec2);
   engine::Reflection::add<nos>("NOSDESTROY", &nos::NOSDESTROY);
+  addSequence("Ddelay", &ParkingbarScript::Ddelay);
+  addSequence("completed", &ParkingbarScript::completed);
+  addSequence("levelFail", &FailScript::levelFail);
+  addSequence("levelFail", &Pplayer::levelFail);
 }
 
 }  // namespace course

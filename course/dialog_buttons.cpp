@@ -1,0 +1,18 @@
+#include "course/dialog_buttons.h"
+
+#include "engine/core/engine.h"
+#include "engine/core/object.h"
+#include "engine/prefs/prefs.h"
+#include "engine/ui/animator.h"
+
+namespace course {
+
+engine::SceneObject* bringInDialogButtons() {
+  if (engine::PreferenceStore::getInt(kDelayDialogButtonsKey, 0) != 1) return nullptr;
+  engine::SceneObject* outer = engine::Engine::current().find("Outer");
+  if (!outer) return nullptr;
+  if (auto* animator = outer->getComponent<engine::Animator>()) animator->setEnabled(true);
+  return outer;
+}
+
+}  // namespace course

@@ -1,0 +1,76 @@
+// The parking goal: a trigger volume at the end of the course. A collider
+// tagged "Player" entering it completes the level: the vehicle is frozen, the
+// finish camera takes over and the arrival reward is paid. Five seconds of game
+// time later the points panel counts three bars up, one after the other (time,
+// stunts, bonus), to targets drawn on the goal's first frame; each bar pays the
+// amount it counted when it gets there. Two seconds after the last bar the
+// level-complete panel comes up, the stored level and the unlocked-level mark
+// advance (once per load of the scene), audio is muted and the end-of-game ad
+// placements are called.
+//
+// Coins and progress live in the preference store: "cashin" (balance),
+// "level_number" (level being played), "compare" (highest unlocked level).
+#pragma once
+
+#include <cstdint>
+
+#include "engine/core/behaviour.h"
+
+namespace engine {
+class Animator;
+class SceneObject;
+class Slider;
+class Text;
+}  // namespace engine
+
+namespace course {
+
+class ParkingbarScript : public engine::Behaviour {
+  BY_BEHAVIOUR(ParkingbarScript)
+ public:
+  // Scene references. A missing one skips only the steps that touch it.
+  engine::SceneObject* ParkingBar = nullptr;     // holder of the goal's progress bar; off when a collider leaves
+  engine::SceneObject* CompletePanel = nullptr;  // level-complete panel
+  engine::SceneObject* rcpanel = nullptr;        // on-screen driving controls; off on arrival
+  engine::SceneObject* PointsPanel = nullptr;    // results panel with the three tally bars
+  engine::SceneObject* outerr = nullptr;         // "Outer", set at completion when the button delay is on
+  engine::Slider* PBar = nullptr;                // the goal's progress bar; 0 when a collider leaves
+  engine::Slider* TimeSlider = nullptr;          // time tally bar (maximum at least 100)
+  engine::Slider* BonusSlider = nullptr;         // bonus tally bar (maximum at least 49)
+  engine::Slider* StuntsSlider = nullptr;        // stunts tally bar (maximum at least 149)
+
+  bool unlockL = true;   // a completion may still advance "level_number" and "compare"
+  bool bslider = false;  // the bonus bar is counting
+  bool tslider = false;  // the time bar is counting
+  bool sslider = false;  // the stunts bar is counting
+
+  engine::Animator* anim = nullptr;           // the goal's animator: bool parameters "cal" and "Paint"
+  engine::SceneObject* rccam = nullptr;       // driving camera; off on arrival
+  engine::SceneObject* finalCam = nullptr;    // finish camera; on on arrival
+  engine::SceneObject* shashka = nullptr;     // arrival effect; on on arrival
+  engine::Text* BBonusText = nullptr;         // the bonus bar's count, "+N"
+  engine::Text* SStuntsText = nullptr;        // the stunts bar's count, "+N"
+  engine::Text* TTimeText = nullptr;          // the time bar's count, "+N"
+  engine::Text* cashEarned = nullptr;         // the total at the end, " N"
+
+  int32_t Timer = 0;         // time bar target, 20..100 (drawn on the first frame)
+  int32_t bonuser = 0;       // bonus bar target, 10..49 (drawn on the first frame)
+  int32_t stunter = 0;       // stunts bar target, 30..149 (drawn on the first frame)
+  int32_t dumpingvalue = 0;  // whole part of the counting bar's value: what it pays when it finishes (coins)
+  int32_t cashnmber = 300;   // total shown at the end: 300 plus the three bar amounts (coins)
+
+  void start() override;                                  // draws the targets: Timer, stunter, bonuser
+  void update() override;                                 // one step of the tally
+  void onTriggerEnter(engine::Collider& other) override;  // arrival, for "Player" only
+  void onTriggerExit(engine::Collider& other) override;   // bar reset, for any collider
+
+  // Timed sequences, in game time.
+  engine::Routine Ddelay();     // 5 s, then the points panel and the time bar
+  engine::Routine completed();  // 2 s, then the level-complete panel, progress, mute and ads
+
+ private:
+  // A counting step of `bar` towards `target`; false once the bar is at or past it.
+  bool count(engine::Slider* bar, int32_t target, float rate, engine::Text* label);
+};
+
+}  // namespace course
