@@ -3,6 +3,7 @@
 #include "engine/core/engine.h"
 #include "adsdk/adsdk_operations.h"
 #include "course/course_operations.h"
+#include "driving/driving_operations.h"
 #include "frontend/mediation_ads.h"
 #include "scenes/demo_scene.h"
 #include "vehicle/vehicle_operations.h"
@@ -17,6 +18,7 @@ void registerScenes(engine::Engine& engine) {
 void registerOperations() {
   vehicle::registerVehicleOperations();
   course::registerCourseOperations();
+  driving::registerDrivingOperations();
   adsdk::registerAdsdkOperations();
   frontend::registerMediationAdsOperations();
 }
