@@ -12,7 +12,7 @@
 namespace course {
 namespace {
 
-constexpr double kFailPanelDelay = 5;   // touch to fail panel (s of game time)
+constexpr double kFailPanelDelay = 5;     // touch to fail panel (s of game time)
 constexpr float kFailTimeScale = 0.001f;  // the world while the fail panel is up
 
 }  // namespace

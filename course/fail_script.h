@@ -21,7 +21,7 @@ class FailScript : public engine::Behaviour {
   engine::SceneObject* FailPanel = nullptr;  // fail panel, on at the end of levelFail
   engine::SceneObject* FailText = nullptr;   // failure text, on at the touch
   engine::SceneObject* rcpanel = nullptr;    // on-screen driving controls, off at the touch
-  engine::SceneObject* rccam = nullptr;      // driving camera; its vehicle::VehicleCamera is switched off at the touch
+  engine::SceneObject* rccam = nullptr;      // driving camera; its VehicleCamera goes off at the touch
   engine::SceneObject* outerr = nullptr;     // "Outer", set by levelFail when the button delay is on
 
   void onTriggerEnter(engine::Collider& other) override;  // the touch, for "Player" only

@@ -23,7 +23,7 @@ constexpr const char* kCash = "cashin";
 constexpr const char* kLevelNumber = "level_number";
 constexpr const char* kCompare = "compare";
 
-constexpr int32_t kArrivalReward = 300;     // every level (coins)
+constexpr int32_t kArrivalReward = 300;      // every level (coins)
 constexpr int32_t kMiddleLevelsExtra = 200;  // levels 5..8 (coins)
 constexpr int32_t kLateLevelsExtra = 700;    // levels 9 and above (coins)
 
@@ -127,7 +127,8 @@ engine::Routine ParkingbarScript::completed() {
   if (unlockL) {
     engine::PreferenceStore::setInt(kLevelNumber, engine::PreferenceStore::getInt(kLevelNumber) + 1);
     const int32_t reached = engine::PreferenceStore::getInt(kLevelNumber);
-    if (engine::PreferenceStore::getInt(kCompare) < reached) engine::PreferenceStore::setInt(kCompare, reached);
+    if (engine::PreferenceStore::getInt(kCompare) < reached)
+      engine::PreferenceStore::setInt(kCompare, reached);
   }
   unlockL = false;
   engine::AudioListener::setVolume(0);

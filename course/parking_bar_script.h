@@ -29,7 +29,7 @@ class ParkingbarScript : public engine::Behaviour {
   BY_BEHAVIOUR(ParkingbarScript)
  public:
   // Scene references. A missing one skips only the steps that touch it.
-  engine::SceneObject* ParkingBar = nullptr;     // holder of the goal's progress bar; off when a collider leaves
+  engine::SceneObject* ParkingBar = nullptr;     // holder of the goal's progress bar; off when one leaves
   engine::SceneObject* CompletePanel = nullptr;  // level-complete panel
   engine::SceneObject* rcpanel = nullptr;        // on-screen driving controls; off on arrival
   engine::SceneObject* PointsPanel = nullptr;    // results panel with the three tally bars
@@ -44,14 +44,14 @@ class ParkingbarScript : public engine::Behaviour {
   bool tslider = false;  // the time bar is counting
   bool sslider = false;  // the stunts bar is counting
 
-  engine::Animator* anim = nullptr;           // the goal's animator: bool parameters "cal" and "Paint"
-  engine::SceneObject* rccam = nullptr;       // driving camera; off on arrival
-  engine::SceneObject* finalCam = nullptr;    // finish camera; on on arrival
-  engine::SceneObject* shashka = nullptr;     // arrival effect; on on arrival
-  engine::Text* BBonusText = nullptr;         // the bonus bar's count, "+N"
-  engine::Text* SStuntsText = nullptr;        // the stunts bar's count, "+N"
-  engine::Text* TTimeText = nullptr;          // the time bar's count, "+N"
-  engine::Text* cashEarned = nullptr;         // the total at the end, " N"
+  engine::Animator* anim = nullptr;         // the goal's animator: bool parameters "cal" and "Paint"
+  engine::SceneObject* rccam = nullptr;     // driving camera; off on arrival
+  engine::SceneObject* finalCam = nullptr;  // finish camera; on on arrival
+  engine::SceneObject* shashka = nullptr;   // arrival effect; on on arrival
+  engine::Text* BBonusText = nullptr;       // the bonus bar's count, "+N"
+  engine::Text* SStuntsText = nullptr;      // the stunts bar's count, "+N"
+  engine::Text* TTimeText = nullptr;        // the time bar's count, "+N"
+  engine::Text* cashEarned = nullptr;       // the total at the end, " N"
 
   int32_t Timer = 0;         // time bar target, 20..100 (drawn on the first frame)
   int32_t bonuser = 0;       // bonus bar target, 10..49 (drawn on the first frame)

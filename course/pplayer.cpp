@@ -28,7 +28,8 @@ void Pplayer::onTriggerEnter(engine::Collider& other) {
   if (!spikes.compareTag("Sspikes")) return;
 
   if (blastobj) blastobj->setActive(true);
-  if (auto* body = object().getComponent<engine::Rigidbody>()) body->addForce(kBlastForce, engine::ForceMode::Force);
+  if (auto* body = object().getComponent<engine::Rigidbody>())
+    body->addForce(kBlastForce, engine::ForceMode::Force);
   if (auto* animation = spikes.getComponentInParent<engine::LegacyAnimation>()) animation->setEnabled(false);
   // One spike object per course: the tag's one object is the one touched.
   if (engine::SceneObject* found = engine::Engine::current().findWithTag("Sspikes")) found->setActive(false);
