@@ -16,6 +16,8 @@
 
 namespace adsdk {
 
+class NetworkHandler;
+
 class PelmoraAds {
  public:
   PelmoraAds() = delete;
@@ -74,6 +76,59 @@ class PelmoraAds {
   // A rewarded video was watched: rewards through callbackObj when there is
   // one. `amount` is not used.
   static void VideoAdRewardedEvent(int32_t amount);
+
+  // --- Obtaining the document: the request, the built-in copy, the once-per-run guard ---
+
+  static constexpr int32_t ScreenOrientation_Landscape = 1;
+  static constexpr int32_t ScreenOrientation_Portrait = 2;
+  // The orientation given to setConfig; not read by the game.
+  static inline int32_t Current_ScreenOrientation = 1;
+  // Decided once by setConfig: there was no network, so nothing of the fetch
+  // happens in this run. Never cleared.
+  static inline bool HaltEverything = false;
+  // The bundle identifier given to setConfig; names the built-in copy of the document.
+  static inline std::optional<std::string> packageName;
+  // The document text last accepted.
+  static inline std::optional<std::string> dataObj;
+  // Once-per-run guard: a text has been accepted (or the built-in copy tried).
+  static inline bool isDataRead = false;
+  // init has run to its end; the start-up script then does not fetch again.
+  static inline bool pelmoraAdsSdk_initialized = false;
+
+  // Configures the SDK and starts the request, in this order: the orientation;
+  // HaltEverything from the connectivity test; the debug flag of the SDK log.
+  // Offline, it writes "LUMO SDK::Internet not Available. Dont Expect any ads."
+  // to the engine's log and returns. Otherwise it keeps the bundle identifier,
+  // writes the handler's Package (which sends the request) and stores AppName
+  // and AppBundleVersion in AdIDs.
+  static void setConfig(bool debugMode, const std::string& mpackageName, const std::string& AppName,
+                        const std::string& AppBundleVersion, NetworkHandler& networkHandObj,
+                        int32_t screen_Orientation);
+
+  // Takes the request's outcome: the body to apply, or nothing when the request
+  // failed, which falls back to the built-in copy. Does neither after an
+  // offline start. Sets pelmoraAdsSdk_initialized unless an error leaves
+  // applying the body (that error propagates to the caller).
+  static void init(const std::optional<std::string>& data);
+
+  // Accepts `obj` as the run's document and applies it (ParseJson), unless a
+  // text has been accepted already ("Data Already Set..."). The guard is set
+  // before parsing, so a text that fails still uses up the run's one chance;
+  // its error propagates.
+  static void setDataObj(const std::string& obj);
+
+  // The fallback: applies the built-in text resource named packageName, once
+  // per run. A missing resource is logged; an error in applying it is
+  // swallowed silently.
+  static void readDataLocally();
+
+  // Parses dataObj (a document type declaration is skipped, nothing external
+  // is read) into xmlObj and applies it with getIDs. Throws DocumentError.
+  static void ParseJson();
+
+  // dataObj = obj, then ParseJson, bypassing both the guard and HaltEverything.
+  // The game does not call it.
+  static void temp_parsingxml(const std::string& obj);
 };
 
 }  // namespace adsdk

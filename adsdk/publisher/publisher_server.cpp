@@ -1,0 +1,193 @@
+#include "adsdk/publisher/publisher_server.h"
+
+#include <fcntl.h>
+#include <httplib.h>
+#include <sys/stat.h>
+#include <unistd.h>
+
+#include <algorithm>
+#include <atomic>
+#include <cctype>
+#include <chrono>
+#include <stdexcept>
+#include <system_error>
+#include <thread>
+#include <utility>
+
+namespace adsdk {
+namespace fs = std::filesystem;
+
+namespace {
+
+std::string lowerCase(std::string text) {
+  std::transform(text.begin(), text.end(), text.begin(), [](unsigned char c) { return std::tolower(c); });
+  return text;
+}
+
+// Whether `path` is `root` or lies below it; both canonical.
+bool isInside(const fs::path& root, const fs::path& path) {
+  const auto [rootEnd, pathAt] = std::mismatch(root.begin(), root.end(), path.begin(), path.end());
+  (void)pathAt;
+  return rootEnd == root.end();
+}
+
+// A request line may carry anything; the log gets one line per request, so
+// control characters (a CR LF would forge a second line) are escaped.
+std::string printable(std::string_view text) {
+  static constexpr char kHex[] = "0123456789ABCDEF";
+  std::string out;
+  for (const unsigned char c : text) {
+    if (c < 0x20 || c == 0x7F || c == '%') {
+      out += '%';
+      out += kHex[c >> 4];
+      out += kHex[c & 0xF];
+    } else {
+      out += static_cast<char>(c);
+    }
+  }
+  return out;
+}
+
+void refuse(httplib::Response& res, int status, const char* text) {
+  res.status = status;
+  res.set_content(text, "text/plain");
+}
+
+// The file under an open descriptor, streamed so that a large file in the
+// folder is never held in memory whole.
+struct OpenFile {
+  explicit OpenFile(int descriptor) : fd(descriptor) {}
+  ~OpenFile() { ::close(fd); }
+  OpenFile(const OpenFile&) = delete;
+  OpenFile& operator=(const OpenFile&) = delete;
+  int fd;
+};
+
+}  // namespace
+
+std::string_view publisherContentType(const fs::path& file) {
+  const std::string extension = lowerCase(file.extension().string());
+  if (extension == ".xml") return "application/xml";
+  if (extension == ".png") return "image/png";
+  if (extension == ".json") return "application/json";
+  if (extension == ".jpg" || extension == ".jpeg") return "image/jpeg";
+  if (extension == ".txt") return "text/plain; charset=utf-8";
+  if (extension == ".html" || extension == ".htm") return "text/html; charset=utf-8";
+  return "application/octet-stream";
+}
+
+PublishedFile resolvePublished(const fs::path& canonicalRoot, std::string_view requestPath) {
+  // A decoded %00 would cut the path short in every system call.
+  if (requestPath.empty() || requestPath.front() != '/' || requestPath.find('\0') != std::string_view::npos)
+    return {400, {}};
+  fs::path relative;
+  for (size_t start = 1; start <= requestPath.size();) {
+    size_t end = requestPath.find('/', start);
+    if (end == std::string_view::npos) end = requestPath.size();
+    const std::string_view segment = requestPath.substr(start, end - start);
+    if (segment == "..") return {403, {}};
+    if (!segment.empty() && segment.front() == '.' && segment != ".") return {403, {}};  // hidden
+    if (!segment.empty() && segment != ".") relative /= std::string(segment);
+    start = end + 1;
+  }
+  std::error_code error;
+  const fs::path file = fs::canonical(canonicalRoot / relative, error);
+  if (error) return {404, {}};
+  if (!isInside(canonicalRoot, file)) return {403, {}};  // a symbolic link leads out
+  if (!fs::is_regular_file(file, error)) return {404, {}};
+  return {200, file};
+}
+
+PublisherServer::PublisherServer(const fs::path& root, LogSink log)
+    : log_(std::move(log)), server_(std::make_unique<httplib::Server>()) {
+  std::error_code error;
+  root_ = fs::canonical(root, error);
+  if (error || !fs::is_directory(root_))
+    throw std::runtime_error("not a folder: " + root.string());
+
+  server_->set_keep_alive_timeout(1);
+  server_->set_read_timeout(5);
+  server_->set_write_timeout(5);
+  server_->set_payload_max_length(64 * 1024);  // requests carry no body worth reading
+
+  // Every request is answered here, before httplib's routing: its patterns
+  // would not match a path holding a line break.
+  server_->set_pre_routing_handler([this](const httplib::Request& req, httplib::Response& res) {
+    if (req.method == "GET") {
+      answer(req.path, res);
+    } else {
+      res.set_header("Allow", "GET");
+      refuse(res, 405, "only GET is served\n");
+    }
+    return httplib::Server::HandlerResponse::Handled;
+  });
+
+  server_->set_logger([this](const httplib::Request& req, const httplib::Response& res) {
+    const size_t bytes = res.content_length_ > 0 ? res.content_length_ : res.body.size();
+    if (log_)
+      log_(req.remote_addr + " " + printable(req.method) + " " + printable(req.path) + " " +
+           std::to_string(res.status) + " " + std::to_string(bytes));
+  });
+}
+
+PublisherServer::~PublisherServer() = default;
+
+void PublisherServer::answer(const std::string& path, httplib::Response& res) const {
+  const PublishedFile published = resolvePublished(root_, path);
+  switch (published.status) {
+    case 200:
+      break;
+    case 400:
+      return refuse(res, 400, "bad request path\n");
+    case 403:
+      return refuse(res, 403, "outside the published folder\n");
+    default:
+      return refuse(res, 404, "not found\n");
+  }
+  // O_NOFOLLOW: the file must still be the one just checked, not a link swapped in since.
+  const int fd = ::open(published.file.c_str(), O_RDONLY | O_NOFOLLOW | O_CLOEXEC);
+  struct stat info {};
+  if (fd < 0 || ::fstat(fd, &info) != 0 || !S_ISREG(info.st_mode)) {
+    if (fd >= 0) ::close(fd);
+    return refuse(res, 404, "not found\n");
+  }
+  auto file = std::make_shared<OpenFile>(fd);
+  res.status = 200;
+  res.set_content_provider(
+      static_cast<size_t>(info.st_size), std::string(publisherContentType(published.file)),
+      [file](size_t offset, size_t length, httplib::DataSink& sink) {
+        char buffer[64 * 1024];
+        const ssize_t n = ::pread(file->fd, buffer, std::min(length, sizeof buffer), static_cast<off_t>(offset));
+        if (n <= 0) return false;  // the file shrank or failed: the connection is dropped
+        return sink.write(buffer, static_cast<size_t>(n));
+      });
+}
+
+std::optional<int> PublisherServer::bind(int port) {
+  if (port < 0 || port > 65535) return std::nullopt;
+  if (port == 0) {
+    const int bound = server_->bind_to_any_port("127.0.0.1");
+    if (bound <= 0) return std::nullopt;
+    return bound;
+  }
+  if (!server_->bind_to_port("127.0.0.1", port)) return std::nullopt;
+  return port;
+}
+
+bool PublisherServer::serve() {
+  serving_ = true;
+  bool listened = true;
+  if (!stopping_) listened = server_->listen_after_bind();
+  serving_ = false;
+  return listened;
+}
+
+void PublisherServer::stop() {
+  stopping_ = true;
+  // serve() either sees stopping_ and returns, or it is serving: wait until its
+  // accept loop runs, since httplib drops a stop() that comes before that.
+  while (serving_ && !server_->is_running()) std::this_thread::sleep_for(std::chrono::milliseconds(1));
+  server_->stop();
+}
+
+}  // namespace adsdk

@@ -1,0 +1,347 @@
+// The publisher's folder server: what it serves, what it refuses, where it
+// listens, its request log, and the brambleyard-publisher program around it.
+#include "adsdk/publisher/publisher_server.h"
+
+#include <gtest/gtest.h>
+#include <httplib.h>
+#include <poll.h>
+#include <signal.h>
+#include <spawn.h>
+#include <sys/wait.h>
+#include <unistd.h>
+
+#include <chrono>
+#include <cstdlib>
+#include <filesystem>
+#include <fstream>
+#include <mutex>
+#include <optional>
+#include <sstream>
+#include <string>
+#include <thread>
+#include <vector>
+
+#include "engine/base/tests/test_support.h"
+
+extern char** environ;
+
+namespace adsdk {
+namespace {
+
+namespace fs = std::filesystem;
+
+const std::string kPng = std::string("\x89PNG\r\n\x1a\n\0\0\0\rIHDR", 16);
+
+void write(const fs::path& file, const std::string& text) {
+  fs::create_directories(file.parent_path());
+  std::ofstream(file, std::ios::binary) << text;
+}
+
+// A published folder `root` inside a scratch folder that also holds a file
+// outside it, with links pointing in and out.
+class PublishedFolder {
+ public:
+  PublishedFolder() : root(scratch / "root") {
+    write(root / "adconfig.xml", "<LumoAds/>");
+    write(root / "icons" / "moreadicons" / "com.example.game.png", kPng);
+    write(root / "ICON.PNG", kPng);
+    write(root / "data.json", "{}");
+    write(root / "notes.bin", "raw");
+    write(root / "empty.xml", "");
+    write(root / ".env", "SECRET=1");
+    write(scratch / "outside.txt", "private");
+    write(scratch / "rootsibling" / "x.xml", "<sibling/>");
+    fs::create_symlink(scratch / "outside.txt", root / "escape.txt");
+    fs::create_directory_symlink(scratch.path(), root / "up");
+    fs::create_symlink(root / "adconfig.xml", root / "inner-link.xml");
+    // Its path starts with the root's path as a string, but it is not inside.
+    fs::create_directory_symlink(scratch / "rootsibling", root / "sibling");
+  }
+
+  engine::test::TempFolder scratch;
+  fs::path root;
+};
+
+// The server on a free port, serving on its own thread.
+class RunningServer {
+ public:
+  explicit RunningServer(const fs::path& root)
+      : server_(root, [this](const std::string& line) {
+          const std::lock_guard lock(mutex_);
+          lines_.push_back(line);
+        }) {
+    const std::optional<int> bound = server_.bind(0);
+    if (!bound) ADD_FAILURE() << "cannot bind 127.0.0.1";
+    port = bound.value_or(0);
+    thread_ = std::thread([this] { server_.serve(); });
+  }
+  ~RunningServer() {
+    server_.stop();
+    thread_.join();
+  }
+  std::vector<std::string> lines() {
+    const std::lock_guard lock(mutex_);
+    return lines_;
+  }
+  httplib::Client client() const {
+    httplib::Client c("127.0.0.1", port);
+    c.set_url_encode(false);  // paths go out exactly as the cases write them
+    c.set_keep_alive(false);
+    return c;
+  }
+
+  int port = 0;
+
+ private:
+  std::mutex mutex_;
+  std::vector<std::string> lines_;
+  PublisherServer server_;
+  std::thread thread_;
+};
+
+struct RequestCase {
+  const char* name;
+  const char* method;
+  const char* path;
+  int status;
+  std::string contentType;  // checked when not empty
+  std::string body;         // checked for 200
+};
+
+class PublisherRequestTest : public ::testing::TestWithParam<RequestCase> {};
+
+TEST_P(PublisherRequestTest, AnswersAsPublished) {
+  PublishedFolder folder;
+  RunningServer server(folder.root);
+  httplib::Client client = server.client();
+  const RequestCase& c = GetParam();
+  const std::string method = c.method;
+  httplib::Result result = method == "GET"    ? client.Get(c.path)
+                           : method == "HEAD" ? client.Head(c.path)
+                           : method == "POST" ? client.Post(c.path, "x", "text/plain")
+                                              : client.Delete(c.path);
+  ASSERT_TRUE(result) << httplib::to_string(result.error());
+  EXPECT_EQ(result->status, c.status);
+  if (!c.contentType.empty()) {
+    EXPECT_EQ(result->get_header_value("Content-Type"), c.contentType);
+  }
+  if (c.status == 200) {
+    EXPECT_EQ(result->body, c.body);
+  } else {
+    EXPECT_EQ(result->body.find("private"), std::string::npos);
+  }
+  if (c.status == 405) {
+    EXPECT_EQ(result->get_header_value("Allow"), "GET");
+  }
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Requests, PublisherRequestTest,
+    ::testing::Values(
+        RequestCase{"Document", "GET", "/adconfig.xml", 200, "application/xml", "<LumoAds/>"},
+        RequestCase{"Icon", "GET", "/icons/moreadicons/com.example.game.png", 200, "image/png", kPng},
+        RequestCase{"UpperCaseExtension", "GET", "/ICON.PNG", 200, "image/png", kPng},
+        RequestCase{"Json", "GET", "/data.json", 200, "application/json", "{}"},
+        RequestCase{"OtherKind", "GET", "/notes.bin", 200, "application/octet-stream", "raw"},
+        RequestCase{"EmptyFile", "GET", "/empty.xml", 200, "", ""},
+        RequestCase{"QueryIgnored", "GET", "/adconfig.xml?v=2", 200, "application/xml", "<LumoAds/>"},
+        RequestCase{"EncodedName", "GET", "/adconfig%2Exml", 200, "application/xml", "<LumoAds/>"},
+        RequestCase{"LinkInside", "GET", "/inner-link.xml", 200, "application/xml", "<LumoAds/>"},
+        RequestCase{"Missing", "GET", "/nothing.xml", 404, "", ""},
+        RequestCase{"Folder", "GET", "/icons", 404, "", ""},
+        RequestCase{"RootFolder", "GET", "/", 404, "", ""},
+        RequestCase{"DotDot", "GET", "/../outside.txt", 403, "", ""},
+        RequestCase{"EncodedDotDot", "GET", "/%2e%2e/outside.txt", 403, "", ""},
+        RequestCase{"EncodedSlashDotDot", "GET", "/icons%2F..%2F..%2Foutside.txt", 403, "", ""},
+        RequestCase{"DotDotThatStaysInside", "GET", "/icons/../adconfig.xml", 403, "", ""},
+        RequestCase{"LinkToSiblingWithSharedPrefix", "GET", "/sibling/x.xml", 403, "", ""},
+        RequestCase{"LinkOut", "GET", "/escape.txt", 403, "", ""},
+        RequestCase{"FolderLinkOut", "GET", "/up/outside.txt", 403, "", ""},
+        RequestCase{"Hidden", "GET", "/.env", 403, "", ""},
+        RequestCase{"EncodedNul", "GET", "/adconfig.xml%00.png", 400, "", ""},
+        RequestCase{"Post", "POST", "/adconfig.xml", 405, "", ""},
+        RequestCase{"Head", "HEAD", "/adconfig.xml", 405, "", ""},
+        RequestCase{"Delete", "DELETE", "/adconfig.xml", 405, "", ""}),
+    [](const auto& info) { return std::string(info.param.name); });
+
+TEST(PublisherServerTest, LogsOneLinePerRequest) {
+  PublishedFolder folder;
+  RunningServer server(folder.root);
+  httplib::Client client = server.client();
+  ASSERT_TRUE(client.Get("/adconfig.xml"));
+  ASSERT_TRUE(client.Get("/a%0D%0A127.0.0.1%20GET%20/forged"));  // CR LF in the path
+  ASSERT_TRUE(client.Post("/adconfig.xml", "x", "text/plain"));
+
+  // The logger runs after the answer has gone out; give it a moment.
+  for (int i = 0; i < 200 && server.lines().size() < 3; ++i) std::this_thread::sleep_for(std::chrono::milliseconds(5));
+  EXPECT_EQ(server.lines(), (std::vector<std::string>{"127.0.0.1 GET /adconfig.xml 200 10",
+                                                      "127.0.0.1 GET /a%0D%0A127.0.0.1 GET /forged 404 10",
+                                                      "127.0.0.1 POST /adconfig.xml 405 19"}));
+}
+
+// /proc/net/tcp and tcp6 list listening sockets with their local address in
+// hex; 0100007F:PORT is 127.0.0.1.
+std::vector<std::string> listeningAddresses(int port) {
+  std::vector<std::string> found;
+  char portHex[8];
+  std::snprintf(portHex, sizeof portHex, "%04X", port);
+  for (const char* table : {"/proc/net/tcp", "/proc/net/tcp6"}) {
+    std::ifstream in(table);
+    std::string line;
+    std::getline(in, line);  // header
+    while (std::getline(in, line)) {
+      std::istringstream fields(line);
+      std::string slot, local, remote, state;
+      fields >> slot >> local >> remote >> state;
+      const size_t colon = local.rfind(':');
+      if (state == "0A" && colon != std::string::npos && local.substr(colon + 1) == portHex)
+        found.push_back(local.substr(0, colon));
+    }
+  }
+  return found;
+}
+
+TEST(PublisherServerTest, ListensOnLoopbackOnly) {
+  PublishedFolder folder;
+  RunningServer server(folder.root);
+  if (!std::ifstream("/proc/net/tcp")) GTEST_SKIP() << "no /proc/net/tcp here";
+  EXPECT_EQ(listeningAddresses(server.port), std::vector<std::string>{"0100007F"});
+}
+
+TEST(PublisherServerTest, StopBeforeServingIsNotLost) {
+  PublishedFolder folder;
+  PublisherServer server(folder.root, nullptr);
+  ASSERT_TRUE(server.bind(0));
+  server.stop();
+  EXPECT_TRUE(server.serve());  // returns instead of serving for good
+}
+
+TEST(PublisherServerTest, RefusesARootThatIsNoFolder) {
+  PublishedFolder folder;
+  EXPECT_THROW(PublisherServer(folder.root / "adconfig.xml", nullptr), std::runtime_error);
+  EXPECT_THROW(PublisherServer(folder.root / "nothing", nullptr), std::runtime_error);
+}
+
+// --- The program ---
+
+fs::path publisherBinary() {
+  const char* env = std::getenv("BY_BIN_DIR");
+  const fs::path dir = env && *env ? fs::path(env) : fs::path(BY_BIN_DIR);
+  return dir / "brambleyard-publisher";
+}
+
+// The program started with `args`, its standard output on a pipe.
+class Program {
+ public:
+  explicit Program(const std::vector<std::string>& args) {
+    int out[2];
+    if (pipe(out) != 0) ADD_FAILURE() << "pipe failed";
+    posix_spawn_file_actions_t actions;
+    posix_spawn_file_actions_init(&actions);
+    posix_spawn_file_actions_adddup2(&actions, out[1], STDOUT_FILENO);
+    posix_spawn_file_actions_addclose(&actions, out[0]);
+    std::vector<std::string> all = {publisherBinary().string()};
+    all.insert(all.end(), args.begin(), args.end());
+    std::vector<char*> argv;
+    for (std::string& a : all) argv.push_back(a.data());
+    argv.push_back(nullptr);
+    if (posix_spawn(&pid_, argv[0], &actions, nullptr, argv.data(), environ) != 0) ADD_FAILURE() << "spawn failed";
+    posix_spawn_file_actions_destroy(&actions);
+    close(out[1]);
+    out_ = out[0];
+  }
+  ~Program() {
+    if (pid_ > 0 && !exited_) {
+      kill(pid_, SIGKILL);
+      waitpid(pid_, nullptr, 0);
+    }
+    close(out_);
+  }
+
+  // The next line of standard output, waiting at most a few seconds.
+  std::optional<std::string> line() {
+    const auto deadline = std::chrono::steady_clock::now() + std::chrono::seconds(10);
+    while (true) {
+      if (const size_t end = buffer_.find('\n'); end != std::string::npos) {
+        std::string l = buffer_.substr(0, end);
+        buffer_.erase(0, end + 1);
+        return l;
+      }
+      const auto left = std::chrono::duration_cast<std::chrono::milliseconds>(deadline - std::chrono::steady_clock::now());
+      pollfd p{out_, POLLIN, 0};
+      if (left.count() <= 0 || poll(&p, 1, static_cast<int>(left.count())) <= 0) return std::nullopt;
+      char chunk[512];
+      const ssize_t n = read(out_, chunk, sizeof chunk);
+      if (n <= 0) return std::nullopt;
+      buffer_.append(chunk, static_cast<size_t>(n));
+    }
+  }
+
+  // The exit status, or -1 when it did not exit in time or ended by a signal.
+  int waitForExit() {
+    for (int i = 0; i < 1000; ++i) {
+      int status = 0;
+      if (waitpid(pid_, &status, WNOHANG) == pid_) {
+        exited_ = true;
+        return WIFEXITED(status) ? WEXITSTATUS(status) : -1;
+      }
+      std::this_thread::sleep_for(std::chrono::milliseconds(10));
+    }
+    return -1;
+  }
+  pid_t pid() const { return pid_; }
+
+ private:
+  pid_t pid_ = -1;
+  int out_ = -1;
+  bool exited_ = false;
+  std::string buffer_;
+};
+
+// The program is built with the game's tools; without it these tests skip.
+class PublisherUsageTest : public ::testing::Test {
+ protected:
+  void SetUp() override {
+    if (!fs::exists(publisherBinary())) GTEST_SKIP() << publisherBinary() << " is not built";
+  }
+};
+
+class PublisherProgramTest : public PublisherUsageTest, public ::testing::WithParamInterface<int> {};
+
+TEST_P(PublisherProgramTest, ServesUntilStoppedBySignal) {
+  PublishedFolder folder;
+  Program program({"--root", folder.root.string(), "--port", "0"});
+  const std::optional<std::string> first = program.line();
+  ASSERT_TRUE(first);
+  const std::string prefix = "brambleyard-publisher: serving " + fs::canonical(folder.root).string() +
+                             " at http://127.0.0.1:";
+  ASSERT_EQ(first->rfind(prefix, 0), 0u) << *first;
+  const int port = std::stoi(first->substr(prefix.size()));
+
+  httplib::Client client("127.0.0.1", port);
+  httplib::Result result = client.Get("/adconfig.xml");
+  ASSERT_TRUE(result);
+  EXPECT_EQ(result->body, "<LumoAds/>");
+  EXPECT_EQ(program.line(), "127.0.0.1 GET /adconfig.xml 200 10");
+
+  kill(program.pid(), GetParam());
+  EXPECT_EQ(program.line(), "brambleyard-publisher: stopped");
+  EXPECT_EQ(program.waitForExit(), 0);
+}
+
+INSTANTIATE_TEST_SUITE_P(Signals, PublisherProgramTest, ::testing::Values(SIGINT, SIGTERM),
+                         [](const auto& info) { return info.param == SIGINT ? "Interrupt" : "Terminate"; });
+
+TEST_F(PublisherUsageTest, ArgumentsAreChecked) {
+  PublishedFolder folder;
+  for (const std::vector<std::string>& args : std::vector<std::vector<std::string>>{
+           {}, {"--port", "0"}, {"--root", folder.root.string(), "--port", "70000"}, {"--root"}, {"--verbose"}}) {
+    Program program(args);
+    EXPECT_EQ(program.waitForExit(), 2) << ::testing::PrintToString(args);
+  }
+  Program noFolder({"--root", (folder.root / "nothing").string(), "--port", "0"});
+  EXPECT_EQ(noFolder.waitForExit(), 1);
+}
+
+}  // namespace
+}  // namespace adsdk
