@@ -1,0 +1,170 @@
+#include "frontend/guis.h"
+
+#include <algorithm>
+#include <cstddef>
+#include <string>
+
+#include "driving/play_ui.h"
+#include "driving/progress_keys.h"
+#include "engine/base/log.h"
+#include "engine/core/application.h"
+#include "engine/core/engine.h"
+#include "engine/core/object.h"
+#include "engine/core/time.h"
+#include "engine/prefs/prefs.h"
+#include "engine/ui/button.h"
+#include "engine/ui/slider.h"
+#include "engine/ui/text.h"
+#include "engine/web/url_opener.h"
+#include "frontend/frontend_operations.h"
+#include "frontend/mediation_ads.h"
+
+namespace frontend {
+namespace {
+
+namespace keys = driving::keys;
+using engine::PreferenceStore;
+using engine::SceneObject;
+
+constexpr int kTargetFrameRate = 60;
+constexpr const char* kStoreDetails = "market://details?id=";
+constexpr const char* kGamePlay = "GamePlay";
+
+void setActive(SceneObject* object, bool on) {
+  if (object) object->setActive(on);
+}
+
+}  // namespace
+
+GUIs::~GUIs() {
+  if (inst == this) inst = nullptr;
+}
+
+void GUIs::awake() {
+  static const bool registered = (registerFrontendOperations(), true);
+  (void)registered;
+  MediationAds::initBanner(MediationAds::_bannerAdUnitId, MediationAds::AdPosition::TopLeft);
+  inst = this;
+}
+
+void GUIs::start() {
+  BundleIdentifier = PreferenceStore::getString(keys::kBundleIdentifier);
+  MediationAds::showBanner();
+  MediationAds::showAd(MediationAds::_interstitialOnSelectionId);
+  engine::Time::setTimeScale(1);
+  engine::AudioListener::setVolume(1);
+  if (Cashin) Cashin->text = std::to_string(PreferenceStore::getInt(keys::kCash, 0));
+
+  // "compare" is 15 once the last level is done: the loop stops at the last button.
+  const int compare = PreferenceStore::getInt(keys::kCompare, 0);
+  const int last = std::min(compare, static_cast<int>(LevelNum.size()) - 1);
+  for (int i = 0; i <= last; ++i) {
+    engine::Button* button = LevelNum[static_cast<size_t>(i)];
+    if (!button) continue;
+    button->interactable = true;
+    setActive(button->object().child(1), false);
+  }
+
+  if (driving::PlayUI::isnextClick) {
+    setActive(MainPanel, false);
+    setActive(LevelPanal, true);
+    setActive(levels, true);
+  }
+}
+
+void GUIs::update() {
+  engine::Application::setTargetFrameRate(kTargetFrameRate);
+  if (!isloading) return;
+  if (loadingbar) loadingbar->setValue(loadingbar->value() + kLoadingBarRate * engine::Time::deltaTime());
+  // Without a bar there is nothing to fill: it counts as full.
+  if (!loadingbar || loadingbar->value() >= kLoadingBarFull) {
+    isloading = false;
+    startRoutine(Onload());
+  }
+}
+
+void GUIs::OnPlay() {
+  MediationAds::showBanner();
+  MediationAds::showAd(MediationAds::_interstitialOnGpEndId);
+  setActive(MainPanel, false);
+  setActive(LevelPanal, true);
+  setActive(levels, true);
+}
+
+void GUIs::OnQuit() {
+  MediationAds::showAd(MediationAds::_interstitialOnExit);
+  MediationAds::hideBanner();
+  MediationAds::showBigBanner();
+  engine::Log::write("SBB exit");
+  setActive(MainPanel, false);
+  setActive(QuitPanel, true);
+}
+
+void GUIs::OnQuitYes() { engine::Application::quit(); }
+
+void GUIs::OnQuitNo() {
+  MediationAds::hideBigBanner();
+  MediationAds::showBanner();
+  engine::Log::write("HBB exit");
+  setActive(QuitPanel, false);
+  setActive(MainPanel, true);
+}
+
+void GUIs::rateUs() { engine::UrlOpener::open(kStoreDetails + PreferenceStore::getString(keys::kBundleIdentifier)); }
+
+void GUIs::moreApps() { engine::UrlOpener::open(PreferenceStore::getString(keys::kMoreApps)); }
+
+void GUIs::LevelSelection(int num) {
+  MediationAds::showAd(MediationAds::_interstitialOnGpEndId);
+  PreferenceStore::setInt(keys::kLevelNumber, num);
+  setActive(LevelPanal, false);
+  setActive(LevelPanel2, false);
+  setActive(levels, false);
+  setActive(LoadingPanel, true);
+  if (PreferenceStore::getInt(keys::kDelayLevelLoading, 0) == 1) {
+    engine::Log::write("InDelayy");
+    MediationAds::hideBanner();
+    MediationAds::showBigBanner();
+    engine::Log::write("SBB level");
+    isloading = true;
+  } else {
+    startRoutine(Onload());
+  }
+}
+
+void GUIs::LevelBackbtn() {
+  setActive(LevelPanal, false);
+  setActive(levels, false);
+  setActive(MainPanel, true);
+}
+
+void GUIs::levelp1() {
+  setActive(LevelPanal, true);
+  setActive(levels, true);
+  setActive(LevelPanel2, false);
+}
+
+void GUIs::levelp2() {
+  setActive(LevelPanal, false);
+  setActive(LevelPanel2, true);
+}
+
+void GUIs::levelp3() {
+  setActive(LevelPanel2, false);
+  setActive(levelPanel3, true);
+}
+
+void GUIs::levelp3back() {
+  setActive(LevelPanel2, true);
+  setActive(levelPanel3, false);
+}
+
+engine::Routine GUIs::Onload() {
+  co_await engine::seconds(kLoadSeconds);
+  MediationAds::hideBigBanner();
+  MediationAds::showBanner();
+  engine::Log::write("HBB level");
+  engine::Engine::current().loadScene(kGamePlay);
+}
+
+}  // namespace frontend
