@@ -1,0 +1,174 @@
+#include "adsdk/game_start_script.h"
+
+#include <algorithm>
+#include <stdexcept>
+#include <string_view>
+#include <system_error>
+#include <utility>
+#include <variant>
+#include <vector>
+
+#include "adsdk/ad_ids.h"
+#include "adsdk/pelmora_ads.h"
+#include "adsdk/string_cipher.h"
+#include "engine/base/files.h"
+#include "engine/base/settings.h"
+#include "engine/core/application.h"
+#include "engine/core/reflection.h"
+#include "engine/prefs/prefs.h"
+#include "engine/web/web_request.h"
+#include "engine/web/web_system.h"
+
+namespace adsdk {
+namespace {
+
+// The same setting the cross-promotion icons read: "other" is the desktop
+// branch, anything else (unset included) the Android one.
+constexpr std::string_view kBranchSetting = "platform_branch";
+
+bool onAndroidBranch() { return engine::Settings::get(kBranchSetting, "android") != "other"; }
+
+constexpr const char* kProductTitle = "brambleyard";
+constexpr const char* kBundleVersion = "1";
+
+}  // namespace
+
+void GameStartScript::start() {
+  BundleIdentifier = engine::Settings::get(kBundleIdentifierSetting, "");
+  filePath = engine::Files::assetFolder().string() + "/" + BundleIdentifier + ".xml";
+  PrivacyPolicy = engine::Settings::get(kPrivacyPolicySetting, "");
+  MoreApps = engine::Settings::get(kDeveloperPageSetting, "");
+  networkobj = NetworkHandler::create(*this);
+
+  engine::PreferenceStore::setString("BundleIdentifier", BundleIdentifier);
+  engine::PreferenceStore::setString("PrivacyPolicy", PrivacyPolicy);
+  engine::PreferenceStore::setString("MoreApps", MoreApps);
+
+  if (PelmoraAds::pelmoraAdsSdk_initialized) return;  // fetched earlier in this process
+
+  if (onAndroidBranch()) {
+    startRoutine(userDetailsXmlPath1());
+  } else {
+    userDetailsXmlPath();
+  }
+}
+
+void GameStartScript::onDestroy() {
+  if (networkobj && networkobj->networkDelegate == this) networkobj->networkDelegate = nullptr;
+}
+
+engine::Routine GameStartScript::userDetailsXmlPath1() {
+  const std::shared_ptr<engine::WebRequest> request = engine::WebSystem::get().get(fileUrl(filePath));
+  co_await engine::until([&request] { return request->isDone(); });
+  if (!request->succeeded()) co_return;  // no start-up document: no configuration this run
+  temp_parsingxml(StringCipher::Decrypt(request->body(), AdIDs::Cipher_Passwords));
+}
+
+void GameStartScript::userDetailsXmlPath() {
+  // Without a bundle identifier every name would "contain" it; there is no
+  // start-up document to look for then.
+  if (BundleIdentifier.empty()) return;
+  std::vector<std::filesystem::path> candidates;
+  std::error_code ec;
+  for (std::filesystem::directory_iterator it(engine::Files::assetFolder(), ec), end; !ec && it != end;
+       it.increment(ec)) {
+    if (!it->is_regular_file(ec)) continue;
+    if (it->path().filename().string().find(BundleIdentifier) != std::string::npos)
+      candidates.push_back(it->path());
+  }
+  // The folder lists in no particular order; take the files by name so that
+  // several candidates are loaded the same way every run.
+  std::sort(candidates.begin(), candidates.end());
+  for (std::filesystem::path& file : candidates) startRoutine(LoadFile(std::move(file)));
+}
+
+engine::Routine GameStartScript::LoadFile(std::filesystem::path xmlFile) {
+  if (xmlFile.filename().string().find("meta") != std::string::npos) co_return;
+  const std::optional<std::string> text = engine::Files::readText(xmlFile);
+  if (!text) throw std::runtime_error("start-up document unreadable: " + xmlFile.filename().string());
+  temp_parsingxml(StringCipher::Decrypt(*text, AdIDs::Cipher_Passwords));
+}
+
+void GameStartScript::temp_parsingxml(std::string obj) {
+  dataObj = std::move(obj);
+  ParseJson();
+}
+
+void GameStartScript::ParseJson() {
+  xmlObj = ConfigDocument::parse(dataObj.value_or(std::string()), DoctypePolicy::Reject);
+  getIDs();
+}
+
+void GameStartScript::getIDs() {
+  if (!xmlObj) throw DocumentError("no start-up document has been parsed");
+  readStartupXmlUrl(*xmlObj, xmlURL);
+  engine::Screen::setSleepTimeout(engine::Screen::kNeverSleep);
+  if (!networkobj) networkobj = NetworkHandler::create(*this);
+  PelmoraAds::setConfig(false, BundleIdentifier, kProductTitle, kBundleVersion, *networkobj,
+                        PelmoraAds::ScreenOrientation_Landscape);
+}
+
+void GameStartScript::NetworkCallFailure(const std::string& /*errorMsg*/) { PelmoraAds::init(std::nullopt); }
+
+void GameStartScript::NetworkCallSuccess(const std::string& data) { PelmoraAds::init(data); }
+
+std::string GameStartScript::fileUrl(const std::string& path) {
+  static constexpr char kHex[] = "0123456789ABCDEF";
+  std::string url = "file://";
+  for (const char c : path) {
+    const auto byte = static_cast<unsigned char>(c);
+    const bool plain = (byte >= 'A' && byte <= 'Z') || (byte >= 'a' && byte <= 'z') ||
+                       (byte >= '0' && byte <= '9') || byte == '-' || byte == '.' || byte == '_' ||
+                       byte == '~' || byte == '/';
+    if (plain) {
+      url += c;
+    } else {
+      url += '%';
+      url += kHex[byte >> 4];
+      url += kHex[byte & 0x0f];
+    }
+  }
+  return url;
+}
+
+namespace {
+
+// Registers a timed sequence so that it can be started by its name.
+void addSequence(std::string_view name, engine::Routine (GameStartScript::*sequence)()) {
+  engine::Reflection::addOperation(GameStartScript::kClassName, name,
+                                   {[sequence](engine::Behaviour* b, const engine::OperationArg&) {
+                                      auto* owner = static_cast<GameStartScript*>(b);
+                                      owner->startRoutine((owner->*sequence)());
+                                    },
+                                    false, engine::ArgKind::None});
+}
+
+std::string textOf(const engine::OperationArg& a) {
+  return std::holds_alternative<std::string>(a) ? std::get<std::string>(a) : std::string();
+}
+
+// Registers an operation that takes one text.
+void addTextOperation(std::string_view name, void (*call)(GameStartScript&, std::string)) {
+  engine::Reflection::addOperation(GameStartScript::kClassName, name,
+                                   {[call](engine::Behaviour* b, const engine::OperationArg& a) {
+                                      call(*static_cast<GameStartScript*>(b), textOf(a));
+                                    },
+                                    false, engine::ArgKind::Text});
+}
+
+}  // namespace
+
+void registerGameStartScriptOperations() {
+  addSequence("userDetailsXmlPath1", &GameStartScript::userDetailsXmlPath1);
+  engine::Reflection::add<GameStartScript>("userDetailsXmlPath", &GameStartScript::userDetailsXmlPath);
+  addTextOperation("LoadFile",
+                   [](GameStartScript& s, std::string file) { s.startRoutine(s.LoadFile(file)); });
+  addTextOperation("temp_parsingxml",
+                   [](GameStartScript& s, std::string obj) { s.temp_parsingxml(std::move(obj)); });
+  addTextOperation("NetworkCallFailure",
+                   [](GameStartScript& s, std::string error) { s.NetworkCallFailure(error); });
+  addTextOperation("NetworkCallSuccess",
+                   [](GameStartScript& s, std::string data) { s.NetworkCallSuccess(data); });
+}
+
+}  // namespace adsdk

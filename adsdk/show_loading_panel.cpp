@@ -1,0 +1,109 @@
+#include "adsdk/show_loading_panel.h"
+
+#include <optional>
+#include <string>
+#include <string_view>
+
+#include "adsdk/ad_ids.h"
+#include "adsdk/mini_ad_icon_scripts.h"
+#include "engine/analytics/analytics.h"
+#include "engine/base/log.h"
+#include "engine/core/engine.h"
+#include "engine/core/object.h"
+#include "engine/core/reflection.h"
+#include "engine/core/time.h"
+#include "engine/prefs/prefs.h"
+#include "engine/web/network.h"
+#include "engine/web/url_opener.h"
+
+namespace adsdk {
+namespace {
+
+// The ad SDK start-up sits in the front end, above this layer; it is found by
+// its class name, as the scene editor would name it.
+constexpr std::string_view kNativeAdSceneClass = "NativeAdScene";
+
+bool startSceneLoaded() { return engine::Engine::current().scene().buildIndex() == 0; }
+
+void loadNextScene() {
+  engine::Engine& e = engine::Engine::current();
+  e.loadScene(e.scene().buildIndex() + 1);
+}
+
+void setActive(engine::SceneObject* object, bool on) {
+  if (object) object->setActive(on);
+}
+
+int32_t flagValue(const std::optional<std::string>& flag) { return flag.value() == "1" ? 1 : 0; }
+
+// The store link of the promoted new game, empty until an icon has taken it.
+const std::string& newGameStoreLink() { return MiniADdIcon2_script::miniicon_url; }
+
+}  // namespace
+
+void ShowLoadingPanel::update() {
+  if (time > kFailSafeSeconds && startSceneLoaded()) {
+    loadNextScene();
+  } else {
+    time += engine::Time::deltaTime();
+  }
+}
+
+void ShowLoadingPanel::onGui(engine::GuiPass) {
+  if (engine::Network::reachability() == engine::Reachability::NotReachable && startSceneLoaded())
+    loadNextScene();
+  if (newGameStoreLink().empty() || !startSceneLoaded() || adsAlreadyShown) return;
+
+  adsAlreadyShown = true;
+  // A value that no configuration has supplied throws here: the rest is
+  // skipped for good, without a word, and the scene is left by its other exits.
+  try {
+    engine::PreferenceStore::setInt("EnableDelayForbuttonsOnDialogs",
+                                    flagValue(AdIDs::EnableDelayForbuttonsOnDialogs));
+    engine::PreferenceStore::setInt("EnableDelayForLevelSelectionLoadingPanel",
+                                    flagValue(AdIDs::EnableDelayForLevelSelectionLoadingPanel));
+    if (AdIDs::ShowNewVersionDialog.value() == "1") {
+      setActive(DownloadNewGameDialog, true);
+    } else {
+      setActive(DownloadNewGameDialog, false);
+      showLoadingPanel();
+    }
+    setActive(Spinner, false);
+    engine::Analytics::start(AdIDs::FlurryID.value());
+    engine::Analytics::logEvent("Game started");
+  } catch (const std::bad_optional_access&) {
+  }
+}
+
+void ShowLoadingPanel::OpenNewGameStoreLink() {
+  showLoadingPanel();
+  engine::UrlOpener::open(newGameStoreLink());
+  setActive(DownloadNewGameDialog, false);
+}
+
+void ShowLoadingPanel::CanceledNewGameStoreLink() {
+  showLoadingPanel();
+  setActive(DownloadNewGameDialog, false);
+  if (isOn(AdIDs::ForceDownloadNewGameOnCancelButtonClick)) engine::UrlOpener::open(newGameStoreLink());
+}
+
+void ShowLoadingPanel::showLoadingPanel() {
+  if (!Loading_Panel_NativeAd) return;
+  Loading_Panel_NativeAd->setActive(true);
+  for (const auto& component : Loading_Panel_NativeAd->components()) {
+    if (auto* behaviour = dynamic_cast<engine::Behaviour*>(component.get());
+        behaviour && behaviour->className() == kNativeAdSceneClass) {
+      behaviour->setEnabled(true);
+      return;
+    }
+  }
+  engine::Log::write("ShowLoadingPanel: the loading panel has no NativeAdScene");
+}
+
+void registerShowLoadingPanelOperations() {
+  engine::Reflection::add<ShowLoadingPanel>("OpenNewGameStoreLink", &ShowLoadingPanel::OpenNewGameStoreLink);
+  engine::Reflection::add<ShowLoadingPanel>("CanceledNewGameStoreLink",
+                                            &ShowLoadingPanel::CanceledNewGameStoreLink);
+}
+
+}  // namespace adsdk
