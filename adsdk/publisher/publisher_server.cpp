@@ -102,8 +102,7 @@ PublisherServer::PublisherServer(const fs::path& root, LogSink log)
     : log_(std::move(log)), server_(std::make_unique<httplib::Server>()) {
   std::error_code error;
   root_ = fs::canonical(root, error);
-  if (error || !fs::is_directory(root_))
-    throw std::runtime_error("not a folder: " + root.string());
+  if (error || !fs::is_directory(root_)) throw std::runtime_error("not a folder: " + root.string());
 
   server_->set_keep_alive_timeout(1);
   server_->set_read_timeout(5);
@@ -157,7 +156,8 @@ void PublisherServer::answer(const std::string& path, httplib::Response& res) co
       static_cast<size_t>(info.st_size), std::string(publisherContentType(published.file)),
       [file](size_t offset, size_t length, httplib::DataSink& sink) {
         char buffer[64 * 1024];
-        const ssize_t n = ::pread(file->fd, buffer, std::min(length, sizeof buffer), static_cast<off_t>(offset));
+        const ssize_t n =
+            ::pread(file->fd, buffer, std::min(length, sizeof buffer), static_cast<off_t>(offset));
         if (n <= 0) return false;  // the file shrank or failed: the connection is dropped
         return sink.write(buffer, static_cast<size_t>(n));
       });

@@ -16,6 +16,7 @@
 #include <memory>
 #include <nlohmann/json.hpp>
 #include <optional>
+#include <ostream>
 #include <string>
 #include <thread>
 #include <vector>
@@ -49,12 +50,13 @@ std::string configXml(const std::string& tag, const std::string& extra = "") {
   const auto attr = [&](const char* name, const std::string& value) {
     xml += std::string(" ") + name + "=\"" + value + "\"";
   };
-  for (const char* name :
-       {"AdmobBanner", "AdmobInter", "LeadboltAppTrackerID", "HeyZapPublisherKey", "GoogleAnalyticsID", "UnityAdID"})
+  for (const char* name : {"AdmobBanner", "AdmobInter", "LeadboltAppTrackerID", "HeyZapPublisherKey",
+                           "GoogleAnalyticsID", "UnityAdID"})
     attr(name, PelmoraAds::decryptID(tag + "-" + name));
   attr("StartApp", PelmoraAds::decryptID(tag + "-startapp"));
   attr("BackFillEnabled", "true");
-  for (const char* name : {"PackageA", "PackageB", "PackageC", "PackageD", "PackageE"}) attr(name, tag + "." + name);
+  for (const char* name : {"PackageA", "PackageB", "PackageC", "PackageD", "PackageE"})
+    attr(name, tag + "." + name);
   attr("FlurryID", tag + "-flurry");
   attr("AdMobAppID", tag + "-app");
   for (const char* name : {"_bannerAdUnitId", "_interstitialOnSelectionId", "_interstitialOnGpEndId",
@@ -98,7 +100,9 @@ class ConfigServer {
     server_.stop();
     thread_.join();
   }
-  std::string url(const std::string& path) const { return "http://127.0.0.1:" + std::to_string(port_) + path; }
+  std::string url(const std::string& path) const {
+    return "http://127.0.0.1:" + std::to_string(port_) + path;
+  }
 
   std::atomic<int> hits{0};
 
@@ -162,7 +166,8 @@ bool contains(const std::vector<std::string>& lines, const std::string& line) {
 }
 
 bool anyContains(const std::vector<std::string>& lines, const std::string& part) {
-  return std::any_of(lines.begin(), lines.end(), [&](const std::string& l) { return l.find(part) != std::string::npos; });
+  return std::any_of(lines.begin(), lines.end(),
+                     [&](const std::string& l) { return l.find(part) != std::string::npos; });
 }
 
 class ConfigurationFetchTest : public test::AdStateTest {
@@ -197,7 +202,8 @@ class ConfigurationFetchTest : public test::AdStateTest {
   // setConfig as the start-up script calls it, with the SDK log on.
   void configure(const std::string& address, const std::string& package = kFallbackPackage) {
     NetworkHandler::configurationAddress = address;
-    PelmoraAds::setConfig(true, package, "brambleyard", "1", *handler, PelmoraAds::ScreenOrientation_Landscape);
+    PelmoraAds::setConfig(true, package, "brambleyard", "1", *handler,
+                          PelmoraAds::ScreenOrientation_Landscape);
   }
 
   // Declared first, so that it goes last: the engine's web client closes its
@@ -235,8 +241,9 @@ TEST_F(ConfigurationFetchTest, ServedDocumentIsApplied) {
   EXPECT_EQ(server.hits, 1);
 
   // The SDK's lines in the order the steps write them.
-  const std::vector<std::string> expected = {"URL is: " + server.url("/config.xml"), "WWW Ok!: " + configXml("net"),
-                                             "Setting Data for Parsing.", "Successfully Read::::"};
+  const std::vector<std::string> expected = {"URL is: " + server.url("/config.xml"),
+                                             "WWW Ok!: " + configXml("net"), "Setting Data for Parsing.",
+                                             "Successfully Read::::"};
   std::vector<std::string> seen;
   for (const std::string& line : log.lines)
     if (contains(expected, line)) seen.push_back(line);
@@ -250,6 +257,7 @@ struct FailureCase {
   std::function<std::string(const ConfigServer&, const RefusingPort&)> address;
   std::string error;  // what NetworkCallFailure receives
 };
+void PrintTo(const FailureCase& c, std::ostream* os) { *os << c.name; }
 
 class FetchFailureTest : public ConfigurationFetchTest, public ::testing::WithParamInterface<FailureCase> {};
 
@@ -281,13 +289,14 @@ INSTANTIATE_TEST_SUITE_P(
     ::testing::Values(
         FailureCase{"HttpErrorStatus", [](auto& s, auto&) { return s.url("/missing.xml"); }, "HTTP 404"},
         FailureCase{"ConnectionRefused", [](auto&, auto& r) { return r.url(); }, "connection refused"},
-        FailureCase{"SchemeNotAllowed", [](auto&, auto&) { return std::string("ftp://127.0.0.1/config.xml"); },
+        FailureCase{"SchemeNotAllowed",
+                    [](auto&, auto&) { return std::string("ftp://127.0.0.1/config.xml"); },
                     "scheme not allowed: ftp"},
         FailureCase{"NoAddressAtAll", [](auto&, auto&) { return std::string(); }, "not a URL: empty"},
         FailureCase{"HostingPageWithSiteInfo", [](auto& s, auto&) { return s.url("/hosting-page.xml"); },
                     "No Ad File Found"},
-        FailureCase{"SiteInfoAnywhereInTheBody", [](auto& s, auto&) { return s.url("/site-info-in-document.xml"); },
-                    "No Ad File Found"},
+        FailureCase{"SiteInfoAnywhereInTheBody",
+                    [](auto& s, auto&) { return s.url("/site-info-in-document.xml"); }, "No Ad File Found"},
         // The status is looked at before the body.
         FailureCase{"ErrorStatusWithSiteInfoBody",
                     [](auto& s, auto&) { return s.url("/broken-with-site-info.xml"); }, "HTTP 500"}),
@@ -308,6 +317,7 @@ struct BrokenCase {
   std::string errorPart;   // in the logged error
   std::string bannerUnit;  // what the applied steps left behind
 };
+void PrintTo(const BrokenCase& c, std::ostream* os) { *os << c.name; }
 
 class BrokenDocumentTest : public ConfigurationFetchTest, public ::testing::WithParamInterface<BrokenCase> {};
 
@@ -331,7 +341,8 @@ TEST_P(BrokenDocumentTest, ErrorPropagatesAndNoFallbackFollows) {
 }
 
 INSTANTIATE_TEST_SUITE_P(Documents, BrokenDocumentTest,
-                         ::testing::Values(BrokenCase{"NotWellFormed", "/not-well-formed.xml", "not well-formed", ""},
+                         ::testing::Values(BrokenCase{"NotWellFormed", "/not-well-formed.xml",
+                                                      "not well-formed", ""},
                                            BrokenCase{"RequiredAttributeMissing", "/incomplete.xml",
                                                       "\"_NativeAdID\"", "net_bannerAdUnitId"}),
                          [](const auto& info) { return std::string(info.param.name); });
@@ -431,7 +442,8 @@ TEST_F(ConfigurationFetchTest, MissingBuiltInCopyIsReportedEvenWithTheSdkLogOff)
                         PelmoraAds::ScreenOrientation_Landscape);
   ASSERT_TRUE(runUntilAnswered());
 
-  EXPECT_EQ(log.lines, std::vector<std::string>{"LUMO SDK::file not found: no built-in resource \"no.such.package\""});
+  EXPECT_EQ(log.lines,
+            std::vector<std::string>{"LUMO SDK::file not found: no built-in resource \"no.such.package\""});
   EXPECT_TRUE(PelmoraAds::isDataRead);
   EXPECT_TRUE(PelmoraAds::pelmoraAdsSdk_initialized);
   EXPECT_EQ(AdIDs::_bannerAdUnitId, "");

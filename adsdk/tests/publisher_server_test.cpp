@@ -16,6 +16,7 @@
 #include <fstream>
 #include <mutex>
 #include <optional>
+#include <ostream>
 #include <sstream>
 #include <string>
 #include <thread>
@@ -107,6 +108,7 @@ struct RequestCase {
   std::string contentType;  // checked when not empty
   std::string body;         // checked for 200
 };
+void PrintTo(const RequestCase& c, std::ostream* os) { *os << c.name; }
 
 class PublisherRequestTest : public ::testing::TestWithParam<RequestCase> {};
 
@@ -173,7 +175,8 @@ TEST(PublisherServerTest, LogsOneLinePerRequest) {
   ASSERT_TRUE(client.Post("/adconfig.xml", "x", "text/plain"));
 
   // The logger runs after the answer has gone out; give it a moment.
-  for (int i = 0; i < 200 && server.lines().size() < 3; ++i) std::this_thread::sleep_for(std::chrono::milliseconds(5));
+  for (int i = 0; i < 200 && server.lines().size() < 3; ++i)
+    std::this_thread::sleep_for(std::chrono::milliseconds(5));
   EXPECT_EQ(server.lines(), (std::vector<std::string>{"127.0.0.1 GET /adconfig.xml 200 10",
                                                       "127.0.0.1 GET /a%0D%0A127.0.0.1 GET /forged 404 10",
                                                       "127.0.0.1 POST /adconfig.xml 405 19"}));
@@ -245,7 +248,8 @@ class Program {
     std::vector<char*> argv;
     for (std::string& a : all) argv.push_back(a.data());
     argv.push_back(nullptr);
-    if (posix_spawn(&pid_, argv[0], &actions, nullptr, argv.data(), environ) != 0) ADD_FAILURE() << "spawn failed";
+    if (posix_spawn(&pid_, argv[0], &actions, nullptr, argv.data(), environ) != 0)
+      ADD_FAILURE() << "spawn failed";
     posix_spawn_file_actions_destroy(&actions);
     close(out[1]);
     out_ = out[0];
@@ -267,7 +271,8 @@ class Program {
         buffer_.erase(0, end + 1);
         return l;
       }
-      const auto left = std::chrono::duration_cast<std::chrono::milliseconds>(deadline - std::chrono::steady_clock::now());
+      const auto left =
+          std::chrono::duration_cast<std::chrono::milliseconds>(deadline - std::chrono::steady_clock::now());
       pollfd p{out_, POLLIN, 0};
       if (left.count() <= 0 || poll(&p, 1, static_cast<int>(left.count())) <= 0) return std::nullopt;
       char chunk[512];
@@ -313,8 +318,8 @@ TEST_P(PublisherProgramTest, ServesUntilStoppedBySignal) {
   Program program({"--root", folder.root.string(), "--port", "0"});
   const std::optional<std::string> first = program.line();
   ASSERT_TRUE(first);
-  const std::string prefix = "brambleyard-publisher: serving " + fs::canonical(folder.root).string() +
-                             " at http://127.0.0.1:";
+  const std::string prefix =
+      "brambleyard-publisher: serving " + fs::canonical(folder.root).string() + " at http://127.0.0.1:";
   ASSERT_EQ(first->rfind(prefix, 0), 0u) << *first;
   const int port = std::stoi(first->substr(prefix.size()));
 
@@ -334,8 +339,12 @@ INSTANTIATE_TEST_SUITE_P(Signals, PublisherProgramTest, ::testing::Values(SIGINT
 
 TEST_F(PublisherUsageTest, ArgumentsAreChecked) {
   PublishedFolder folder;
-  for (const std::vector<std::string>& args : std::vector<std::vector<std::string>>{
-           {}, {"--port", "0"}, {"--root", folder.root.string(), "--port", "70000"}, {"--root"}, {"--verbose"}}) {
+  for (const std::vector<std::string>& args :
+       std::vector<std::vector<std::string>>{{},
+                                             {"--port", "0"},
+                                             {"--root", folder.root.string(), "--port", "70000"},
+                                             {"--root"},
+                                             {"--verbose"}}) {
     Program program(args);
     EXPECT_EQ(program.waitForExit(), 2) << ::testing::PrintToString(args);
   }

@@ -40,7 +40,8 @@ struct Options {
 std::optional<int> parsePort(std::string_view text) {
   int port = -1;
   const auto [end, error] = std::from_chars(text.data(), text.data() + text.size(), port);
-  if (error != std::errc() || end != text.data() + text.size() || port < 0 || port > 65535) return std::nullopt;
+  if (error != std::errc() || end != text.data() + text.size() || port < 0 || port > 65535)
+    return std::nullopt;
   return port;
 }
 
@@ -111,8 +112,8 @@ int main(int argc, char** argv) {
     sigwait(&stopSignals, &signalNumber);
     server->stop();
   });
-  printLine("brambleyard-publisher: serving " + server->root().string() + " at http://127.0.0.1:" +
-            std::to_string(*port) + "/");
+  printLine("brambleyard-publisher: serving " + server->root().string() +
+            " at http://127.0.0.1:" + std::to_string(*port) + "/");
   const bool listened = server->serve();
   if (!listened) {
     // Wake the waiter, which is the only thread that takes the signal.
