@@ -1,0 +1,19 @@
+#include "effects/plane_finz_rot.h"
+
+#include <algorithm>
+
+#include "engine/core/object.h"
+#include "engine/core/time.h"
+
+namespace effects {
+
+void PlaneFinzRot::update() {
+  const float angle = speed * engine::Time::deltaTime();
+  const size_t parts = std::min(Finzz.size(), static_cast<size_t>(kParts));
+  for (size_t i = 0; i < parts; ++i) {
+    engine::SceneObject* part = Finzz[i];
+    if (part && !part->destroyed()) part->transform.rotate({0, 0, angle});
+  }
+}
+
+}  // namespace effects
