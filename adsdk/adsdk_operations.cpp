@@ -3,6 +3,7 @@
 #include <string>
 #include <variant>
 
+#include "adsdk/mini_ad_operations.h"
 #include "adsdk/pelmora_ads.h"
 #include "adsdk/utils_lumo_sdk.h"
 #include "engine/core/reflection.h"
@@ -31,6 +32,7 @@ void registerAdsdkOperations() {
         PelmoraAds::VideoAdRewardedEvent(std::holds_alternative<int>(a) ? std::get<int>(a) : 0);
       },
       ArgKind::Int);
+  registerMiniAdOperations();
 }
 
 }  // namespace adsdk
