@@ -113,6 +113,10 @@ void NativeAdScene::ConfigureAdUnits() {
   engine::ads::MediationManager* manager =
       MediationManagerObj ? MediationManagerObj->getComponent<engine::ads::MediationManager>() : nullptr;
   if (!manager) adsdk::UtilsLumoSdk::Log("NativeAdScene: no SDK manager; the SDK is not initialised from here");
+  // The manager is the SDK's and outlives the start scene, as the SDK expects.
+  guarded("keep manager", [&] {
+    if (manager) engine::Engine::current().keepAcrossLoads(*MediationManagerObj);
+  });
   guarded("manager ad unit", [&] {
     if (manager) manager->adUnitId = MediationAds::_bannerAdUnitId;
   });

@@ -55,8 +55,9 @@ class NativeAdScene : public engine::Behaviour {
 
   // Configures the SDK unless it has been configured in this process.
   void initialization();
-  // Plugin lists, the manager's ad unit, the SDK's initialisation and the
-  // subscription to its initialised event (never removed).
+  // Plugin lists, the manager's ad unit (its object is kept across scene loads
+  // from then on), the SDK's initialisation and the subscription to its
+  // initialised event (never removed).
   void ConfigureAdUnits();
   // The preload, then delay17seconds. The argument is not used.
   void OnSdkInitializedEvent(std::string adUnitId);

@@ -34,8 +34,9 @@ using testing::rewardedRequested;
 const Call kHideBigBanner = bannerShown("big-1", false);
 
 // The start scene: the loading panel (off) carrying the start-up behaviour
-// (disabled), the cross-promotion icon, and the SDK's manager object, which
-// is made on the first load and kept across loads as the scene builder does.
+// (disabled), the cross-promotion icon, and the SDK's manager object, made
+// unless one has been kept from an earlier load. The builder keeps it across
+// loads unless told not to.
 class StartScene : public testing::FrontEnd {
  public:
   NativeAdScene* startup = nullptr;
@@ -44,6 +45,7 @@ class StartScene : public testing::FrontEnd {
   SceneObject* managerObject = nullptr;
   bool iconInitiallyOn = true;
   bool withIcon = true;
+  bool builderKeepsManager = true;
   int guiLoads = 0;
   double guiLoadedAt = -1;
 
@@ -65,7 +67,7 @@ class StartScene : public testing::FrontEnd {
 
   void open() {
     ASSERT_TRUE(e.loadSceneNow("Start"));
-    e.keepAcrossLoads(*managerObject);
+    if (builderKeepsManager) e.keepAcrossLoads(*managerObject);
   }
   // What the start-up script does once a configuration has arrived.
   void switchOn() {
@@ -101,6 +103,7 @@ class StartScene : public testing::FrontEnd {
       icon = &s.create("MiniAdIcon1");
       icon->setActive(iconInitiallyOn);
     }
+    managerObject = e.persistentScene().findAny("MediationManager");
     if (!managerObject) {
       managerObject = &s.create("MediationManager");
       managerObject->addComponent<engine::ads::MediationManager>();
@@ -154,6 +157,17 @@ TEST(NativeAdSceneTest, ConfiguresTheSdkPreloadsAndMovesOnAfterTheConfiguredWait
   ASSERT_NE(at, waited.begin());
   EXPECT_EQ(*(at - 1), kHideBigBanner);
   EXPECT_EQ(s.count(kHideBigBanner), static_cast<int>(waited.size()) - 1);
+}
+
+TEST(NativeAdSceneTest, TheManagerObjectOutlivesTheStartSceneOnceTheSdkIsConfigured) {
+  StartScene s;
+  s.builderKeepsManager = false;
+  StartScene::configure("1");
+  s.openAndSwitchOn();
+  ASSERT_TRUE(s.runUntil([&] { return s.guiLoads > 0; }, 3));
+  const SceneObject* kept = s.e.find("MediationManager");
+  ASSERT_NE(kept, nullptr);
+  EXPECT_EQ(kept->getComponent<engine::ads::MediationManager>()->adUnitId, "banner-1");
 }
 
 TEST(NativeAdSceneTest, UnparsableOrMissingWaitTimeWaitsSixSeconds) {
