@@ -13,10 +13,12 @@ namespace app {
 
 int runHeadlessDemo(Session& session) {
   engine::Engine& e = session.engine();
+  // The demo course leaves the player's saved progress alone.
+  if (e.buildIndexOf("Demo") >= 0) e.loadSceneNow("Demo");
   engine::SceneObject* vehicle = e.findWithTag("Player");
   auto* pilot = vehicle ? vehicle->getComponent<vehicle::Autopilot>() : nullptr;
   if (!pilot) {
-    std::fprintf(stderr, "brambleyard: the first scene has no vehicle with an autopilot\n");
+    std::fprintf(stderr, "brambleyard: the demo scene has no vehicle with an autopilot\n");
     return 1;
   }
   pilot->setEnabled(true);

@@ -1,4 +1,4 @@
-// The headless demo: the first scene driven by the autopilot, then a summary.
+// The headless demo: the demo course driven by the autopilot, then a summary.
 #pragma once
 
 namespace app {
