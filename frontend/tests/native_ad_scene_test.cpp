@@ -246,6 +246,27 @@ TEST(NativeAdSceneTest, The31SecondLimitEndsALongerWait) {
   EXPECT_EQ(s.count(bannerRequested("banner-1", "320x50")), 0) << "the wait was stopped before its end";
 }
 
+TEST(NativeAdSceneTest, The31SecondLimitStopsAWaitEndingInTheSameFrame) {
+  // Where the limit falls, from a run whose wait is longer; runs repeat exactly.
+  double startedAt = 0, limitAt = 0;
+  {
+    StartScene s;
+    StartScene::configure("40");
+    s.openAndSwitchOn();
+    ASSERT_TRUE(s.runUntil([&] { return s.guiLoads > 0; }, 45));
+    startedAt = s.timeOf(kPreload[0]);
+    limitAt = s.guiLoadedAt;
+  }
+  // A wait that ends after the frame before the limit and by the limit's frame:
+  // the limit, earlier in the frame than the wait, stops it.
+  StartScene s;
+  StartScene::configure(std::to_string(limitAt - startedAt - kFrame / 2));
+  s.openAndSwitchOn();
+  ASSERT_TRUE(s.runUntil([&] { return s.guiLoads > 0; }, 45));
+  EXPECT_DOUBLE_EQ(s.guiLoadedAt, limitAt);
+  EXPECT_EQ(s.count(bannerRequested("banner-1", "320x50")), 0);
+}
+
 TEST(NativeAdSceneTest, WithoutNetworkTheNextPassAsksForTheMenuAndGoesOn) {
   StartScene s;
   StartScene::configure();
