@@ -110,7 +110,9 @@ void GUIs::OnQuitNo() {
   setActive(MainPanel, true);
 }
 
-void GUIs::rateUs() { engine::UrlOpener::open(kStoreDetails + PreferenceStore::getString(keys::kBundleIdentifier)); }
+void GUIs::rateUs() {
+  engine::UrlOpener::open(kStoreDetails + PreferenceStore::getString(keys::kBundleIdentifier));
+}
 
 void GUIs::moreApps() { engine::UrlOpener::open(PreferenceStore::getString(keys::kMoreApps)); }
 

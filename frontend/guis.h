@@ -27,10 +27,10 @@ namespace frontend {
 class GUIs : public engine::Behaviour {
   BY_BEHAVIOUR(GUIs)
  public:
-  static constexpr int kLevelCount = 15;          // level buttons 0..14
-  static constexpr float kLoadingBarRate = 4;     // bar units per second of game time
-  static constexpr float kLoadingBarFull = 20;    // bar value at which "GamePlay" loads (5 s from 0)
-  static constexpr double kLoadSeconds = 0.001;   // game time Onload waits before the load
+  static constexpr int kLevelCount = 15;         // level buttons 0..14
+  static constexpr float kLoadingBarRate = 4;    // bar units per second of game time
+  static constexpr float kLoadingBarFull = 20;   // bar value at which "GamePlay" loads (5 s from 0)
+  static constexpr double kLoadSeconds = 0.001;  // game time Onload waits before the load
 
   engine::SceneObject* MainPanel = nullptr;     // play, quit, rate-us, more-apps
   engine::SceneObject* LevelPanal = nullptr;    // level page 1
@@ -41,8 +41,8 @@ class GUIs : public engine::Behaviour {
   engine::SceneObject* QuitPanel = nullptr;     // quit dialog
   bool isloading = false;                       // the loading bar is running
   engine::Slider* loadingbar = nullptr;
-  std::vector<engine::Button*> LevelNum;        // element i: the button of level i
-  engine::Text* Cashin = nullptr;               // coin balance
+  std::vector<engine::Button*> LevelNum;  // element i: the button of level i
+  engine::Text* Cashin = nullptr;         // coin balance
 
   // The stored "BundleIdentifier" as the menu's first frame found it.
   static inline std::string BundleIdentifier;
@@ -55,18 +55,18 @@ class GUIs : public engine::Behaviour {
   void start() override;   // ads, time scale and volume, balance, unlocks, level page
   void update() override;  // 60 frames per second; runs the loading bar
 
-  void OnPlay();      // main panel to level page 1
-  void OnQuit();      // opens the quit dialog
-  void OnQuitYes();   // quits the application
-  void OnQuitNo();    // closes the quit dialog
-  void rateUs();      // the game's page in the platform store
-  void moreApps();    // the publisher page stored under "MoreApps"
+  void OnPlay();                 // main panel to level page 1
+  void OnQuit();                 // opens the quit dialog
+  void OnQuitYes();              // quits the application
+  void OnQuitNo();               // closes the quit dialog
+  void rateUs();                 // the game's page in the platform store
+  void moreApps();               // the publisher page stored under "MoreApps"
   void LevelSelection(int num);  // chooses level `num` and starts loading "GamePlay"
-  void LevelBackbtn();  // level page 1 back to the main panel
-  void levelp1();       // page 2 back to page 1
-  void levelp2();       // page 1 to page 2
-  void levelp3();       // page 2 to page 3
-  void levelp3back();   // page 3 back to page 2
+  void LevelBackbtn();           // level page 1 back to the main panel
+  void levelp1();                // page 2 back to page 1
+  void levelp2();                // page 1 to page 2
+  void levelp3();                // page 2 to page 3
+  void levelp3back();            // page 3 back to page 2
   // Waits 0.001 s, swaps the big banner for the standard one, loads "GamePlay".
   engine::Routine Onload();
 };

@@ -44,7 +44,8 @@ bool guarded(std::string_view name, Step&& step) noexcept {
     return true;
   } catch (...) {
     try {
-      adsdk::UtilsLumoSdk::Log("NativeAdScene: " + std::string(name) + " failed: " + describe(std::current_exception()));
+      adsdk::UtilsLumoSdk::Log("NativeAdScene: " + std::string(name) +
+                               " failed: " + describe(std::current_exception()));
     } catch (...) {
     }
     return false;
@@ -79,7 +80,8 @@ void NativeAdScene::update() {
 }
 
 void NativeAdScene::onGui(engine::GuiPass) {
-  if (engine::Network::reachability() == engine::Reachability::NotReachable && startSceneLoaded()) loadNextScene();
+  if (engine::Network::reachability() == engine::Reachability::NotReachable && startSceneLoaded())
+    loadNextScene();
   if (!startSceneLoaded()) return;
 
   showHideMiniAdIcon();
@@ -106,13 +108,15 @@ void NativeAdScene::initialization() {
 
 void NativeAdScene::ConfigureAdUnits() {
   const std::vector<std::string> bannerUnits{MediationAds::_bannerAdUnitId, MediationAds::_BigBannerAdUnitId};
-  const std::vector<std::string> interstitialUnits{
-      MediationAds::_interstitialOnGpEndId, MediationAds::_interstitialOnExit, MediationAds::_interstitialOnSelectionId};
+  const std::vector<std::string> interstitialUnits{MediationAds::_interstitialOnGpEndId,
+                                                   MediationAds::_interstitialOnExit,
+                                                   MediationAds::_interstitialOnSelectionId};
   const std::vector<std::string> rewardedUnits{MediationAds::_VideoOnRewardId};
 
   engine::ads::MediationManager* manager =
       MediationManagerObj ? MediationManagerObj->getComponent<engine::ads::MediationManager>() : nullptr;
-  if (!manager) adsdk::UtilsLumoSdk::Log("NativeAdScene: no SDK manager; the SDK is not initialised from here");
+  if (!manager)
+    adsdk::UtilsLumoSdk::Log("NativeAdScene: no SDK manager; the SDK is not initialised from here");
   // The manager is the SDK's and outlives the start scene, as the SDK expects.
   guarded("keep manager", [&] {
     if (manager) engine::Engine::current().keepAcrossLoads(*MediationManagerObj);
@@ -143,7 +147,8 @@ void NativeAdScene::ConfigureAdUnits() {
           guarded("initBanner", [] { MediationAds::initBanner(MediationAds::_bannerAdUnitId, kTopLeft); });
         }
       } catch (...) {
-        engine::Log::write("NativeAdScene: the SDK initialised handler ended: " + describe(std::current_exception()));
+        engine::Log::write("NativeAdScene: the SDK initialised handler ended: " +
+                           describe(std::current_exception()));
       }
     };
     Mediation::addListener(std::move(listener));
@@ -151,7 +156,8 @@ void NativeAdScene::ConfigureAdUnits() {
 }
 
 void NativeAdScene::preloadAds() {
-  if (!guarded("initBigBanner", [] { MediationAds::initBigBanner(MediationAds::_BigBannerAdUnitId, kTopLeft); }))
+  if (!guarded("initBigBanner",
+               [] { MediationAds::initBigBanner(MediationAds::_BigBannerAdUnitId, kTopLeft); }))
     MediationAds::initBanner(MediationAds::_bannerAdUnitId, kTopLeft);  // not guarded: ends the handler
   guarded("loadAd play end", [] { MediationAds::loadAd(MediationAds::_interstitialOnGpEndId); });
   guarded("loadAd exit", [] { MediationAds::loadAd(MediationAds::_interstitialOnExit); });
@@ -174,7 +180,9 @@ engine::Routine NativeAdScene::delay17seconds() {
 double NativeAdScene::waitSeconds(const std::optional<std::string>& text) {
   if (!text) return kDefaultWaitSeconds;
   std::string_view s = *text;
-  const auto blank = [](char c) { return c == ' ' || c == '\t' || c == '\n' || c == '\r' || c == '\f' || c == '\v'; };
+  const auto blank = [](char c) {
+    return c == ' ' || c == '\t' || c == '\n' || c == '\r' || c == '\f' || c == '\v';
+  };
   while (!s.empty() && blank(s.front())) s.remove_prefix(1);
   while (!s.empty() && blank(s.back())) s.remove_suffix(1);
   if (!s.empty() && s.front() == '+') {

@@ -34,7 +34,7 @@ namespace frontend {
 class NativeAdScene : public engine::Behaviour {
   BY_BEHAVIOUR(NativeAdScene)
  public:
-  static constexpr float kTimeLimit = 31;          // s of game time before moving on in any case
+  static constexpr float kTimeLimit = 31;           // s of game time before moving on in any case
   static constexpr double kDefaultWaitSeconds = 6;  // when the configured wait is absent or not a number
 
   // True until the SDK has been configured in this process; never set again.
@@ -50,7 +50,7 @@ class NativeAdScene : public engine::Behaviour {
   ~NativeAdScene() override;
 
   void awake() override;
-  void update() override;               // the 31-second limit and the clock
+  void update() override;                // the 31-second limit and the clock
   void onGui(engine::GuiPass) override;  // the poll
 
   // Configures the SDK unless it has been configured in this process.

@@ -112,8 +112,12 @@ class FrontEnd {
 };
 
 // Calls to the banner of a unit, as the journal writes them.
-inline Call bannerShown(const char* unit, bool visible) { return {"showBanner", {unit, visible ? "true" : "false"}}; }
-inline Call bannerRequested(const char* unit, const char* size) { return {"requestBanner", {unit, "TopLeft", size}}; }
+inline Call bannerShown(const char* unit, bool visible) {
+  return {"showBanner", {unit, visible ? "true" : "false"}};
+}
+inline Call bannerRequested(const char* unit, const char* size) {
+  return {"requestBanner", {unit, "TopLeft", size}};
+}
 inline Call interstitialShown(const char* unit) { return {"showInterstitial", {unit}}; }
 inline Call interstitialRequested(const char* unit) { return {"requestInterstitial", {unit, "", ""}}; }
 inline Call rewardedRequested(const char* unit) {

@@ -3,6 +3,8 @@
 // the main menu, the 31-second limit, the way out without network, the
 // cross-promotion icon and the big banner during start-up, and each failing
 // step being stepped over.
+#include "frontend/native_ad_scene.h"
+
 #include <gtest/gtest.h>
 
 #include <algorithm>
@@ -15,7 +17,6 @@
 #include "engine/ads/mediation_manager.h"
 #include "engine/core/object.h"
 #include "engine/web/network.h"
-#include "frontend/native_ad_scene.h"
 #include "frontend_fixture.h"
 
 namespace frontend {
@@ -122,7 +123,8 @@ const Calls kConfiguration{
     {"addListener", {"sdkInitialized"}},
 };
 const Calls kPreload{bannerRequested("big-1", "300x250"), interstitialRequested("end-1"),
-                     interstitialRequested("exit-1"), interstitialRequested("sel-1"), rewardedRequested("video-1")};
+                     interstitialRequested("exit-1"), interstitialRequested("sel-1"),
+                     rewardedRequested("video-1")};
 
 TEST(NativeAdSceneTest, ConfiguresTheSdkPreloadsAndMovesOnAfterTheConfiguredWait) {
   StartScene s;
@@ -171,7 +173,8 @@ TEST(NativeAdSceneTest, TheManagerObjectOutlivesTheStartSceneOnceTheSdkIsConfigu
 }
 
 TEST(NativeAdSceneTest, UnparsableOrMissingWaitTimeWaitsSixSeconds) {
-  for (const std::optional<std::string>& wait : {std::optional<std::string>{"abc"}, std::optional<std::string>{}}) {
+  for (const std::optional<std::string>& wait :
+       {std::optional<std::string>{"abc"}, std::optional<std::string>{}}) {
     SCOPED_TRACE(wait.value_or("<absent>"));
     StartScene s;
     StartScene::configure(wait);
@@ -187,9 +190,9 @@ TEST(NativeAdSceneTest, WaitTimeText) {
     double seconds;
   };
   const Case cases[] = {
-      {"3", 3},       {"2.5", 2.5},  {" 4 ", 4},    {"+1.5", 1.5}, {"1e1", 10}, {".5", 0.5},
-      {"abc", 6},     {"", 6},       {"3s", 6},     {"3,5", 6},    {"+-2", 6},  {"nan", 6},
-      {"inf", 6},     {"0x10", 6},   {std::nullopt, 6},
+      {"3", 3},    {"2.5", 2.5}, {" 4 ", 4}, {"+1.5", 1.5}, {"1e1", 10},
+      {".5", 0.5}, {"abc", 6},   {"", 6},    {"3s", 6},     {"3,5", 6},
+      {"+-2", 6},  {"nan", 6},   {"inf", 6}, {"0x10", 6},   {std::nullopt, 6},
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.text.value_or("<absent>"));
@@ -319,7 +322,8 @@ TEST(NativeAdSceneTest, MiniAdIconFollowsItsFlag) {
     bool on;
   };
   const Case cases[] = {
-      {"1", false, true}, {"0", true, false}, {"", true, false}, {std::nullopt, true, true}, {std::nullopt, false, false},
+      {"1", false, true},         {"0", true, false},           {"", true, false},
+      {std::nullopt, true, true}, {std::nullopt, false, false},
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.flag.value_or("<absent>") + (c.initiallyOn ? " from on" : " from off"));
@@ -379,8 +383,11 @@ TEST(NativeAdSceneTest, EachFailingStepIsSteppedOver) {
     double leavesBy;  // s after the panel was switched on
   };
   const Case cases[] = {
-      {"big banner request: falls back to the standard banner", kPreload[0], "0",
-       {bannerRequested("banner-1", "320x50"), kPreload[1], kPreload[2], kPreload[3], kPreload[4]}, 3.2},
+      {"big banner request: falls back to the standard banner",
+       kPreload[0],
+       "0",
+       {bannerRequested("banner-1", "320x50"), kPreload[1], kPreload[2], kPreload[3], kPreload[4]},
+       3.2},
       {"play-end preload", kPreload[1], "0", {kPreload[2], kPreload[3], kPreload[4]}, 3.2},
       {"exit preload", kPreload[2], "0", {kPreload[3], kPreload[4]}, 3.2},
       {"selection preload", kPreload[3], "0", {kPreload[4]}, 3.2},
@@ -388,10 +395,16 @@ TEST(NativeAdSceneTest, EachFailingStepIsSteppedOver) {
       {"hide during start-up", kHideBigBanner, "0", {{"initializeSdk", {"banner-1"}}, kPreload[4]}, 3.2},
       {"hide at the end of the wait", kHideBigBanner, "1", {bannerRequested("banner-1", "320x50")}, 3.2},
       {"standard banner at the end of the wait", bannerRequested("banner-1", "320x50"), "0", {}, 3.2},
-      {"is-initialised question", kConfiguration[0], "0",
-       {kConfiguration[2], kConfiguration[3], kConfiguration[4], kConfiguration[5]}, 31.2},
-      {"initialisation", {"initializeSdk", {"banner-1"}}, "0",
-       {kConfiguration[2], kConfiguration[3], kConfiguration[4], kConfiguration[5]}, 31.2},
+      {"is-initialised question",
+       kConfiguration[0],
+       "0",
+       {kConfiguration[2], kConfiguration[3], kConfiguration[4], kConfiguration[5]},
+       31.2},
+      {"initialisation",
+       {"initializeSdk", {"banner-1"}},
+       "0",
+       {kConfiguration[2], kConfiguration[3], kConfiguration[4], kConfiguration[5]},
+       31.2},
       {"banner plugins", kConfiguration[2], "0", {kConfiguration[3], kConfiguration[4], kPreload[4]}, 3.2},
       {"interstitial plugins", kConfiguration[3], "0", {kConfiguration[4], kPreload[4]}, 3.2},
       {"rewarded plugins", kConfiguration[4], "0", {kConfiguration[5], kPreload[4]}, 3.2},
@@ -422,7 +435,8 @@ TEST(NativeAdSceneTest, AFailingFallbackBannerEndsTheHandlerAndTheLimitMovesOn) 
   EXPECT_EQ(s.count(bannerRequested("banner-1", "320x50")), 1);
   EXPECT_EQ(s.count(kPreload[1]), 0) << "the handler ended at the fallback";
   bool logged = false;
-  for (const std::string& l : s.log.lines) logged |= l.starts_with("NativeAdScene: the SDK initialised handler ended");
+  for (const std::string& l : s.log.lines)
+    logged |= l.starts_with("NativeAdScene: the SDK initialised handler ended");
   EXPECT_TRUE(logged);
   ASSERT_TRUE(s.runUntil([&] { return s.guiLoads > 0; }, 35));
   EXPECT_NEAR(s.guiLoadedAt, 31, 3 * kFrame);
