@@ -295,8 +295,9 @@ void Clouds::drawPanel() {
   ImGui::SetNextWindowSize({800, 70});
   ImGui::PushStyleVar(ImGuiStyleVar_WindowPadding, {0, 0});
   ImGui::Begin("##CloudsPanel", nullptr,
-               ImGuiWindowFlags_NoDecoration | ImGuiWindowFlags_NoBackground | ImGuiWindowFlags_NoSavedSettings |
-                   ImGuiWindowFlags_NoFocusOnAppearing | ImGuiWindowFlags_NoNav);
+               ImGuiWindowFlags_NoDecoration | ImGuiWindowFlags_NoBackground |
+                   ImGuiWindowFlags_NoSavedSettings | ImGuiWindowFlags_NoFocusOnAppearing |
+                   ImGuiWindowFlags_NoNav);
   ImGui::PushID(this);
   ImGui::PushStyleColor(ImGuiCol_Text, ImVec4(0, 0, 0, 1));
   // A label in (x, 25, 200, 20) over a slider in (x, 45, 130, 20), window pixels.

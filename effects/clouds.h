@@ -31,7 +31,8 @@ class NoiseGrid {
  public:
   NoiseGrid() = default;
   NoiseGrid(int width, int height)
-      : width_(width > 0 ? width : 0), height_(height > 0 ? height : 0),
+      : width_(width > 0 ? width : 0),
+        height_(height > 0 ? height : 0),
         values_(static_cast<size_t>(width_) * height_, 0.0f) {}
 
   int width() const { return width_; }
@@ -49,39 +50,39 @@ class Clouds : public engine::Behaviour {
   BY_BEHAVIOUR(Clouds)
  public:
   // Set in the scene.
-  float density = 0.3f;            // share of the noise range that becomes cloud; threshold 1 - density
-  int quality = 10;                // raises the chance that an eligible cell gets particles
-  int height = 128;                // grid cells along z
-  int width = 128;                 // grid cells along x
-  int depth = 2;                   // particles stacked in each cloud cell
-  float clouds_scale = 20;         // world units per grid cell
-  float clouds_size = 20;          // base particle size factor
-  float clouds_lifetime = 6;       // mean particle lifetime (s); set by the speed rule when the panel is on
-  float speed_k_value = 1;         // drift speed factor; set by the speed rule when the panel is on
-  float darkness_max = 0.45f;      // grey reduction at the densest cells
-  bool show_gui = true;            // draws the slider panel; also picks the speed rule
-  float lifetime_base = 6;         // lifetime (s) at day speed 1 with the panel on
-  float darkness_extra = 0.2f;     // darkness slider: taken off every particle's grey level
-  float transparency_extra = 0;    // transparency slider: added to every particle's alpha
-  float cloud_size_extra = 1;      // size slider: multiplies every particle's size
-  float day_speed = 1;             // speed slider, whole numbers 1..10
-  float scale = 10;                // noise frequency
-  float xOrg = 0, yOrg = 0;        // noise origin; a random offset is added at start
+  float density = 0.3f;          // share of the noise range that becomes cloud; threshold 1 - density
+  int quality = 10;              // raises the chance that an eligible cell gets particles
+  int height = 128;              // grid cells along z
+  int width = 128;               // grid cells along x
+  int depth = 2;                 // particles stacked in each cloud cell
+  float clouds_scale = 20;       // world units per grid cell
+  float clouds_size = 20;        // base particle size factor
+  float clouds_lifetime = 6;     // mean particle lifetime (s); set by the speed rule when the panel is on
+  float speed_k_value = 1;       // drift speed factor; set by the speed rule when the panel is on
+  float darkness_max = 0.45f;    // grey reduction at the densest cells
+  bool show_gui = true;          // draws the slider panel; also picks the speed rule
+  float lifetime_base = 6;       // lifetime (s) at day speed 1 with the panel on
+  float darkness_extra = 0.2f;   // darkness slider: taken off every particle's grey level
+  float transparency_extra = 0;  // transparency slider: added to every particle's alpha
+  float cloud_size_extra = 1;    // size slider: multiplies every particle's size
+  float day_speed = 1;           // speed slider, whole numbers 1..10
+  float scale = 10;              // noise frequency
+  float xOrg = 0, yOrg = 0;      // noise origin; a random offset is added at start
 
   // Run-time state.
-  float treshold = 0;                  // 1 - density
-  float particle_creation_k_value = 0; // 10 x density ("k")
-  float speed_k = 0;                   // drift speed (world units per second)
-  float distance_covered = 0;          // drift so far, kept in [0, clouds_scale x height)
+  float treshold = 0;                   // 1 - density
+  float particle_creation_k_value = 0;  // 10 x density ("k")
+  float speed_k = 0;                    // drift speed (world units per second)
+  float distance_covered = 0;           // drift so far, kept in [0, clouds_scale x height)
   std::shared_ptr<NoiseGrid> noise = std::make_shared<NoiseGrid>();  // cell scores; the shadow shares it
-  std::vector<engine::Vec3> Rand;      // per particle: jitter inside a sphere of radius 0.5
-  std::vector<engine::Color> Colors;   // per particle: colour before the darkness and transparency sliders
-  std::vector<float> cls_size;         // per particle: size before the size slider
+  std::vector<engine::Vec3> Rand;     // per particle: jitter inside a sphere of radius 0.5
+  std::vector<engine::Color> Colors;  // per particle: colour before the darkness and transparency sliders
+  std::vector<float> cls_size;        // per particle: size before the size slider
   int randomSeed_x = 0, randomSeed_y = 0;  // noise offsets, 1..999
-  float delta_t = 0;                   // game time between the last two drift ticks (s)
-  float old_t = 0;                     // game time of the last drift tick (s)
+  float delta_t = 0;                       // game time between the last two drift ticks (s)
+  float old_t = 0;                         // game time of the last drift tick (s)
   float treshold_old = 0, darkness_extra_old = 0, transparency_extra_old = 0, cloud_size_extra_old = 1,
-        day_speed_old = 0;             // slider values last applied
+        day_speed_old = 0;  // slider values last applied
 
   static constexpr double kTickInterval = 0.05;  // s of game time between drift ticks
 

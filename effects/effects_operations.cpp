@@ -22,7 +22,8 @@ void addSlider(std::string_view name, void (Clouds::*handler)(float)) {
                               float value = 0;
                               if (const auto* text = std::get_if<std::string>(&arg)) {
                                 const char* end = text->data() + text->size();
-                                if (std::from_chars(text->data(), end, value).ptr != end || text->empty()) return;
+                                if (std::from_chars(text->data(), end, value).ptr != end || text->empty())
+                                  return;
                               } else if (const auto* whole = std::get_if<int>(&arg)) {
                                 value = static_cast<float>(*whole);
                               } else {

@@ -108,18 +108,34 @@ void Shadows::ApplyTexture() {
 }
 
 void Shadows::Circle([[maybe_unused]] const engine::Texture& tex, int cx, int cy, int r, float col) {
-  if (!noiseTex) return;
+  if (!noiseTex || r <= 0) return;
   const int W = noiseTex->width;  // the size of `pix`, whatever texture is named
   const int H = noiseTex->height;
-  const int r2 = r * r;
-  const float radius = static_cast<float>(r);
+  // Distance over radius for each offset of the 2r x 2r square, negative outside
+  // the circle: a repaint stamps thousands of circles of one radius, and this
+  // spares each pixel its square root. Same values as computing them in place.
+  if (rimRadius_ != r) {
+    rimRadius_ = r;
+    const int side = 2 * r;
+    rim_.assign(static_cast<size_t>(side) * side, -1.0f);
+    for (int dy = -r; dy < r; ++dy)
+      for (int dx = -r; dx < r; ++dx) {
+        const int d2 = dx * dx + dy * dy;
+        if (d2 < r * r)
+          rim_[static_cast<size_t>((dy + r) * side + dx + r)] =
+              std::sqrt(static_cast<float>(d2)) / static_cast<float>(r);
+      }
+  }
+  const int side = 2 * r;
+  const float fade = 1 - col;
   for (int y = std::max(cy - r, 0); y < std::min(cy + r, H); ++y) {
+    const float* weights = rim_.data() + static_cast<size_t>(y - cy + r) * side;
+    engine::Color* row = pix.data() + static_cast<size_t>(y) * W;
     for (int x = std::max(cx - r, 0); x < std::min(cx + r, W); ++x) {
-      const int d2 = (cx - x) * (cx - x) + (cy - y) * (cy - y);
-      if (d2 >= r2) continue;
-      engine::Color& p = pix[static_cast<size_t>(x) + static_cast<size_t>(y) * W];
-      const float g = p.r * lerp01(col, 1, std::sqrt(static_cast<float>(d2)) / radius);
-      p = {g, g, g, 1};
+      const float w = weights[x - cx + r];
+      if (w < 0) continue;
+      const float g = row[x].r * (col + fade * w);  // Lerp(col, 1, d / r), w already in [0, 1)
+      row[x] = {g, g, g, 1};
     }
   }
 }

@@ -24,19 +24,19 @@ namespace effects {
 class Shadows : public engine::Behaviour {
   BY_BEHAVIOUR(Shadows)
  public:
-  std::shared_ptr<const NoiseGrid> noise;      // the field's grid once "SetNoise" came; shared, not a copy
-  int height = 0, width = 0;                   // grid size, from the field at creation
-  std::shared_ptr<engine::Texture> noiseTex;   // (width x resize_k) by (height x resize_k) pixels
-  std::vector<engine::Color> pix;              // the texture's pixels, (x, y) at x + y x texture width
-  float treshold = 0;                          // the field's threshold
-  float speed_k = 0;                           // the field's drift speed (world units per second)
-  int smooth_rad = 4;                          // radius (pixels) of the soft circles; placed every smooth_rad / 2
-  int resize_k = 2;                            // texture pixels per noise cell along each axis
-  float shadow_density = 0;                    // the field's density
-  float transparency_value = 0.5f;             // base shadow transparency
-  float clouds_scale = 0;                      // world units per cell, from the field at creation
-  float shadow_transparency = 0;               // the field's transparency slider
-  float distance = 0;                          // the field's drift (world units)
+  std::shared_ptr<const NoiseGrid> noise;     // the field's grid once "SetNoise" came; shared, not a copy
+  int height = 0, width = 0;                  // grid size, from the field at creation
+  std::shared_ptr<engine::Texture> noiseTex;  // (width x resize_k) by (height x resize_k) pixels
+  std::vector<engine::Color> pix;             // the texture's pixels, (x, y) at x + y x texture width
+  float treshold = 0;                         // the field's threshold
+  float speed_k = 0;                          // the field's drift speed (world units per second)
+  int smooth_rad = 4;               // radius (pixels) of the soft circles; placed every smooth_rad / 2
+  int resize_k = 2;                 // texture pixels per noise cell along each axis
+  float shadow_density = 0;         // the field's density
+  float transparency_value = 0.5f;  // base shadow transparency
+  float clouds_scale = 0;           // world units per cell, from the field at creation
+  float shadow_transparency = 0;    // the field's transparency slider
+  float distance = 0;               // the field's drift (world units)
 
   // Set-up: sizes, texture and projector from the cloud field on the parent.
   void awake() override;
@@ -59,6 +59,9 @@ class Shadows : public engine::Behaviour {
  private:
   Clouds* field() const;
   engine::Projector* projector() const;
+
+  int rimRadius_ = 0;       // radius `rim_` was worked out for
+  std::vector<float> rim_;  // distance over radius per offset of a circle's square, -1 outside
 };
 
 }  // namespace effects

@@ -14,7 +14,7 @@ class SpinnerScript : public engine::Behaviour {
   BY_BEHAVIOUR(SpinnerScript)
  public:
   engine::Image* circularSilder = nullptr;  // the spinner image; its fill amount (0..1) is animated
-  float time = 0;                           // seconds of game time for one full fill; at or below 0 the image stays empty
+  float time = 0;  // seconds of game time for one full fill; at or below 0 the image stays empty
 
   // Sets the time scale back to 1 (a spinner can come up while play is
   // paused) and empties the image.

@@ -6,6 +6,7 @@
 
 #include "effects/clouds.h"
 #include "effects/shadows.h"
+#include "engine/base/log.h"
 #include "engine/core/engine.h"
 #include "engine/core/object.h"
 #include "engine/core/scene.h"
@@ -26,6 +27,7 @@ struct DefaultField {
   effects::Shadows* shadows;
 
   explicit DefaultField(bool withShadow) {
+    engine::Log::setStderr(false);  // dense repaints log a line each
     object = &e.scene().create("Clouds");
     particles = &object->addComponent<engine::ParticleSystem>();
     clouds = &object->addComponent<effects::Clouds>();

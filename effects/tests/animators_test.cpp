@@ -88,11 +88,13 @@ TEST(PlaneFinzRotTest, SpinsEveryPartThereIsAboutItsOwnZ) {
   rot.speed = 90;
   e.runFor(1.0);
 
-  for (int i : {0, 2}) expectNear(parts[static_cast<size_t>(i)]->transform.rotation() * Vec3::right(), Vec3::up());
+  for (int i : {0, 2})
+    expectNear(parts[static_cast<size_t>(i)]->transform.rotation() * Vec3::right(), Vec3::up());
   expectNear(parts[1]->transform.rotation() * Vec3::right(), Vec3::right());  // not in the list
   const engine::Quat mount = engine::Quat::euler(90, 0, 0);
   expectNear(parts[3]->transform.rotation() * Vec3::right(), mount * Vec3::up());
-  expectNear(parts[3]->transform.rotation() * Vec3::forward(), mount * Vec3::forward());  // its own z stays put
+  expectNear(parts[3]->transform.rotation() * Vec3::forward(),
+             mount * Vec3::forward());  // its own z stays put
 }
 
 TEST(PlaneFinzRotTest, ShorterAndLongerListsSpinOnlyTheFirstFour) {

@@ -1,6 +1,7 @@
 #include "effects/clouds.h"
 
 #include <gtest/gtest.h>
+#include <imgui.h>
 
 #include <cmath>
 #include <string>
@@ -10,8 +11,6 @@
 #include "engine/core/reflection.h"
 #include "engine/core/time.h"
 #include "engine/window/imgui_layer.h"
-
-#include <imgui.h>
 
 namespace effects {
 namespace {
@@ -57,10 +56,11 @@ TEST_P(SpeedRuleTest, LifetimeAndDriftSpeed) {
 }
 
 INSTANTIATE_TEST_SUITE_P(Rows, SpeedRuleTest,
-                         ::testing::Values(SpeedCase{true, 1, 1, 6, 6, 10},     // panel on, defaults
+                         ::testing::Values(SpeedCase{true, 1, 1, 6, 6, 10},      // panel on, defaults
                                            SpeedCase{true, 4, 1, 6, 1.5f, 160},  // day speed 4
                                            SpeedCase{false, 1, 1, 6, 6, 20},     // panel off, defaults
-                                           SpeedCase{false, 4, 2, 3, 3, 40}));   // panel off keeps the editor's values
+                                           SpeedCase{false, 4, 2, 3, 3,
+                                                     40}));  // panel off keeps the editor's values
 
 TEST(CloudsTest, DefaultsBuildTwoParticlesForEveryCellAtOrAboveThreshold) {
   engine::Engine e;
@@ -166,10 +166,11 @@ TEST_P(CellBuildTest, ColourSizeHeightAndLifetimeFollowTheScore) {
 
 INSTANTIATE_TEST_SUITE_P(
     Rows, CellBuildTest,
-    ::testing::Values(CellCase{0.3f, 10, 0.7f, 1.0f, 0.6f, 0.6f, 0.49f},        // at the threshold: white, alpha 0.6, base height
-                      CellCase{0.3f, 10, 0.85f, 0.775f, 0.35f, 0.6f, 0.7225f},  // halfway: t = 0.5
-                      CellCase{0.3f, 10, 1.0f, 0.55f, 0.1f, 0.6f, 1.0f},        // densest: darkness_max, alpha drawn
-                      CellCase{0.5f, 100, 0.55f, 0.955f, 0.55f, 0.6f, 0.36f}));  // below 0.6 the size stops shrinking
+    ::testing::Values(
+        CellCase{0.3f, 10, 0.7f, 1.0f, 0.6f, 0.6f, 0.49f},  // at the threshold: white, alpha 0.6, base height
+        CellCase{0.3f, 10, 0.85f, 0.775f, 0.35f, 0.6f, 0.7225f},   // halfway: t = 0.5
+        CellCase{0.3f, 10, 1.0f, 0.55f, 0.1f, 0.6f, 1.0f},         // densest: darkness_max, alpha drawn
+        CellCase{0.5f, 100, 0.55f, 0.955f, 0.55f, 0.6f, 0.36f}));  // below 0.6 the size stops shrinking
 
 TEST(CloudsTest, AScoreExactlyAtTheThresholdGivesAnOpaqueWhiteBaseColour) {
   engine::Engine e;
@@ -267,9 +268,9 @@ TEST(CloudsTest, DistanceWrapsAtTheFieldLength) {
 
 struct RenewCase {
   const char* name;
-  float lifeShare;   // remaining over start lifetime
-  float zFromEdge;   // z relative to the far edge (object z + 1280)
-  float expectedZ;   // relative to the far edge afterwards
+  float lifeShare;  // remaining over start lifetime
+  float zFromEdge;  // z relative to the far edge (object z + 1280)
+  float expectedZ;  // relative to the far edge afterwards
   float expectedLifeShare;
 };
 

@@ -67,10 +67,13 @@ INSTANTIATE_TEST_SUITE_P(Rows, ShadowSetUpTest,
 
 TEST(ShadowsTest, BuildHandsOverTheSharedGridThresholdDensityAndSpeed) {
   engine::Engine e;
-  Field f = Field::make(e, [](Clouds& c) {
-    c.show_gui = false;
-    c.width = c.height = 16;
-  }, true);
+  Field f = Field::make(
+      e,
+      [](Clouds& c) {
+        c.show_gui = false;
+        c.width = c.height = 16;
+      },
+      true);
   e.frame(kFrame);
   EXPECT_EQ(f.shadows->noise.get(), f.clouds->noise.get());
   EXPECT_FLOAT_EQ(f.shadows->treshold, 0.7f);
@@ -84,7 +87,7 @@ struct PlacementCase {
   float density;
   int firstDark;  // first and last darkened pixel along a middle row and column
   int lastDark;
-  int logLines;   // "__" per repaint
+  int logLines;  // "__" per repaint
 };
 
 class ShadowPlacementTest : public ::testing::TestWithParam<PlacementCase> {};
@@ -94,7 +97,8 @@ class ShadowPlacementTest : public ::testing::TestWithParam<PlacementCase> {};
 TEST_P(ShadowPlacementTest, CirclesCoverTheDefaultTexture) {
   const PlacementCase& p = GetParam();
   engine::Engine e;
-  Field f = Field::make(e, [](Clouds& c) { c.show_gui = false; }, true);
+  Field f = Field::make(
+      e, [](Clouds& c) { c.show_gui = false; }, true);
   e.frame(kFrame);
   test::LogCapture log;
   paint(f, 1.0f, p.density);
@@ -128,16 +132,19 @@ class ShadowStampTest : public ::testing::TestWithParam<StampCase> {};
 TEST_P(ShadowStampTest, StampIsDarkestWhereTheNoiseIsHighest) {
   const StampCase& p = GetParam();
   engine::Engine e;
-  Field f = Field::make(e, [](Clouds& c) {
-    c.show_gui = false;
-    c.width = c.height = 5;
-  }, true);
+  Field f = Field::make(
+      e,
+      [](Clouds& c) {
+        c.show_gui = false;
+        c.width = c.height = 5;
+      },
+      true);
   e.frame(kFrame);
   paint(f, p.n, p.density);
   const Shadows& s = *f.shadows;
   EXPECT_NEAR(grey(s, 4, 4), p.centre, 1e-5);
   EXPECT_NEAR(grey(s, 6, 4), p.centre + (1 - p.centre) * 0.5f, 1e-5);  // halfway out
-  EXPECT_EQ(grey(s, 8, 4), 1);  // at the radius: untouched
+  EXPECT_EQ(grey(s, 8, 4), 1);                                         // at the radius: untouched
   EXPECT_EQ(grey(s, 0, 4), 1);
   EXPECT_EQ(grey(s, 4, 0), 1);
   const uint8_t* texel = s.noiseTex->at(4, 4);
@@ -150,18 +157,21 @@ TEST_P(ShadowStampTest, StampIsDarkestWhereTheNoiseIsHighest) {
 }
 
 INSTANTIATE_TEST_SUITE_P(Rows, ShadowStampTest,
-                         ::testing::Values(StampCase{0.9f, 0.3f, 0.665f},  // factor 3.3
-                                           StampCase{0.6f, 0.3f, 1.0f},    // below 1 - 1/3.3: no shadow
-                                           StampCase{1.0f, 0.3f, 0.5f},    // the darkest stamp
-                                           StampCase{1.4f, 0.3f, 0.5f},    // scores above 1 go no darker
+                         ::testing::Values(StampCase{0.9f, 0.3f, 0.665f},    // factor 3.3
+                                           StampCase{0.6f, 0.3f, 1.0f},      // below 1 - 1/3.3: no shadow
+                                           StampCase{1.0f, 0.3f, 0.5f},      // the darkest stamp
+                                           StampCase{1.4f, 0.3f, 0.5f},      // scores above 1 go no darker
                                            StampCase{0.9f, 0.5f, 0.625f}));  // factor 2.5
 
 TEST(ShadowsTest, CirclesClipAtTheBorderAndOverlapsMultiply) {
   engine::Engine e;
-  Field f = Field::make(e, [](Clouds& c) {
-    c.show_gui = false;
-    c.width = c.height = 5;
-  }, true);
+  Field f = Field::make(
+      e,
+      [](Clouds& c) {
+        c.show_gui = false;
+        c.width = c.height = 5;
+      },
+      true);
   Shadows& s = *f.shadows;
   s.Circle(*s.noiseTex, 0, 0, 4, 0.5f);
   EXPECT_FLOAT_EQ(grey(s, 0, 0), 0.5f);
@@ -179,10 +189,13 @@ class SmallRadiusTest : public ::testing::TestWithParam<int> {};
 // A radius below 2 would make the placement step 0; it is drawn as radius 1, one pixel a circle.
 TEST_P(SmallRadiusTest, RepaintEndsAndStampsSinglePixels) {
   engine::Engine e;
-  Field f = Field::make(e, [](Clouds& c) {
-    c.show_gui = false;
-    c.width = c.height = 5;
-  }, true);
+  Field f = Field::make(
+      e,
+      [](Clouds& c) {
+        c.show_gui = false;
+        c.width = c.height = 5;
+      },
+      true);
   e.frame(kFrame);
   f.shadows->smooth_rad = GetParam();
   paint(f, 1.0f, 0.3f);
@@ -203,20 +216,22 @@ class ShadowTransparencyTest : public ::testing::TestWithParam<TransparencyCase>
 
 TEST_P(ShadowTransparencyTest, FollowsTheFieldsSlider) {
   engine::Engine e;
-  Field f = Field::make(e, [](Clouds& c) { c.width = c.height = 8; }, true);
+  Field f = Field::make(
+      e, [](Clouds& c) { c.width = c.height = 8; }, true);
   e.frame(kFrame);
   f.clouds->TransparencySlider(GetParam().slider);
   EXPECT_FLOAT_EQ(f.projector->material.getFloat("_Transparency", -1), GetParam().expected);
 }
 
-INSTANTIATE_TEST_SUITE_P(Rows, ShadowTransparencyTest,
-                         ::testing::Values(TransparencyCase{-0.5f, 0}, TransparencyCase{0.5f, 1},
-                                           TransparencyCase{0.25f, 0.75f},
-                                           TransparencyCase{0, 0.5f}));  // unchanged: no message, set-up value
+INSTANTIATE_TEST_SUITE_P(
+    Rows, ShadowTransparencyTest,
+    ::testing::Values(TransparencyCase{-0.5f, 0}, TransparencyCase{0.5f, 1}, TransparencyCase{0.25f, 0.75f},
+                      TransparencyCase{0, 0.5f}));  // unchanged: no message, set-up value
 
 TEST(ShadowsTest, DistanceIsTheDriftAsAFractionOfTheFieldLength) {
   engine::Engine e;
-  Field f = Field::make(e, [](Clouds& c) { c.show_gui = false; }, true);
+  Field f = Field::make(
+      e, [](Clouds& c) { c.show_gui = false; }, true);
   e.frame(kFrame);
   Clouds& c = *f.clouds;
   c.distance_covered = 1280;
@@ -233,16 +248,19 @@ TEST(ShadowsTest, DistanceIsTheDriftAsAFractionOfTheFieldLength) {
 
 TEST(ShadowsTest, DriftTicksRefreshTheDistanceWithoutRepainting) {
   engine::Engine e;
-  Field f = Field::make(e, [](Clouds& c) {
-    c.show_gui = false;
-    c.width = c.height = 16;
-  }, true);
+  Field f = Field::make(
+      e,
+      [](Clouds& c) {
+        c.show_gui = false;
+        c.width = c.height = 16;
+      },
+      true);
   e.frame(kFrame);
   const uint64_t painted = f.shadows->noiseTex->version;
   e.runFor(0.5);
   EXPECT_EQ(f.shadows->noiseTex->version, painted);
-  EXPECT_NEAR(f.projector->material.getFloat("_Distance", -1),
-              f.clouds->distance_covered / (20.0f * 16), 1e-6);
+  EXPECT_NEAR(f.projector->material.getFloat("_Distance", -1), f.clouds->distance_covered / (20.0f * 16),
+              1e-6);
   EXPECT_GT(f.clouds->distance_covered, 0);
 }
 

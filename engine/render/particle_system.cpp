@@ -9,7 +9,9 @@
 namespace engine {
 
 Color32 Color32::from(Color c) {
-  auto channel = [](float v) { return static_cast<uint8_t>(std::isnan(v) ? 0 : std::lround(clamp01(v) * 255.0f)); };
+  auto channel = [](float v) {
+    return static_cast<uint8_t>(std::isnan(v) ? 0 : std::lround(clamp01(v) * 255.0f));
+  };
   return {channel(c.r), channel(c.g), channel(c.b), channel(c.a)};
 }
 

@@ -26,14 +26,14 @@ struct Color32 {
 };
 
 struct Particle {
-  Vec3 position{};                // world units, world space
-  Vec3 velocity{};                // world units per second of game time
-  float size = 1;                 // world units, the same on all three axes
-  Color32 color{};                // start colour
-  float startLifetime = 1;        // s of game time
-  float remainingLifetime = 1;    // s of game time; at 0 the particle is spent and not drawn
-  float rotation = 0;             // degrees about the view axis
-  uint32_t randomSeed = 0;        // picks a variant (sheet frame, noise phase) per particle
+  Vec3 position{};              // world units, world space
+  Vec3 velocity{};              // world units per second of game time
+  float size = 1;               // world units, the same on all three axes
+  Color32 color{};              // start colour
+  float startLifetime = 1;      // s of game time
+  float remainingLifetime = 1;  // s of game time; at 0 the particle is spent and not drawn
+  float rotation = 0;           // degrees about the view axis
+  uint32_t randomSeed = 0;      // picks a variant (sheet frame, noise phase) per particle
 };
 
 // Every frame, before the fixed steps, each particle moves by its velocity
@@ -43,7 +43,8 @@ struct Particle {
 class ParticleSystem : public Component {
  public:
   int maxParticles = 1000;  // setParticles keeps at most this many
-  float startRotation = 0;  // degrees; the system's setting for new particles (owners set each particle's own)
+  float startRotation =
+      0;  // degrees; the system's setting for new particles (owners set each particle's own)
 
   std::vector<Particle>& particles() { return particles_; }
   const std::vector<Particle>& particles() const { return particles_; }
