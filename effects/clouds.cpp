@@ -42,7 +42,7 @@ void Clouds::awake() {
 
 void Clouds::onEnable() {
   // Switching the object off ends its routines; the drift goes on when it is back.
-  if (started_) startRoutine(driftTicks());
+  if (built_) startRoutine(driftTicks());
 }
 
 void Clouds::start() {
@@ -68,7 +68,7 @@ void Clouds::start() {
   CalcNoise();
   Createps();
 
-  started_ = true;
+  built_ = true;
   startRoutine(driftTicks());
 }
 
@@ -140,7 +140,8 @@ void Clouds::Createps() {
       for (int d = 0; d < layers; ++d) {
         const size_t i = count + static_cast<size_t>(d);
         engine::Particle& p = buffer[i];
-        const float t = (n - treshold) / (1 - treshold);
+        // Density 0 puts the threshold at 1 and would divide by zero; such a field is all base height.
+        const float t = treshold < 1 ? (n - treshold) / (1 - treshold) : 0.0f;
         const float dark = lerp01(0, darkness_max, t);
         const float a = lerp01(0.6f, Random::range(0.1f, 0.6f), t);
 

@@ -14,6 +14,7 @@
 #pragma once
 
 #include <memory>
+#include <string_view>
 #include <vector>
 
 #include "engine/core/behaviour.h"
@@ -120,7 +121,7 @@ class Clouds : public engine::Behaviour {
   void tellShadow(std::string_view message);
   engine::ParticleSystem& particleSystem();
 
-  bool started_ = false;
+  bool built_ = false;  // the start sequence has run
 };
 
 }  // namespace effects

@@ -187,6 +187,24 @@ TEST(CloudsTest, AScoreExactlyAtTheThresholdGivesAnOpaqueWhiteBaseColour) {
   for (const Particle& p : f.list()) EXPECT_EQ(p.color, (Color32{255, 255, 255, 153}));
 }
 
+TEST(CloudsTest, ZeroDensityKeepsEveryParticleFinite) {
+  engine::Engine e;
+  Field f = Field::make(e, [](Clouds& c) {
+    c.show_gui = false;
+    c.width = c.height = 4;
+    c.density = 0;
+  });
+  e.frame(kFrame);
+  for (int x = 0; x < 4; ++x)
+    for (int z = 0; z < 4; ++z) (*f.clouds->noise)(x, z) = x < 2 ? 1.0f : 1.2f;
+  f.clouds->Createps();
+  ASSERT_EQ(f.particles->particleCount(), 32);
+  for (const Particle& p : f.list()) {
+    EXPECT_TRUE(std::isfinite(p.position.y));
+    EXPECT_TRUE(std::isfinite(p.size));
+  }
+}
+
 // With the defaults every eligible cell passes, so the i-th pair of particles
 // belongs to the i-th eligible cell in build order (x outer, z inner).
 TEST(CloudsTest, ParticlesSitOnTheirCellsWithTheDriftWrappedOnce) {
