@@ -104,7 +104,10 @@ Autopilot::Command Autopilot::pursue(engine::Vec3 position, float speed) {
   }
 
   Command c;
-  c.steer = steerTowards(goal);
+  // The path lies in the ground plane; aim at the pursued point at the
+  // vehicle's own height, or on a slope far above or below y = 0 the point
+  // would seem to lie behind a pitched (or beside a rolled) vehicle.
+  c.steer = steerTowards({goal.x, transform().position().y, goal.z});
 
   // Speed: cruise, but slow enough to brake down for each coming turn and for the goal.
   float target = cruiseSpeed;
