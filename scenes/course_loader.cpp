@@ -1,0 +1,153 @@
+#include "scenes/course_loader.h"
+
+#include <cstdio>
+#include <fstream>
+#include <stdexcept>
+
+#include <nlohmann/json.hpp>
+
+#include "course/fail_script.h"
+#include "course/nos.h"
+#include "course/player_car.h"
+#include "engine/core/object.h"
+#include "engine/core/scene.h"
+#include "engine/physics/collider.h"
+#include "engine/render/mesh_renderer.h"
+#include "engine/ui/legacy_animation.h"
+
+namespace scenes {
+namespace {
+
+using engine::Color;
+using engine::SceneObject;
+using engine::Vec3;
+using nlohmann::json;
+
+Vec3 vec3(const json& j) {
+  if (!j.is_array() || j.size() != 3) throw std::runtime_error("expected [x, y, z]");
+  return {j[0].get<float>(), j[1].get<float>(), j[2].get<float>()};
+}
+
+Pose pose(const json& j) { return {vec3(j.at("position")), j.at("yaw").get<float>()}; }
+
+Volume volume(const json& j) { return {vec3(j.at("position")), vec3(j.at("size")), j.at("yaw").get<float>()}; }
+
+SceneObject& trigger(engine::Scene& s, const std::string& name, SceneObject& parent, const Volume& v) {
+  auto& o = s.create(name, &parent);
+  o.transform.setPosition(v.position);
+  o.transform.setEulerAngles({0, v.yaw, 0});
+  auto& box = o.addComponent<engine::BoxCollider>();
+  box.size = v.size;
+  box.isTrigger = true;
+  return o;
+}
+
+std::string numbered(const char* what, size_t i) { return std::string(what) + " " + std::to_string(i); }
+
+}  // namespace
+
+std::string coursePath(const std::string& assetDir, int level) {
+  char name[32];
+  std::snprintf(name, sizeof name, "level_%02d.json", level);
+  return assetDir + "/courses/" + name;
+}
+
+CourseData loadCourse(const std::string& path) {
+  std::ifstream in(path);
+  if (!in) throw std::runtime_error("cannot read the course " + path);
+  const json doc = json::parse(in, nullptr, false);
+  if (doc.is_discarded()) throw std::runtime_error(path + ": not valid JSON");
+  try {
+    CourseData c;
+    c.level = doc.at("level").get<int>();
+    c.length = doc.value("length", 0.0f);
+    c.start = pose(doc.at("start"));
+    c.goal = pose(doc.at("goal"));
+    for (const auto& p : doc.at("pieces")) {
+      const Vec3 rgb = vec3(p.at("colour"));
+      c.pieces.push_back({p.at("kind").get<std::string>(), vec3(p.at("position")), vec3(p.at("size")),
+                          vec3(p.at("euler")), Color{rgb.x, rgb.y, rgb.z}});
+    }
+    for (const auto& st : doc.at("stunts")) {
+      Stunt stunt{volume(st.at("start")), volume(st.at("end")), {}};
+      for (const auto& v : st.at("viewpoints")) stunt.viewpoints.push_back(vec3(v));
+      if (stunt.viewpoints.size() != 3) throw std::runtime_error("a stunt has three viewpoints");
+      c.stunts.push_back(std::move(stunt));
+    }
+    for (const auto& n : doc.at("nitros")) c.nitros.push_back({pose(n), n.at("max").get<int>()});
+    for (const auto& v : doc.at("spikes")) c.spikes.push_back(volume(v));
+    for (const auto& v : doc.at("fail_volumes")) c.failVolumes.push_back(volume(v));
+    for (const auto& w : doc.at("waypoints")) c.waypoints.push_back(vec3(w));
+    if (c.waypoints.empty()) throw std::runtime_error("no waypoints");
+    return c;
+  } catch (const std::exception& e) {
+    throw std::runtime_error(path + ": " + e.what());
+  }
+}
+
+SceneObject& buildCourse(engine::Scene& s, const CourseData& c, const std::string& rootName,
+                         const FailWiring& wiring) {
+  auto& root = s.create(rootName);
+  for (size_t i = 0; i < c.pieces.size(); ++i) {
+    const CoursePiece& p = c.pieces[i];
+    auto& o = s.create(numbered(p.kind.c_str(), i), &root);
+    o.transform.setPosition(p.position);
+    o.transform.setEulerAngles(p.euler);
+    o.addComponent<engine::BoxCollider>().size = p.size;
+    o.addComponent<engine::MeshRenderer>(engine::Primitive::Box, p.size, p.colour);
+  }
+
+  for (size_t i = 0; i < c.failVolumes.size(); ++i) {
+    auto& o = trigger(s, numbered("FailVolume", i), root, c.failVolumes[i]);
+    auto& fail = o.addComponent<course::FailScript>();
+    fail.FailPanel = wiring.failPanel;
+    fail.FailText = wiring.failText;
+    fail.rcpanel = wiring.rcPanel;
+    fail.rccam = wiring.drivingCamera;
+  }
+
+  for (size_t i = 0; i < c.spikes.size(); ++i) {
+    auto& o = trigger(s, numbered("Spikes", i), root, c.spikes[i]);
+    o.tag = "Sspikes";
+    o.addComponent<engine::MeshRenderer>(engine::Primitive::Box, c.spikes[i].size, Color{0.55f, 0.55f, 0.6f});
+    auto& swing = o.addComponent<engine::LegacyAnimation>();
+    swing.moveAmplitude = {0, 0.25f, 0};
+    swing.period = 0.8f;
+  }
+
+  for (size_t i = 0; i < c.nitros.size(); ++i) {
+    const Nitro& n = c.nitros[i];
+    auto& o = trigger(s, numbered("Nitro", i), root, {n.pose.position, {10, 3, 2}, n.pose.yaw});
+    o.addComponent<engine::MeshRenderer>(engine::Primitive::Box, Vec3{6, 1.2f, 0.3f}, Color{0.1f, 0.8f, 0.95f});
+    o.addComponent<course::nos>().Max = n.max;
+  }
+
+  for (size_t i = 0; i < c.stunts.size(); ++i) {
+    const Stunt& st = c.stunts[i];
+    auto& begin = trigger(s, numbered("StuntStart", i), root, st.start);
+    begin.tag = "start_stunt";
+    auto& end = trigger(s, numbered("StuntEnd", i), root, st.end);
+    end.tag = "End_stunt";
+    SceneObject* points[3];
+    for (size_t k = 0; k < 3; ++k) {
+      points[k] = &s.create("StuntPoint " + std::to_string(i) + "." + std::to_string(k), &root);
+      points[k]->transform.setPosition(st.viewpoints[k]);
+    }
+    auto& views = begin.addComponent<StuntViewpoints>();
+    views.one = points[0];
+    views.two = points[1];
+    views.three = points[2];
+  }
+  return root;
+}
+
+void StuntViewpoints::onTriggerEnter(engine::Collider& other) {
+  engine::Transform* top = other.object().transform.root();
+  auto* stunt = top->object().getComponent<course::player_Car>();
+  if (!stunt) return;
+  stunt->stunt_point_One = one;
+  stunt->Stunt_Point_Two = two;
+  stunt->Stunt_Point_Three = three;
+}
+
+}  // namespace scenes

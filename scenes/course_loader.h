@@ -1,0 +1,107 @@
+// The driving courses as data (assets/courses/level_NN.json, written by
+// tools/make_courses.py) and the builder that turns one into scene objects.
+//
+// A course file holds:
+//   "level"          its level number
+//   "length"         road length from the start to the goal (m)
+//   "start"          {"position": [x, y, z], "yaw": deg}: where a vehicle stands at the start
+//   "goal"           {"position": [x, y, z], "yaw": deg}: the parking goal the road leads to
+//   "pieces"         [{"kind": "road"|"ramp"|"bridge"|"wall", "position", "size", "euler", "colour"}]:
+//                    static boxes (full extents, Euler angles in degrees); a road's top face is driven on
+//   "stunts"         [{"start": volume, "end": volume, "viewpoints": [[x, y, z] x 3]}]
+//   "nitros"         [{"position", "yaw", "max"}]: pickups pushing along their heading, widening the view to max
+//   "spikes"         [volume]: spike hazards beside the racing line
+//   "fail_volumes"   [volume]: where leaving the road ends the attempt
+//   "waypoints"      [[x, y, z] ...]: the autopilot's path; the last one lies inside the goal
+// where a volume is {"position", "size", "yaw"}.
+#pragma once
+
+#include <string>
+#include <vector>
+
+#include "engine/core/math.h"
+#include "engine/core/behaviour.h"
+#include "engine/core/color.h"
+
+namespace engine {
+class Scene;
+class SceneObject;
+}  // namespace engine
+
+namespace scenes {
+
+struct Pose {
+  engine::Vec3 position{};  // (m, world)
+  float yaw = 0;            // heading about the vertical axis (deg)
+};
+
+struct Volume {
+  engine::Vec3 position{};  // centre (m, world)
+  engine::Vec3 size{1, 1, 1};  // full extents (m)
+  float yaw = 0;               // (deg)
+};
+
+struct CoursePiece {
+  std::string kind;          // road, ramp, bridge or wall
+  engine::Vec3 position{};   // centre (m, world)
+  engine::Vec3 size{1, 1, 1};  // full extents (m)
+  engine::Vec3 euler{};      // (deg)
+  engine::Color colour{0.3f, 0.3f, 0.3f};
+};
+
+struct Stunt {
+  Volume start;  // tagged "start_stunt"
+  Volume end;    // tagged "End_stunt"
+  std::vector<engine::Vec3> viewpoints;  // three camera points (m, world)
+};
+
+struct Nitro {
+  Pose pose;    // the push goes along the heading
+  int max = 75;  // field of view at which the widening ends (deg)
+};
+
+struct CourseData {
+  int level = 0;
+  float length = 0;  // (m)
+  Pose start;
+  Pose goal;
+  std::vector<CoursePiece> pieces;
+  std::vector<Stunt> stunts;
+  std::vector<Nitro> nitros;
+  std::vector<Volume> spikes;
+  std::vector<Volume> failVolumes;
+  std::vector<engine::Vec3> waypoints;
+};
+
+// Reads a course file; throws std::runtime_error naming the file on a bad one.
+CourseData loadCourse(const std::string& path);
+// assets/courses/level_NN.json under the asset folder.
+std::string coursePath(const std::string& assetDir, int level);
+
+// What the fail volumes of a course act on.
+struct FailWiring {
+  engine::SceneObject* failPanel = nullptr;
+  engine::SceneObject* failText = nullptr;
+  engine::SceneObject* rcPanel = nullptr;
+  engine::SceneObject* drivingCamera = nullptr;
+};
+
+// Builds the course under one root named `rootName`; returns the root. Every
+// stunt's start volume carries a StuntViewpoints with its three viewpoints.
+engine::SceneObject& buildCourse(engine::Scene& scene, const CourseData& course, const std::string& rootName,
+                                 const FailWiring& wiring);
+
+// On a "start_stunt" volume: hands its three viewpoints to the vehicle's
+// stunt camera (player_Car) when a vehicle drives in, so a course can have
+// several stunts, each flown round its own points.
+class StuntViewpoints : public engine::Behaviour {
+  BY_BEHAVIOUR(StuntViewpoints)
+ public:
+  engine::SceneObject* one = nullptr;
+  engine::SceneObject* two = nullptr;
+  engine::SceneObject* three = nullptr;
+
+  void onTriggerEnter(engine::Collider& other) override;
+};
+
+}  // namespace scenes
