@@ -114,8 +114,12 @@ void GameStartScript::NetworkCallSuccess(const std::string& data) { PelmoraAds::
 
 std::string GameStartScript::fileUrl(const std::string& path) {
   static constexpr char kHex[] = "0123456789ABCDEF";
+  // A relative path ("--assets assets") would read as a host name after "file://".
+  std::error_code ec;
+  std::filesystem::path absolute = std::filesystem::absolute(path, ec);
+  if (ec) absolute = path;
   std::string url = "file://";
-  for (const char c : path) {
+  for (const char c : absolute.string()) {
     const auto byte = static_cast<unsigned char>(c);
     const bool plain = (byte >= 'A' && byte <= 'Z') || (byte >= 'a' && byte <= 'z') ||
                        (byte >= '0' && byte <= '9') || byte == '-' || byte == '.' || byte == '_' ||

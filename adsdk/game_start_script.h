@@ -87,8 +87,8 @@ class GameStartScript : public LUMONetworkHandlerDelegate {
   void NetworkCallFailure(const std::string& errorMsg) override;  // init without data: the built-in copy
   void NetworkCallSuccess(const std::string& data) override;      // init with the body
 
-  // A file:// address for a local path, percent-encoding everything but
-  // unreserved characters and '/'.
+  // A file:// address for a local path (made absolute), percent-encoding
+  // everything but unreserved characters and '/'.
   static std::string fileUrl(const std::string& path);
 };
 

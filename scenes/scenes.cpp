@@ -2,21 +2,25 @@
 
 #include "engine/core/engine.h"
 #include "adsdk/adsdk_operations.h"
+#include "adsdk/game_start_script.h"
+#include "adsdk/show_loading_panel.h"
 #include "course/course_operations.h"
 #include "driving/driving_operations.h"
 #include "frontend/mediation_ads.h"
 #include "scenes/demo_scene.h"
-#include "scenes/gameplay_scene.h"
+#include "scenes/gui_scene.h"
+#include "scenes/start_scene.h"
 #include "vehicle/vehicle_operations.h"
 
 namespace scenes {
 
 void registerScenes(engine::Engine& engine) {
-  // The game's own scenes ("Start", "GUI", "GamePlay") join here ahead of the
-  // demo; until the first two exist the demo stays first, so headless runs
-  // still open on a scene.
+  // Build order: the start-up screen, the main menu, the driving scene
+  // ("GamePlay", build index 2, joins between them and the demo); the demo
+  // course comes last and is loaded by name.
+  engine.registerScene(kStartScene, buildStartScene);
+  engine.registerScene(kGuiScene, buildGuiScene);
   engine.registerScene("Demo", buildDemoScene);
-  engine.registerScene(kGamePlayScene, buildGamePlayScene);
 }
 
 void registerOperations() {
@@ -24,6 +28,8 @@ void registerOperations() {
   course::registerCourseOperations();
   driving::registerDrivingOperations();
   adsdk::registerAdsdkOperations();
+  adsdk::registerGameStartScriptOperations();
+  adsdk::registerShowLoadingPanelOperations();
   frontend::registerMediationAdsOperations();
 }
 

@@ -301,6 +301,8 @@ TEST(GameStartScriptFileUrl, EncodesWhatAPathMayHold) {
             "file:///opt/game/assets/com.example.app.xml");
   EXPECT_EQ(GameStartScript::fileUrl("/my games/100%#?.xml"), "file:///my%20games/100%25%23%3F.xml");
   EXPECT_EQ(GameStartScript::fileUrl("/caf\xc3\xa9"), "file:///caf%C3%A9");
+  EXPECT_EQ(GameStartScript::fileUrl("assets/a.xml"),
+            GameStartScript::fileUrl((std::filesystem::current_path() / "assets/a.xml").string()));
 }
 
 }  // namespace
