@@ -145,7 +145,9 @@ Routine CrossPromoIcon::fetchToCache(std::string url, fs::path cacheFile, bool& 
   ok = false;
   if (!fetchAllowed(url)) co_return;
   const std::shared_ptr<engine::WebRequest> request = engine::WebSystem::get().get(std::move(url));
-  co_await engine::until([request] { return request->isDone(); });
+  // The wait borrows the request this frame holds: a capture that owns it would
+  // be destroyed twice by GCC 12's coroutines (the awaited temporary's copy).
+  co_await engine::until([&request] { return request->isDone(); });
   if (!request->succeeded()) co_return;
   ok = true;
   engine::Files::writeTextAtomic(cacheFile, request->body());
@@ -226,7 +228,7 @@ Routine CrossPromoIcon::obtainAndShow(Picture picture) {
       co_return;
     }
     const std::shared_ptr<engine::WebRequest> request = engine::WebSystem::get().get(std::move(url));
-    co_await engine::until([request] { return request->isDone(); });
+    co_await engine::until([&request] { return request->isDone(); });  // by reference: see fetchToCache
     if (!request->succeeded()) {
       object().setActive(false);
       co_return;

@@ -9,6 +9,7 @@
 #include <filesystem>
 #include <functional>
 #include <optional>
+#include <ostream>
 #include <string>
 #include <thread>
 #include <vector>
@@ -48,6 +49,7 @@ struct FileNameCase {
   std::string text;
   std::string fileName;
 };
+void PrintTo(const FileNameCase& c, std::ostream* os) { *os << c.name; }
 
 class GetFileNameTest : public ::testing::TestWithParam<FileNameCase> {};
 
@@ -327,6 +329,7 @@ struct UnsafeNameCase {
   std::string package;  // "@" stands for the icon server's root
   const char* reason;
 };
+void PrintTo(const UnsafeNameCase& c, std::ostream* os) { *os << c.name; }
 
 class UnsafeCacheNameTest : public IconTest, public ::testing::WithParamInterface<UnsafeNameCase> {};
 
@@ -366,7 +369,7 @@ INSTANTIATE_TEST_SUITE_P(
 
 TEST_F(IconTest, CorruptPictureIsDroppedAndTheIconSwitchedOff) {
   serveAll();
-  server.serve(kMainPath, std::string("\x89PNG\r\n\x1a\n but then nothing sensible", 36));
+  server.serve(kMainPath, std::string("\x89PNG\r\n\x1a\n but then nothing sensible"));
   auto& icon = addIcon();
   PelmoraAds::arrpackages[0] = server.url(kMainPath);
   ASSERT_TRUE(runUntil([&] { return !icon.object().activeSelf(); }));
@@ -394,6 +397,7 @@ struct BranchCase {
   std::optional<std::string> setting;  // nothing: "platform_branch" left empty
   bool android;
 };
+void PrintTo(const BranchCase& c, std::ostream* os) { *os << c.name; }
 
 class PlatformBranchTest : public IconTest, public ::testing::WithParamInterface<BranchCase> {};
 

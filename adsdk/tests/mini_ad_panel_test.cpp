@@ -2,7 +2,7 @@
 // its picture, and the radial fill bars.
 #include <gtest/gtest.h>
 
-#include <optional>
+#include <ostream>
 #include <string>
 #include <vector>
 
@@ -66,6 +66,7 @@ struct SlideCase {
   std::vector<bool> filled;
   std::vector<int> order;  // slots shown over 21 seconds
 };
+void PrintTo(const SlideCase& c, std::ostream* os) { *os << c.name; }
 
 class SlideShowOrderTest : public ::testing::TestWithParam<SlideCase> {};
 

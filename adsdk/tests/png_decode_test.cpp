@@ -6,6 +6,7 @@
 #include <zlib.h>
 
 #include <cstdint>
+#include <ostream>
 #include <string>
 #include <vector>
 
@@ -76,6 +77,7 @@ struct BadCase {
   Bytes bytes;
   const char* errorStart;
 };
+void PrintTo(const BadCase& c, std::ostream* os) { *os << c.name; }
 
 class PngDecodeRefusalTest : public ::testing::TestWithParam<BadCase> {};
 
