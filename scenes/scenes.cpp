@@ -8,6 +8,7 @@
 #include "driving/driving_operations.h"
 #include "frontend/mediation_ads.h"
 #include "scenes/demo_scene.h"
+#include "scenes/gameplay_scene.h"
 #include "scenes/gui_scene.h"
 #include "scenes/start_scene.h"
 #include "vehicle/vehicle_operations.h"
@@ -15,11 +16,11 @@
 namespace scenes {
 
 void registerScenes(engine::Engine& engine) {
-  // Build order: the start-up screen, the main menu, the driving scene
-  // ("GamePlay", build index 2, joins between them and the demo); the demo
-  // course comes last and is loaded by name.
+  // Build order: the start-up screen, the main menu, the driving scene; the
+  // demo course comes last and is loaded by name.
   engine.registerScene(kStartScene, buildStartScene);
   engine.registerScene(kGuiScene, buildGuiScene);
+  engine.registerScene(kGamePlayScene, buildGamePlayScene);
   engine.registerScene("Demo", buildDemoScene);
 }
 
