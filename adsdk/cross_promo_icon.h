@@ -61,12 +61,12 @@ class CrossPromoIcon : public engine::Behaviour {
  public:
   engine::Primitive quadmesh = engine::Primitive::Plane;  // given to an IconMesh when the icon shows on it
   std::shared_ptr<const IconSprite> tempaddsprite;        // the sprite last made from a picture
-  bool dontshow = false;       // a display sequence has been started since the object was switched on
-  std::string tempurl;         // the package text as last read from the configuration
-  bool checkshowadd = false;   // the object has something to show the icon on
-  engine::Vec3 startpos{};     // noted by onmove
-  engine::Vec3 currentpos{};   // the object's position at its first frame
-  int32_t checkcount = 0;      // first frames the object has had
+  bool dontshow = false;      // a display sequence has been started since the object was switched on
+  std::string tempurl;        // the package text as last read from the configuration
+  bool checkshowadd = false;  // the object has something to show the icon on
+  engine::Vec3 startpos{};    // noted by onmove
+  engine::Vec3 currentpos{};  // the object's position at its first frame
+  int32_t checkcount = 0;     // first frames the object has had
 
   // The image name of a package text: the part after the last "/" when the
   // text holds both "/" and "."; otherwise the text unchanged.
@@ -102,7 +102,8 @@ class CrossPromoIcon : public engine::Behaviour {
 
  protected:
   using PackageAccessor = std::optional<std::string> (*)();
-  CrossPromoIcon(CrossPromoIconStatics& statics, PackageAccessor package) : shared_(statics), package_(package) {}
+  CrossPromoIcon(CrossPromoIconStatics& statics, PackageAccessor package)
+      : shared_(statics), package_(package) {}
 
  private:
   enum class Picture { Main, Variant1, Variant2 };

@@ -32,9 +32,9 @@ struct IconTexture {
 // A sprite cut from a texture.
 struct IconSprite {
   std::shared_ptr<const IconTexture> texture;
-  engine::Rect rect;                // in texture pixels
-  engine::Vec2 pivot{0.5f, 0.5f};   // fraction of the rect
-  float pixelsPerUnit = 128;        // texture pixels per world unit
+  engine::Rect rect;               // in texture pixels
+  engine::Vec2 pivot{0.5f, 0.5f};  // fraction of the rect
+  float pixelsPerUnit = 128;       // texture pixels per world unit
 };
 
 // A 2-D sprite drawn at its object's pose.

@@ -22,7 +22,8 @@ template <class T>
 void addHandler(std::string_view name, void (CrossPromoIcon::*handler)()) {
   engine::Reflection::addOperation(
       T::kClassName, name,
-      {[handler](Behaviour* b, const OperationArg&) { (static_cast<T*>(b)->*handler)(); }, false, ArgKind::None});
+      {[handler](Behaviour* b, const OperationArg&) { (static_cast<T*>(b)->*handler)(); }, false,
+       ArgKind::None});
 }
 
 template <class T>
@@ -60,8 +61,8 @@ float speedOf(const OperationArg& arg) {
 void addFade(std::string_view name, void (ScreenFader::*fade)(float)) {
   engine::Reflection::addOperation(
       ScreenFader::kClassName, name,
-      {[fade](Behaviour* b, const OperationArg& a) { (static_cast<ScreenFader*>(b)->*fade)(speedOf(a)); }, false,
-       ArgKind::Any});
+      {[fade](Behaviour* b, const OperationArg& a) { (static_cast<ScreenFader*>(b)->*fade)(speedOf(a)); },
+       false, ArgKind::Any});
 }
 
 }  // namespace

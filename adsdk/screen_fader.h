@@ -14,7 +14,7 @@ class SpriteRenderer;
 class ScreenFader : public engine::Behaviour {
   BY_BEHAVIOUR(ScreenFader)
  public:
-  float fadeSpeed = 0;  // share of the remaining way covered per second (1/s)
+  float fadeSpeed = 0;               // share of the remaining way covered per second (1/s)
   SpriteRenderer* sr = nullptr;      // the object's sprite renderer, when it has no UI image
   engine::Image* FadeImg = nullptr;  // the object's UI image
   bool DoFade = false;               // fading towards transparent black

@@ -21,10 +21,11 @@ namespace adsdk {
 class SlideShow : public engine::Behaviour {
   BY_BEHAVIOUR(SlideShow)
  public:
-  std::vector<engine::SceneObject*> miniAd = std::vector<engine::SceneObject*>(5, nullptr);  // pictures in order
-  float changeTime = 8;             // seconds each picture stays up, counted per UI pass (s)
-  int32_t currentSlide = 0;         // index of the picture shown
-  float timeSinceLastSlide = 0;     // time counted since the last change (s)
+  std::vector<engine::SceneObject*> miniAd =
+      std::vector<engine::SceneObject*>(5, nullptr);  // pictures in order
+  float changeTime = 8;                        // seconds each picture stays up, counted per UI pass (s)
+  int32_t currentSlide = 0;                    // index of the picture shown
+  float timeSinceLastSlide = 0;                // time counted since the last change (s)
   engine::SceneObject* MiniAdPanel = nullptr;  // the whole panel
 
   // Switches every picture off and the current one on.

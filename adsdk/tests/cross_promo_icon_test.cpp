@@ -57,15 +57,16 @@ TEST_P(GetFileNameTest, LastPathSegmentOnlyForAnAddressWithADot) {
   EXPECT_EQ(CrossPromoIcon::getFileName(GetParam().text), GetParam().fileName);
 }
 
-INSTANTIATE_TEST_SUITE_P(
-    Texts, GetFileNameTest,
-    ::testing::Values(FileNameCase{"Address", "http://icons.example/moreadicons/com.pub.game", "com.pub.game"},
-                      FileNameCase{"BareIdentifier", "com.pub.game", "com.pub.game"},
-                      FileNameCase{"SlashWithoutDot", "games/pub", "games/pub"},
-                      FileNameCase{"DotOnlyBeforeTheSlash", "a.b/c", "c"},
-                      FileNameCase{"TrailingSlash", "http://host.example/", ""},
-                      FileNameCase{"Empty", "", ""}),
-    [](const auto& info) { return std::string(info.param.name); });
+INSTANTIATE_TEST_SUITE_P(Texts, GetFileNameTest,
+                         ::testing::Values(FileNameCase{"Address",
+                                                        "http://icons.example/moreadicons/com.pub.game",
+                                                        "com.pub.game"},
+                                           FileNameCase{"BareIdentifier", "com.pub.game", "com.pub.game"},
+                                           FileNameCase{"SlashWithoutDot", "games/pub", "games/pub"},
+                                           FileNameCase{"DotOnlyBeforeTheSlash", "a.b/c", "c"},
+                                           FileNameCase{"TrailingSlash", "http://host.example/", ""},
+                                           FileNameCase{"Empty", "", ""}),
+                         [](const auto& info) { return std::string(info.param.name); });
 
 class IconTest : public test::AdStateTest {
  protected:
@@ -243,7 +244,10 @@ TEST_F(IconTest, OnlyTheMainPictureCachedShowsItAloneForTheLaunch) {
 std::string cycleState(double t, const std::string& file, const ScreenFader& fader) {
   char line[96];
   std::snprintf(line, sizeof line, "%.4f %s %s %.1f", t, file.c_str(),
-                fader.DoFade ? "out" : fader.UnDoFade ? "in" : "-", fader.fadeSpeed);
+                fader.DoFade     ? "out"
+                : fader.UnDoFade ? "in"
+                                 : "-",
+                fader.fadeSpeed);
   return line;
 }
 
@@ -350,8 +354,8 @@ TEST_P(UnsafeCacheNameTest, IsRefusedWithNothingFetchedOrWritten) {
   // The store link still reaches the start-up panel; the opener checks it when tapped.
   EXPECT_EQ(MiniADdIcon_script::miniicon_url, "market://details?id=" + CrossPromoIcon::getFileName(package));
   ASSERT_EQ(log.lines.size(), 1u);
-  EXPECT_TRUE(log.lines[0].starts_with(std::string("Cross-promotion icon: cache name refused (") + GetParam().reason +
-                                       "): "))
+  EXPECT_TRUE(log.lines[0].starts_with(std::string("Cross-promotion icon: cache name refused (") +
+                                       GetParam().reason + "): "))
       << log.lines[0];
   for (const auto& entry : fs::recursive_directory_iterator(tmp.path()))
     EXPECT_NE(entry.path().extension(), ".png") << entry.path();
@@ -380,7 +384,8 @@ TEST_F(IconTest, CorruptPictureIsDroppedAndTheIconSwitchedOff) {
   EXPECT_FALSE(fs::exists(cached(".png")));  // so that the next launch fetches it again
   EXPECT_TRUE(fs::exists(cached(".1.png")));
   ASSERT_EQ(log.lines.size(), 1u);
-  EXPECT_TRUE(log.lines[0].starts_with("Cross-promotion icon: unreadable picture com.pub.game.png: not a readable PNG"))
+  EXPECT_TRUE(log.lines[0].starts_with(
+      "Cross-promotion icon: unreadable picture com.pub.game.png: not a readable PNG"))
       << log.lines[0];
 
   // Once the server has a proper picture, the next launch shows it.
@@ -466,7 +471,8 @@ TEST_F(IconTest, EachClassKeepsItsOwnStatics) {
   EXPECT_EQ(MiniADdIcon2_script::miniicon_url, "market://details?id=com.pub.beta");
   EXPECT_EQ(fs::path(alphaTwo->sprite).filename(), "com.pub.alpha.png");
   EXPECT_EQ(fs::path(beta->sprite).filename(), "com.pub.beta.png");
-  EXPECT_FALSE(MiniADdIcon3_script::checkurl || MiniADdIcon4_script::checkurl || MiniADdIcon5_script::checkurl);
+  EXPECT_FALSE(MiniADdIcon3_script::checkurl || MiniADdIcon4_script::checkurl ||
+               MiniADdIcon5_script::checkurl);
 }
 
 TEST_F(IconTest, ShowsOnASpriteRendererOrAMesh) {
@@ -507,7 +513,8 @@ TEST_F(IconTest, ObjectWithoutAVisualRunsTheDownloadAgain) {
   auto& bare = e().scene().create("No visual").addComponent<MiniADdIcon_script>();
   ASSERT_TRUE(runUntil([&] { return MiniADdIcon_script::icon2ok; }));
   EXPECT_FALSE(bare.checkshowadd);
-  EXPECT_EQ(server.requests(), (Lines{kMainPath, kVariant1Path, kVariant2Path, kVariant2Path, kVariant2Path}));
+  EXPECT_EQ(server.requests(),
+            (Lines{kMainPath, kVariant1Path, kVariant2Path, kVariant2Path, kVariant2Path}));
   EXPECT_EQ(engine::Files::readText(cached(".2.png")), variant2Png);
 }
 

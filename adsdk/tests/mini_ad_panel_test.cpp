@@ -55,7 +55,8 @@ struct SlidePanel {
     for (int i = 0; i < frames; ++i) {
       e.frame(kFrame);
       const int slot = shownSlot();
-      if (seen.empty() || seen.back().first != slot) seen.emplace_back(slot, engine::Time::realtimeSinceStartup());
+      if (seen.empty() || seen.back().first != slot)
+        seen.emplace_back(slot, engine::Time::realtimeSinceStartup());
     }
     return seen;
   }

@@ -97,11 +97,14 @@ INSTANTIATE_TEST_SUITE_P(
     ::testing::Values(
         BadCase{"Empty", {}, "empty data"},
         BadCase{"NotAPng", {'G', 'I', 'F', '8', '9', 'a', 0, 0, 0, 0}, "not a readable PNG"},
-        BadCase{"CutInTheHeader", truncated(handMadePng(2, 2, compressedPixels(kRows)), 20), "not a readable PNG"},
-        BadCase{"CutInThePixels", truncated(handMadePng(2, 2, compressedPixels(kRows)), 45), "damaged PNG data"},
+        BadCase{"CutInTheHeader", truncated(handMadePng(2, 2, compressedPixels(kRows)), 20),
+                "not a readable PNG"},
+        BadCase{"CutInThePixels", truncated(handMadePng(2, 2, compressedPixels(kRows)), 45),
+                "damaged PNG data"},
         BadCase{"PixelsNotDeflate", handMadePng(2, 2, Bytes(16, 0xAB)), "damaged PNG data"},
         // 3.6 billion pixels announced in a few dozen bytes: refused before any pixel memory is taken.
-        BadCase{"HugeHeader", handMadePng(60000, 60000, compressedPixels(kRows)), "image of 60000x60000 pixels"},
+        BadCase{"HugeHeader", handMadePng(60000, 60000, compressedPixels(kRows)),
+                "image of 60000x60000 pixels"},
         BadCase{"ZeroWidth", handMadePng(0, 2, compressedPixels(kRows)), "not a readable PNG"}),
     [](const auto& info) { return std::string(info.param.name); });
 

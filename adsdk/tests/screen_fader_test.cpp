@@ -20,7 +20,8 @@ TEST_P(ScreenFaderTest, FadesThePictureInUnscaledTime) {
   const bool onSprite = GetParam();
   engine::Engine e;
   engine::SceneObject& o = e.scene().create("Icon");
-  engine::Color* color = onSprite ? &o.addComponent<SpriteRenderer>().color : &o.addComponent<engine::Image>().color;
+  engine::Color* color =
+      onSprite ? &o.addComponent<SpriteRenderer>().color : &o.addComponent<engine::Image>().color;
   auto& fader = o.addComponent<ScreenFader>();
   e.frame(kFrame);
   EXPECT_TRUE(fader.UnDoFade);
@@ -44,8 +45,9 @@ TEST_P(ScreenFaderTest, FadesThePictureInUnscaledTime) {
   EXPECT_EQ(fader.fadeSpeed, 1.5f);
 }
 
-INSTANTIATE_TEST_SUITE_P(Pictures, ScreenFaderTest, ::testing::Values(true, false),
-                         [](const auto& info) { return std::string(info.param ? "SpriteRenderer" : "UiImage"); });
+INSTANTIATE_TEST_SUITE_P(Pictures, ScreenFaderTest, ::testing::Values(true, false), [](const auto& info) {
+  return std::string(info.param ? "SpriteRenderer" : "UiImage");
+});
 
 }  // namespace
 }  // namespace adsdk
