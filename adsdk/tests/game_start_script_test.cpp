@@ -261,6 +261,18 @@ TEST_F(GameStartScriptTest, OtherBranchSkipsMetaFilesAndLoadsEveryOtherMatch) {
   EXPECT_FALSE(loggedStartingWith("Routine ended by an exception"));
 }
 
+TEST_F(GameStartScriptTest, OtherBranchSkipsOnlyFileNamesHoldingMeta) {
+  // The folder's own path may hold the word; only file names are looked at.
+  engine::Settings::set("platform_branch", "other");
+  assets = tmp / "metadata" / "assets";
+  std::filesystem::create_directories(assets);
+  engine::Files::setAssetFolder(assets);
+  const std::string address = publish(configXml("net"));
+  install(startupXml(address));
+  launch();
+  EXPECT_EQ(GameStartScript::xmlURL, address);
+}
+
 TEST_F(GameStartScriptTest, OtherBranchWithoutBundleIdentifierLoadsNothing) {
   engine::Settings::set("platform_branch", "other");
   engine::Settings::set(kBundleIdentifierSetting, "");
