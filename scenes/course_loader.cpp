@@ -2,9 +2,8 @@
 
 #include <cstdio>
 #include <fstream>
-#include <stdexcept>
-
 #include <nlohmann/json.hpp>
+#include <stdexcept>
 
 #include "course/fail_script.h"
 #include "course/nos.h"
@@ -30,7 +29,9 @@ Vec3 vec3(const json& j) {
 
 Pose pose(const json& j) { return {vec3(j.at("position")), j.at("yaw").get<float>()}; }
 
-Volume volume(const json& j) { return {vec3(j.at("position")), vec3(j.at("size")), j.at("yaw").get<float>()}; }
+Volume volume(const json& j) {
+  return {vec3(j.at("position")), vec3(j.at("size")), j.at("yaw").get<float>()};
+}
 
 SceneObject& trigger(engine::Scene& s, const std::string& name, SceneObject& parent, const Volume& v) {
   auto& o = s.create(name, &parent);
@@ -118,7 +119,8 @@ SceneObject& buildCourse(engine::Scene& s, const CourseData& c, const std::strin
   for (size_t i = 0; i < c.nitros.size(); ++i) {
     const Nitro& n = c.nitros[i];
     auto& o = trigger(s, numbered("Nitro", i), root, {n.pose.position, {10, 3, 2}, n.pose.yaw});
-    o.addComponent<engine::MeshRenderer>(engine::Primitive::Box, Vec3{6, 1.2f, 0.3f}, Color{0.1f, 0.8f, 0.95f});
+    o.addComponent<engine::MeshRenderer>(engine::Primitive::Box, Vec3{6, 1.2f, 0.3f},
+                                         Color{0.1f, 0.8f, 0.95f});
     o.addComponent<course::nos>().Max = n.max;
   }
 

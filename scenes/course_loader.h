@@ -9,19 +9,19 @@
 //   "pieces"         [{"kind": "road"|"ramp"|"bridge"|"wall", "position", "size", "euler", "colour"}]:
 //                    static boxes (full extents, Euler angles in degrees); a road's top face is driven on
 //   "stunts"         [{"start": volume, "end": volume, "viewpoints": [[x, y, z] x 3]}]
-//   "nitros"         [{"position", "yaw", "max"}]: pickups pushing along their heading, widening the view to max
-//   "spikes"         [volume]: spike hazards beside the racing line
-//   "fail_volumes"   [volume]: where leaving the road ends the attempt
-//   "waypoints"      [[x, y, z] ...]: the autopilot's path; the last one lies inside the goal
+//   "nitros"         [{"position", "yaw", "max"}]: pickups pushing along their heading, widening the view to
+//   max "spikes"         [volume]: spike hazards beside the racing line "fail_volumes"   [volume]: where
+//   leaving the road ends the attempt "waypoints"      [[x, y, z] ...]: the autopilot's path; the last one
+//   lies inside the goal
 // where a volume is {"position", "size", "yaw"}.
 #pragma once
 
 #include <string>
 #include <vector>
 
-#include "engine/core/math.h"
 #include "engine/core/behaviour.h"
 #include "engine/core/color.h"
+#include "engine/core/math.h"
 
 namespace engine {
 class Scene;
@@ -36,27 +36,27 @@ struct Pose {
 };
 
 struct Volume {
-  engine::Vec3 position{};  // centre (m, world)
+  engine::Vec3 position{};     // centre (m, world)
   engine::Vec3 size{1, 1, 1};  // full extents (m)
   float yaw = 0;               // (deg)
 };
 
 struct CoursePiece {
-  std::string kind;          // road, ramp, bridge or wall
-  engine::Vec3 position{};   // centre (m, world)
+  std::string kind;            // road, ramp, bridge or wall
+  engine::Vec3 position{};     // centre (m, world)
   engine::Vec3 size{1, 1, 1};  // full extents (m)
-  engine::Vec3 euler{};      // (deg)
+  engine::Vec3 euler{};        // (deg)
   engine::Color colour{0.3f, 0.3f, 0.3f};
 };
 
 struct Stunt {
-  Volume start;  // tagged "start_stunt"
-  Volume end;    // tagged "End_stunt"
+  Volume start;                          // tagged "start_stunt"
+  Volume end;                            // tagged "End_stunt"
   std::vector<engine::Vec3> viewpoints;  // three camera points (m, world)
 };
 
 struct Nitro {
-  Pose pose;    // the push goes along the heading
+  Pose pose;     // the push goes along the heading
   int max = 75;  // field of view at which the widening ends (deg)
 };
 

@@ -6,12 +6,12 @@
 #include <vector>
 
 #include "course/camorbit.h"
+#include "course/fail_script.h"
 #include "course/newone.h"
 #include "course/parking_bar_script.h"
 #include "course/player_car.h"
 #include "course/pplayer.h"
 #include "course/smooth_follow1.h"
-#include "course/fail_script.h"
 #include "driving/play_ui.h"
 #include "driving/progress_keys.h"
 #include "engine/base/files.h"
@@ -36,11 +36,11 @@
 
 namespace scenes {
 
+using driving::PlayUI;
 using engine::Color;
 using engine::SceneObject;
 using engine::Vec2;
 using engine::Vec3;
-using driving::PlayUI;
 
 void FollowDrivenVehicle::update() {
   auto* follow = object().getComponent<vehicle::VehicleCamera>();
@@ -72,8 +72,8 @@ const Vec3 kUnplacedGoal{0, -1000, 0};  // where a goal with no course stays (m)
 
 // ---- widgets ----------------------------------------------------------------
 
-SceneObject& widget(engine::Scene& s, const std::string& name, SceneObject& parent, Vec2 anchor, Vec2 position,
-                    Vec2 size) {
+SceneObject& widget(engine::Scene& s, const std::string& name, SceneObject& parent, Vec2 anchor,
+                    Vec2 position, Vec2 size) {
   auto& o = s.create(name, &parent);
   o.addComponent<engine::RectTransform>().place(anchor, position, size);
   return o;
@@ -86,8 +86,8 @@ SceneObject& panel(engine::Scene& s, const std::string& name, SceneObject& paren
   return o;
 }
 
-engine::Text& label(engine::Scene& s, const std::string& name, SceneObject& parent, Vec2 anchor, Vec2 position,
-                    Vec2 size, const std::string& text, float fontSize = 28) {
+engine::Text& label(engine::Scene& s, const std::string& name, SceneObject& parent, Vec2 anchor,
+                    Vec2 position, Vec2 size, const std::string& text, float fontSize = 28) {
   auto& o = widget(s, name, parent, anchor, position, size);
   auto& t = o.addComponent<engine::Text>();
   t.text = text;
@@ -97,8 +97,8 @@ engine::Text& label(engine::Scene& s, const std::string& name, SceneObject& pare
   return t;
 }
 
-SceneObject& button(engine::Scene& s, const std::string& name, SceneObject& parent, Vec2 anchor, Vec2 position,
-                    Vec2 size, const std::string& caption, std::function<void()> action,
+SceneObject& button(engine::Scene& s, const std::string& name, SceneObject& parent, Vec2 anchor,
+                    Vec2 position, Vec2 size, const std::string& caption, std::function<void()> action,
                     Color colour = Color{0.16f, 0.50f, 0.78f}) {
   auto& o = widget(s, name, parent, anchor, position, size);
   o.addComponent<engine::Image>().color = colour;
@@ -127,8 +127,8 @@ engine::Slider& tallyBar(engine::Scene& s, const std::string& name, SceneObject&
   return bar;
 }
 
-SceneObject& staticBox(engine::Scene& s, const std::string& name, SceneObject* parent, Vec3 localPosition, Vec3 size,
-                       Color colour) {
+SceneObject& staticBox(engine::Scene& s, const std::string& name, SceneObject* parent, Vec3 localPosition,
+                       Vec3 size, Color colour) {
   auto& o = s.create(name, parent);
   o.transform.setLocalPosition(localPosition);
   o.addComponent<engine::MeshRenderer>(engine::Primitive::Box, size, colour);
@@ -188,10 +188,11 @@ Ui buildUi(engine::Scene& s) {
   auto& room = s.create("CarSelectionPanel", &canvas);
   room.addComponent<engine::RectTransform>().stretch();
   ui.selectionPanel = &room;
-  button(s, "previousbtn", room, {0, 0.5f}, {90, 0}, {120, 120}, "<", onController(&PlayUI::PreviousModleBtn));
+  button(s, "previousbtn", room, {0, 0.5f}, {90, 0}, {120, 120}, "<",
+         onController(&PlayUI::PreviousModleBtn));
   button(s, "nextbtn", room, {1, 0.5f}, {-90, 0}, {120, 120}, ">", onController(&PlayUI::NextModleBtn));
-  ui.buyButton = &button(s, "buybtn", room, {0.5f, 0}, {-160, 80}, {260, 80}, "BUY", onController(&PlayUI::buyCars),
-                         Color{0.85f, 0.55f, 0.10f});
+  ui.buyButton = &button(s, "buybtn", room, {0.5f, 0}, {-160, 80}, {260, 80}, "BUY",
+                         onController(&PlayUI::buyCars), Color{0.85f, 0.55f, 0.10f});
   ui.buyButton->setActive(false);  // the stored model is always an owned one
   ui.selectButton = &button(s, "Selectbtn", room, {0.5f, 0}, {160, 80}, {260, 80}, "SELECT",
                             onController(&PlayUI::ModleSelctionBtn), Color{0.16f, 0.62f, 0.30f});
@@ -203,7 +204,8 @@ Ui buildUi(engine::Scene& s) {
   ui.lockImage = &lock;
   ui.purchasedText = &label(s, "PurchasedText", room, {0.5f, 1}, {0, -120}, {600, 60}, "Purchased!").object();
   ui.purchasedText->setActive(false);
-  ui.lowCashText = &label(s, "LowCashText", room, {0.5f, 1}, {0, -120}, {600, 60}, "Not enough coins").object();
+  ui.lowCashText =
+      &label(s, "LowCashText", room, {0.5f, 1}, {0, -120}, {600, 60}, "Not enough coins").object();
   ui.lowCashText->setActive(false);
 
   // Driving controls: pedals, steering, pause, the camera pull-in, the vehicle-control button.
@@ -222,7 +224,8 @@ Ui buildUi(engine::Scene& s) {
                          Pedal{"Throttlebtn", {1, 0}, {-90, 110}, "GO", "Throttle", 1},
                          Pedal{"Brakebtn", {1, 0}, {-230, 90}, "BRAKE", "Throttle", -1},
                          Pedal{"Handbrakebtn", {1, 0}, {-230, 220}, "P", "Handbrake", 1}}) {
-    auto& b = button(s, p.name, rc, p.anchor, p.position, {120, 120}, p.caption, nullptr, Color{1, 1, 1, 0.35f});
+    auto& b =
+        button(s, p.name, rc, p.anchor, p.position, {120, 120}, p.caption, nullptr, Color{1, 1, 1, 0.35f});
     auto& hold = b.addComponent<HoldAxisButton>();
     hold.axis = p.axis;
     hold.value = p.value;
@@ -269,7 +272,8 @@ Ui buildUi(engine::Scene& s) {
   auto& pause = panel(s, "PausePanel", outer, Color{0, 0, 0, 0.6f});
   label(s, "Title", pause, {0.5f, 0.5f}, {0, 150}, {600, 80}, "PAUSED", 48);
   button(s, "resumebtn", pause, {0.5f, 0.5f}, {0, 30}, {300, 80}, "RESUME", onController(&PlayUI::OnResume));
-  button(s, "restartbtn", pause, {0.5f, 0.5f}, {0, -70}, {300, 80}, "RESTART", onController(&PlayUI::OnRestart));
+  button(s, "restartbtn", pause, {0.5f, 0.5f}, {0, -70}, {300, 80}, "RESTART",
+         onController(&PlayUI::OnRestart));
   button(s, "homebtn", pause, {0.5f, 0.5f}, {0, -170}, {300, 80}, "HOME", onController(&PlayUI::OnHome));
   pause.setActive(false);
   ui.pausePanel = &pause;
@@ -303,8 +307,10 @@ Ui buildUi(engine::Scene& s) {
   ui.cashEarned = &label(s, "cashEarned", complete, {0.5f, 0.5f}, {0, 80}, {400, 60}, "", 40);
   button(s, "CompleteRestartbtn", complete, {0.5f, 0.5f}, {-340, -80}, {300, 80}, "RESTART",
          onController(&PlayUI::OnCompleteRestart));
-  button(s, "CompleteHomebtn", complete, {0.5f, 0.5f}, {0, -80}, {300, 80}, "HOME", onController(&PlayUI::OnHome));
-  button(s, "Nextlevelbtn", complete, {0.5f, 0.5f}, {340, -80}, {300, 80}, "NEXT", onController(&PlayUI::OnNext));
+  button(s, "CompleteHomebtn", complete, {0.5f, 0.5f}, {0, -80}, {300, 80}, "HOME",
+         onController(&PlayUI::OnHome));
+  button(s, "Nextlevelbtn", complete, {0.5f, 0.5f}, {340, -80}, {300, 80}, "NEXT",
+         onController(&PlayUI::OnNext));
   complete.setActive(false);
   ui.completePanel = &complete;
 
@@ -348,7 +354,8 @@ SceneObject& buildGoal(engine::Scene& s, const Ui& ui, SceneObject& rccam) {
   anim.setBool("cal", true);
 
   auto& effect = s.create("shashka", &goal);
-  effect.addComponent<engine::MeshRenderer>(engine::Primitive::Sphere, Vec3{6, 6, 6}, Color{1, 0.9f, 0.3f, 0.5f});
+  effect.addComponent<engine::MeshRenderer>(engine::Primitive::Sphere, Vec3{6, 6, 6},
+                                            Color{1, 0.9f, 0.3f, 0.5f});
   effect.setActive(false);
 
   auto& finish = camera(s, "finalCam", &goal);
@@ -381,7 +388,8 @@ SceneObject& buildGoal(engine::Scene& s, const Ui& ui, SceneObject& rccam) {
 void buildGamePlayScene(engine::Scene& s) {
   const std::string assets = engine::Files::assetFolder().string();
   std::vector<CourseData> courses;
-  for (int level = 0; level < PlayUI::kLevelCount; ++level) courses.push_back(loadCourse(coursePath(assets, level)));
+  for (int level = 0; level < PlayUI::kLevelCount; ++level)
+    courses.push_back(loadCourse(coursePath(assets, level)));
   const std::vector<VehicleModel> models = loadVehicleModels(assets + "/vehicles.json");
 
   // The level about to be laid out: vehicles and garage stand at its start.
@@ -465,14 +473,16 @@ void buildGamePlayScene(engine::Scene& s) {
     v.transform.setPositionAndRotation(start.position, yaw(start.yaw));
 
     auto& blast = s.create("Blast", &v);
-    blast.addComponent<engine::MeshRenderer>(engine::Primitive::Sphere, Vec3{5, 5, 5}, Color{1, 0.45f, 0.1f, 0.6f});
+    blast.addComponent<engine::MeshRenderer>(engine::Primitive::Sphere, Vec3{5, 5, 5},
+                                             Color{1, 0.45f, 0.1f, 0.6f});
     blast.setActive(false);
 
     auto& stunt = v.addComponent<course::player_Car>();
     stunt.Player_Car_Camera = &rccam;
     if (firstStunt) {
       // Each stunt's start volume hands over its own points; these are the first stunt's.
-      auto* views = roots[static_cast<size_t>(stored)]->findChild("StuntStart 0")->getComponent<StuntViewpoints>();
+      auto* views =
+          roots[static_cast<size_t>(stored)]->findChild("StuntStart 0")->getComponent<StuntViewpoints>();
       stunt.stunt_point_One = views->one;
       stunt.Stunt_Point_Two = views->two;
       stunt.Stunt_Point_Three = views->three;

@@ -21,7 +21,8 @@ class Scene;
 namespace scenes {
 
 inline constexpr const char* kGamePlayScene = "GamePlay";
-inline constexpr float kDefaultBoundaryY = -260;  // top of the boundary volume below every course but 12 and 14 (m)
+inline constexpr float kDefaultBoundaryY =
+    -260;  // top of the boundary volume below every course but 12 and 14 (m)
 
 void buildGamePlayScene(engine::Scene& scene);
 

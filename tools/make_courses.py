@@ -27,7 +27,7 @@ GOAL_ABOVE_ROAD = 1.5  # the goal volume's centre above the road surface (m)
 DEFAULT_BOUNDARY_Y = -260.0  # top of the boundary volume unless a level moves it (m)
 LOWERED_BOUNDARY_Y = {12: -400.0, 14: -350.0}
 
-# Goal positions and headings of the level table; levels 0 and 3 take theirs
+# Where each level puts its parking goal, and its heading; levels 0 and 3 take theirs
 # from the scene's goal placements 0 and 3, which these courses define.
 GOALS = {
     0: ((0.0, 0.0, 0.0), 180),  # placement 0 (heading of the goal: yaw 180)

@@ -2,17 +2,15 @@
 // with the autopilot from the showroom to the parking goal, and the trace
 // shows the completion, the stored progress and the coins paid.
 #include <gtest/gtest.h>
-
 #include <sys/wait.h>
 #include <unistd.h>
 
 #include <cstdlib>
 #include <filesystem>
 #include <fstream>
+#include <nlohmann/json.hpp>
 #include <string>
 #include <vector>
-
-#include <nlohmann/json.hpp>
 
 namespace {
 
@@ -53,10 +51,10 @@ class CompletesLevel : public ::testing::TestWithParam<Drive> {
 
   std::vector<json> run(const json& scenario) {
     std::ofstream(dir_ / "scenario.json") << scenario.dump();
-    const std::string cmd = (fs::path(BY_BIN_DIR) / "brambleyard").string() + " --headless --data " +
-                            (dir_ / "data").string() + " --assets " + assets().string() + " --scenario " +
-                            (dir_ / "scenario.json").string() + " --trace " + (dir_ / "trace.jsonl").string() +
-                            " 2>" + (dir_ / "stderr.txt").string() + " >/dev/null";
+    const std::string cmd =
+        (fs::path(BY_BIN_DIR) / "brambleyard").string() + " --headless --data " + (dir_ / "data").string() +
+        " --assets " + assets().string() + " --scenario " + (dir_ / "scenario.json").string() + " --trace " +
+        (dir_ / "trace.jsonl").string() + " 2>" + (dir_ / "stderr.txt").string() + " >/dev/null";
     const int status = std::system(cmd.c_str());
     EXPECT_TRUE(WIFEXITED(status) && WEXITSTATUS(status) == 0) << std::ifstream(dir_ / "stderr.txt").rdbuf();
     std::vector<json> trace;
@@ -103,7 +101,8 @@ TEST_P(CompletesLevel, AutopilotParksAndIsPaid) {
   // The model chosen is the one that drove.
   const std::string name = readJson(assets() / "vehicles.json")["vehicles"][model]["name"];
   const json& active = end["active"];
-  EXPECT_NE(std::find(active.begin(), active.end(), name), active.end()) << name << " is not the vehicle shown";
+  EXPECT_NE(std::find(active.begin(), active.end(), name), active.end())
+      << name << " is not the vehicle shown";
 
   // Progress: the next level is stored and unlocked.
   EXPECT_EQ(end["prefs"]["level_number"], level + 1);

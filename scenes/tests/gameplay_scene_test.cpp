@@ -2,8 +2,9 @@
 // table puts it with the course's road under it, that course alone switched
 // on, the showroom up, the stored model standing at the course start, and the
 // course boundary below every road of the course.
-#include <gtest/gtest.h>
+#include "scenes/gameplay_scene.h"
 
+#include <gtest/gtest.h>
 #include <unistd.h>
 
 #include <algorithm>
@@ -18,7 +19,7 @@
 #include "engine/physics/collider.h"
 #include "engine/physics/physics_world.h"
 #include "engine/prefs/prefs.h"
-#include "scenes/gameplay_scene.h"
+#include "scenes/course_loader.h"
 #include "scenes/scenes.h"
 #include "vehicle/autopilot.h"
 
@@ -36,7 +37,8 @@ struct Layout {
 };
 void PrintTo(const Layout& l, std::ostream* os) { *os << "level " << l.level; }
 
-// The level table. Level 0 turns its placement's goal to 180; level 3 takes the placement's turn as well.
+// Where each level puts its goal. Level 0 turns its placement's goal to 180; level 3 takes the placement's
+// turn as well.
 const Layout kLayouts[] = {
     {0, {}, 180, scenes::kDefaultBoundaryY},
     {1, Vec3{1165, -31, 28.6f}, 180, scenes::kDefaultBoundaryY},
@@ -140,7 +142,10 @@ TEST_P(GamePlayScene, LaysOutTheStoredLevel) {
   EXPECT_EQ(vehicle, ui->CarModle[static_cast<size_t>(model)]);
   EXPECT_EQ(e_.findAllWithTag("Player").size(), 1u);
   const Vec3 start = vehicle->transform.position();
-  EXPECT_LT(flatDistance(start, named("garage").transform.position()), 0.5f);
+  const scenes::CourseData course =
+      scenes::loadCourse(scenes::coursePath((fs::path(BY_SOURCE_DIR) / "assets").string(), L.level));
+  EXPECT_LT(flatDistance(start, course.start.position), 0.01f);
+  EXPECT_LT(flatDistance(start, named("garage").transform.position()), 0.01f);
   const auto down = engine::PhysicsWorld::of(e_).raycast(start, {0, -1, 0}, 4);
   ASSERT_TRUE(down.has_value()) << "no road under the start";
   auto* pilot = vehicle->getComponent<vehicle::Autopilot>();
@@ -161,8 +166,9 @@ TEST_P(GamePlayScene, LaysOutTheStoredLevel) {
     for (float sx : {-0.5f, 0.5f})
       for (float sy : {-0.5f, 0.5f})
         for (float sz : {-0.5f, 0.5f})
-          lowest = std::min(lowest, t.transformPoint(box->center + Vec3{sx * box->size.x, sy * box->size.y,
-                                                                         sz * box->size.z}).y);
+          lowest = std::min(
+              lowest,
+              t.transformPoint(box->center + Vec3{sx * box->size.x, sy * box->size.y, sz * box->size.z}).y);
     EXPECT_GT(lowest, L.boundaryY) << box->object().name << " reaches into the boundary";
   }
 }
