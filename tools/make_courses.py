@@ -138,7 +138,8 @@ def parse(text, final_heading, length):
     scale = max(0.3, (length - fixed) / scalable)
     for k, (op, args) in enumerate(modules):
         if op in ("S", "O", "B", "K", "G", "U", "D") and k > 0:
-            args[0] = max(30.0, round(args[0] * scale, 1))
+            # Open stretches stay long enough for fail strips clear of the corners.
+            args[0] = max(60.0 if op == "O" else 30.0, round(args[0] * scale, 1))
             if op in ("U", "D"):
                 args[1] = round(args[1] * scale, 2)
     total_turn = sum(args[0] for op, args in modules if op == "T")
@@ -250,7 +251,7 @@ def build(level):
                 pieces.append({"kind": "wall", "position": rnd(pos), "size": rnd([0.6, 0.8, total]),
                                "euler": rnd([0, leg.heading, 0]), "colour": WALL})
         # Fail volumes: beside open legs, under bridges and the stunt hump.
-        if leg.kind == "open" and hl >= 40:
+        if leg.kind == "open" and hl >= 50:
             for side in (-1, 1):
                 pos = add(add(mid, right, side * (ROAD_WIDTH / 2 + 4.5)), (0, 1.5, 0))
                 fails.append({"position": rnd(pos), "size": rnd([5, 4, hl - 24]), "yaw": round(leg.heading, 4)})
@@ -263,8 +264,9 @@ def build(level):
             nitros.append({"position": rnd(pos), "yaw": round(leg.heading, 4), "max": 75})
         if "spikes" in leg.extra:
             side = leg.extra["spikes"]
-            pos = add(add(add(leg.a, d, hl / 2), right, side * (ROAD_WIDTH / 2 - 1.6)), (0, 0.3, 0))
-            spikes.append({"position": rnd(pos), "size": [2.4, 0.6, 4.0], "yaw": round(leg.heading, 4)})
+            # Tall enough to reach the vehicle's body, which rides well above the road on its wheels.
+            pos = add(add(add(leg.a, d, hl / 2), right, side * (ROAD_WIDTH / 2 - 1.6)), (0, 1.3, 0))
+            spikes.append({"position": rnd(pos), "size": [2.4, 2.6, 4.0], "yaw": round(leg.heading, 4)})
         tag = leg.extra.get("stunt")
         if tag == "up":
             stunt = {"start": {"position": rnd(add(leg.a, (0, 2, 0))), "size": [ROAD_WIDTH, 4, 2],
