@@ -68,7 +68,6 @@ namespace {
 
 constexpr float kGoalAboveRoad = 1.5f;  // the goal volume's centre above the road (m); the course data agrees
 const Vec3 kGoalSize{10, 4, 14};        // the parking bay: width, height, length along its heading (m)
-const Vec3 kUnplacedGoal{0, -1000, 0};  // where a goal with no course stays (m)
 
 // ---- widgets ----------------------------------------------------------------
 
@@ -343,7 +342,6 @@ SceneObject& buildGarage(engine::Scene& s, const Pose& start) {
 
 SceneObject& buildGoal(engine::Scene& s, const Ui& ui, SceneObject& rccam) {
   auto& goal = s.create("Endpoint");
-  goal.transform.setPosition(kUnplacedGoal);
   auto& volume = goal.addComponent<engine::BoxCollider>();
   volume.isTrigger = true;
   volume.size = kGoalSize;
@@ -431,6 +429,7 @@ void buildGamePlayScene(engine::Scene& s) {
     p.transform.setPositionAndRotation(at.position, yaw(at.yaw));
     placements.push_back(&p);
   }
+  // Where the goal stays when the stored level has no course: level 0's place.
   goal.transform.setPositionAndRotation(placements[0]->transform.position(), yaw(180));
 
   auto& boundary = s.create("boundery");
