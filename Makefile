@@ -3,9 +3,10 @@
 JOBS ?= $(shell nproc)
 BUILD ?= build
 ASAN_BUILD ?= build-asan
+FUZZ_BUILD ?= build-fuzz
 CMAKE_FLAGS ?=
 
-.PHONY: play test deps build build-asan test-plain test-asan clean
+.PHONY: play test deps build build-asan test-plain test-asan test-fuzz clean
 
 deps:
 	@bash tools/install-deps.sh
@@ -29,7 +30,11 @@ test-plain: build
 test-asan: build-asan
 	@bash tools/run-tests.sh $(ASAN_BUILD)
 
-test: test-plain test-asan
+# The ad SDK's libFuzzer targets (clang), a bounded run each; skipped without clang.
+test-fuzz: deps
+	@JOBS=$(JOBS) bash tools/run-fuzz.sh $(FUZZ_BUILD)
+
+test: test-plain test-asan test-fuzz
 
 clean:
-	rm -rf $(BUILD) $(ASAN_BUILD)
+	rm -rf $(BUILD) $(ASAN_BUILD) $(FUZZ_BUILD)

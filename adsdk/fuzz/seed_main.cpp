@@ -1,15 +1,18 @@
-// A plain driver for the fuzz entry, for compilers without libFuzzer: runs it over
+// A plain driver for a fuzz entry, for compilers without libFuzzer: runs it over
 // the files named on the command line (folders: every file in them) and reports
-// how many inputs it ran. Fails only if a path cannot be read, so a crash or a
-// sanitizer report is the only other way for it to fail.
+// how many inputs it ran; LLVMFuzzerInitialize runs first when the entry has
+// one. Fails only if a path cannot be read, so a crash, an escaping exception
+// or a sanitizer report is the only other way for it to fail.
 #include <cstdint>
 #include <cstdio>
 #include <filesystem>
 #include <fstream>
 #include <iterator>
+#include <string>
 #include <vector>
 
 extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size);
+extern "C" __attribute__((weak)) int LLVMFuzzerInitialize(int* argc, char*** argv);
 
 namespace {
 
@@ -24,6 +27,8 @@ bool runFile(const std::filesystem::path& path) {
 }  // namespace
 
 int main(int argc, char** argv) {
+  const std::string name = std::filesystem::path(argv[0]).filename().string();
+  if (LLVMFuzzerInitialize != nullptr) LLVMFuzzerInitialize(&argc, &argv);
   int runs = 0;
   for (int i = 1; i < argc; ++i) {
     const std::filesystem::path arg = argv[i];
@@ -37,12 +42,12 @@ int main(int argc, char** argv) {
     }
     for (const auto& file : files) {
       if (!runFile(file)) {
-        std::fprintf(stderr, "fuzz-decipher-seeds: cannot read %s\n", file.string().c_str());
+        std::fprintf(stderr, "%s: cannot read %s\n", name.c_str(), file.string().c_str());
         return 1;
       }
       ++runs;
     }
   }
-  std::printf("fuzz-decipher-seeds: %d inputs run\n", runs);
+  std::printf("%s: %d inputs run\n", name.c_str(), runs);
   return 0;
 }
