@@ -10,6 +10,7 @@
 #include <algorithm>
 #include <fstream>
 #include <optional>
+#include <ostream>
 #include <string>
 #include <vector>
 
@@ -203,6 +204,8 @@ struct BadDocument {
   const char* plain;       // its text; "@" stands for a valid configuration address
   bool logged;             // an error line ends the routine
 };
+
+void PrintTo(const BadDocument& c, std::ostream* os) { *os << c.name; }
 
 class UnreadableStartupDocument : public GameStartScriptTest,
                                   public ::testing::WithParamInterface<BadDocument> {};

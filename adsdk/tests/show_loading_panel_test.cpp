@@ -8,6 +8,7 @@
 #include <gtest/gtest.h>
 
 #include <optional>
+#include <ostream>
 #include <string>
 #include <vector>
 
@@ -117,6 +118,8 @@ struct StepCase {
   int buttonsPref, levelPref;
   bool dialog;
 };
+
+void PrintTo(const StepCase& c, std::ostream* os) { *os << c.name; }
 
 class ConfigurationStep : public ShowLoadingPanelTest, public ::testing::WithParamInterface<StepCase> {};
 
@@ -237,6 +240,8 @@ struct ButtonCase {
   std::optional<std::string> forced;  // ForceDownloadNewGameOnCancelButtonClick
   bool storeOpened;
 };
+
+void PrintTo(const ButtonCase& c, std::ostream* os) { *os << c.name; }
 
 class DialogButton : public ShowLoadingPanelTest, public ::testing::WithParamInterface<ButtonCase> {};
 

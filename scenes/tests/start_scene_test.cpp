@@ -9,6 +9,7 @@
 
 #include <algorithm>
 #include <optional>
+#include <ostream>
 #include <string>
 #include <vector>
 
@@ -149,6 +150,8 @@ struct WaitCase {
   double seconds;
 };
 
+void PrintTo(const WaitCase& c, std::ostream* os) { *os << c.name; }
+
 class ConfiguredWait : public StartSceneTest, public ::testing::WithParamInterface<WaitCase> {};
 
 TEST_P(ConfiguredWait, LeavesThatLongAfterTheSdkIsUp) {
@@ -199,6 +202,8 @@ struct ButtonCase {
   const char* forced;  // ForceDownloadNewGameOnCancelButtonClick
   bool storeOpened;
 };
+
+void PrintTo(const ButtonCase& c, std::ostream* os) { *os << c.name; }
 
 class NewVersionDialog : public StartSceneTest, public ::testing::WithParamInterface<ButtonCase> {};
 
