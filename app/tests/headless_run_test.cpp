@@ -69,6 +69,7 @@ class HeadlessRun : public ::testing::Test {
 
 TEST_F(HeadlessRun, SampleScenarioDrivesTheDemoToItsFinish) {
   const RunResult r = run(R"({"network":"offline","steps":[
+      {"load":"Demo"},
       {"prefs":{"cashin":5,"name":"Ada"}},
       {"frames":3},
       {"click":"AutopilotButton"},
@@ -79,9 +80,11 @@ TEST_F(HeadlessRun, SampleScenarioDrivesTheDemoToItsFinish) {
   for (const auto& line : r.trace)
     for (const char* field : {"frame", "time", "real", "kind"}) ASSERT_TRUE(line.contains(field)) << line.dump();
 
+  // The run starts at the first scene of the build, then the scenario loads the demo.
   const auto scenes = ofKind(r, "scene");
-  ASSERT_FALSE(scenes.empty());
-  EXPECT_EQ(scenes.front()["name"], "Demo");
+  ASSERT_EQ(scenes.size(), 2u);
+  EXPECT_EQ(scenes[0]["name"], "Start");
+  EXPECT_EQ(scenes[1]["name"], "Demo");
 
   const auto prefs = ofKind(r, "pref");
   ASSERT_GE(prefs.size(), 2u);
@@ -107,7 +110,7 @@ TEST_F(HeadlessRun, SampleScenarioDrivesTheDemoToItsFinish) {
 }
 
 TEST_F(HeadlessRun, SameSeedSameTrace) {
-  const std::string scenario = R"({"steps":[{"autopilot":true},{"run":4},{"dump":"d"}]})";
+  const std::string scenario = R"({"steps":[{"load":"Demo"},{"autopilot":true},{"run":4},{"dump":"d"}]})";
   const RunResult a = run(scenario, {"--seed", "7"});
   fs::remove_all(dir_ / "data");
   const RunResult b = run(scenario, {"--seed", "7"});
@@ -142,8 +145,8 @@ INSTANTIATE_TEST_SUITE_P(
                "scenario: step 1 (call): no operation VehicleController.fly", false},
         BadRun{"MissingButtonAtRunTime", R"({"steps":[{"frames":2},{"click":"NoSuchButton"},{"dump":"x"}]})",
                "scenario: step 2 (click): no active button \"NoSuchButton\"", true},
-        BadRun{"MissingTeleportTarget", R"({"steps":[{"teleport":{"object":"Player","to":"Moon"}}]})",
-               "scenario: step 1 (teleport): no active object \"Moon\"", true}),
+        BadRun{"MissingTeleportTarget", R"({"steps":[{"load":"Demo"},{"teleport":{"object":"Player","to":"Moon"}}]})",
+               "scenario: step 2 (teleport): no active object \"Moon\"", true}),
     [](const auto& info) { return std::string(info.param.name); });
 
 TEST_F(HeadlessRun, UnreadableScenarioExitsTwo) {
