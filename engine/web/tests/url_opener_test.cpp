@@ -14,6 +14,7 @@
 #include <vector>
 
 #include "engine/base/log.h"
+#include "engine/base/settings.h"
 
 namespace engine {
 namespace {
@@ -31,6 +32,15 @@ class OpenerFixture : public ::testing::Test {
     Log::detach(sink);
     Log::setStderr(true);
     UrlOpener::setHandler({});
+    UrlOpener::setMarketHandlerQuery({});
+    Settings::clear();
+  }
+
+  // The shipped store pages, and whether the desktop "has" a market: handler.
+  void storeSettings(bool hasMarketHandler) {
+    Settings::set(kStoreWebUrlSetting, "https://play.google.com/store/apps/details?id=");
+    Settings::set(kStoreWebDevUrlSetting, "https://play.google.com/store/apps/dev?id=");
+    UrlOpener::setMarketHandlerQuery([hasMarketHandler] { return hasMarketHandler; });
   }
 
   int sink = 0;
@@ -85,6 +95,80 @@ TEST_P(OpenTest, AcceptsOnlyWebAndStoreLinks) {
 INSTANTIATE_TEST_SUITE_P(Cases, OpenTest, ::testing::ValuesIn(kOpenCases),
                          [](const auto& info) { return std::string(info.param.name); });
 
+struct StoreCase {
+  const char* name;
+  std::string url;
+  std::optional<std::string> web;  // nothing: refused with `logLine`
+  std::string logLine;
+};
+
+void PrintTo(const StoreCase& c, std::ostream* os) { *os << c.name; }
+
+const StoreCase kStoreCases[] = {
+    {"Details", "market://details?id=com.example.game",
+     "https://play.google.com/store/apps/details?id=com.example.game", ""},
+    {"Developer", "market://dev?id=Brambleyard+Games",
+     "https://play.google.com/store/apps/dev?id=Brambleyard+Games", ""},
+    {"SchemeAndTargetWithoutCase", "MARKET://Details?id=com.example.Game",
+     "https://play.google.com/store/apps/details?id=com.example.Game", ""},
+    {"IdFirstOtherParametersKept", "market://details?referrer=utm%3Dx&id=com.example.game&hl=de",
+     "https://play.google.com/store/apps/details?id=com.example.game&referrer=utm%3Dx&hl=de", ""},
+    {"FragmentDropped", "market://details?id=com.example.game#reviews",
+     "https://play.google.com/store/apps/details?id=com.example.game", ""},
+    {"WebLinkUntouched", "https://example.com/market://details?id=x",
+     "https://example.com/market://details?id=x", ""},
+    {"NoId", "market://details?hl=de", std::nullopt, "URL refused: market link without an id"},
+    {"EmptyId", "market://details?id=", std::nullopt, "URL refused: market link without an id"},
+    {"IdPrefixIsNotId", "market://details?idx=com.example.game", std::nullopt,
+     "URL refused: market link without an id"},
+    {"Search", "market://search?q=trucks", std::nullopt, "URL refused: market link without a web page"},
+    {"NoSlashes", "market:details?id=com.example.game", std::nullopt,
+     "URL refused: market link without a web page"},
+};
+
+class StoreLinkTest : public OpenerFixture, public ::testing::WithParamInterface<StoreCase> {};
+
+TEST_P(StoreLinkTest, WithoutMarketHandlerGoesToTheWebPage) {
+  const StoreCase& c = GetParam();
+  storeSettings(false);
+  std::string why;
+  EXPECT_EQ(UrlOpener::desktopUrl(c.url, &why), c.web);
+  if (!c.web) {
+    EXPECT_EQ(why, c.logLine);
+  }
+}
+
+TEST_P(StoreLinkTest, WithMarketHandlerStaysAsGiven) {
+  const StoreCase& c = GetParam();
+  storeSettings(true);
+  EXPECT_EQ(UrlOpener::desktopUrl(c.url), c.url);
+}
+
+INSTANTIATE_TEST_SUITE_P(Cases, StoreLinkTest, ::testing::ValuesIn(kStoreCases),
+                         [](const auto& info) { return std::string(info.param.name); });
+
+TEST_F(OpenerFixture, InstalledHandlerHearsTheMarketLinkAsAsked) {
+  storeSettings(false);
+  std::vector<std::string> opened;
+  UrlOpener::setHandler([&](const std::string& url) { opened.push_back(url); });
+  EXPECT_TRUE(UrlOpener::open("market://details?id=com.example.game"));
+  EXPECT_EQ(opened, std::vector<std::string>{"market://details?id=com.example.game"});
+}
+
+TEST_F(OpenerFixture, MissingOrNonWebStorePageSettingIsNamed) {
+  UrlOpener::setMarketHandlerQuery([] { return false; });
+  std::string why;
+  EXPECT_EQ(UrlOpener::desktopUrl("market://details?id=a.b", &why), std::nullopt);
+  EXPECT_EQ(why, "URL opener: no web page for market links, setting \"store_web_url\" is not set");
+  Settings::set(kStoreWebDevUrlSetting, "javascript:alert(");
+  EXPECT_EQ(UrlOpener::desktopUrl("market://dev?id=a", &why), std::nullopt);
+  EXPECT_EQ(why, "URL opener: setting \"store_web_dev_url\" is not a web address");
+  // Refused by open() with that line, nothing started.
+  lines.clear();
+  EXPECT_FALSE(UrlOpener::open("market://dev?id=a"));
+  EXPECT_EQ(lines, std::vector<std::string>{why});
+}
+
 // Without a handler the opener starts "xdg-open" from PATH; these tests put a
 // fake one (or none) first on PATH.
 class SpawnTest : public OpenerFixture {
@@ -96,6 +180,7 @@ class SpawnTest : public OpenerFixture {
     const char* path = std::getenv("PATH");
     savedPath = path ? path : "";
     setenv("PATH", dir.c_str(), 1);
+    UrlOpener::setMarketHandlerQuery({});  // ask the fake xdg-mime afresh
   }
   void TearDown() override {
     setenv("PATH", savedPath.c_str(), 1);
@@ -115,6 +200,22 @@ class SpawnTest : public OpenerFixture {
         << "printf '%s\\n' \"$$\" \"$#\" \"$1\" \"$in\" \"$out\" \"$err\" > " << (dir / "out.tmp") << "\n"
         << "mv " << (dir / "out.tmp") << ' ' << (dir / "out") << "\n";
     fs::permissions(script, fs::perms::owner_all);
+  }
+
+  // The fake records its arguments, one call a line, then runs `body`.
+  void installFakeXdgMime(const std::string& body) {
+    const fs::path script = dir / "xdg-mime";
+    std::ofstream(script) << "#!/bin/sh\n"
+                          << "echo \"$@\" >> " << (dir / "mime-calls") << "\n"
+                          << body << "\n";
+    fs::permissions(script, fs::perms::owner_all);
+  }
+
+  std::vector<std::string> readLines(const fs::path& file) {
+    std::ifstream in(file);
+    std::vector<std::string> out;
+    for (std::string line; std::getline(in, line);) out.push_back(line);
+    return out;
   }
 
   std::vector<std::string> waitForRecord() {
@@ -164,6 +265,45 @@ TEST_F(SpawnTest, PassesTheUrlAsOneArgumentWithoutAShellAndReapsTheChild) {
 TEST_F(SpawnTest, MissingOpenerIsLoggedAndReported) {
   EXPECT_FALSE(UrlOpener::open("https://example.com/"));
   EXPECT_EQ(lines, std::vector<std::string>{"URL opener: xdg-open not found on PATH"});
+}
+
+TEST_F(SpawnTest, MarketLinkBecomesTheWebPageUnlessXdgMimeNamesAHandler) {
+  struct MimeCase {
+    const char* name;
+    const char* body;  // nullptr: no xdg-mime on PATH
+    std::string opened;
+  };
+  const std::string market = "market://details?id=com.example.game";
+  const std::string web = "https://play.google.com/store/apps/details?id=com.example.game";
+  const MimeCase cases[] = {
+      {"NamesAHandler", "echo store-app.desktop", market},
+      {"PrintsNothing", "exit 0", web},
+      {"PrintsOnlyBlanks", "echo '  '", web},
+      {"Fails", "echo store-app.desktop; exit 3", web},
+      {"Missing", nullptr, web},
+  };
+  installFakeOpener();
+  Settings::set(kStoreWebUrlSetting, "https://play.google.com/store/apps/details?id=");
+  for (const MimeCase& c : cases) {
+    SCOPED_TRACE(c.name);
+    fs::remove(dir / "xdg-mime");
+    fs::remove(dir / "mime-calls");
+    if (c.body != nullptr) installFakeXdgMime(c.body);
+    UrlOpener::setMarketHandlerQuery({});
+
+    // Asked once per process: the second link is decided by the kept answer.
+    for (int round = 0; round < 2; ++round) {
+      fs::remove(dir / "out");
+      ASSERT_TRUE(UrlOpener::open(market));
+      const std::vector<std::string> record = waitForRecord();
+      ASSERT_EQ(record.size(), 6u);
+      EXPECT_EQ(record[2], c.opened);
+    }
+    if (c.body != nullptr) {
+      EXPECT_EQ(readLines(dir / "mime-calls"),
+                std::vector<std::string>{"query default x-scheme-handler/market"});
+    }
+  }
 }
 
 }  // namespace
