@@ -30,6 +30,7 @@
 #include "engine/ui/slider.h"
 #include "engine/ui/text.h"
 #include "scenes/course_loader.h"
+#include "scenes/driving_controls.h"
 #include "scenes/vehicle_factory.h"
 #include "vehicle/autopilot.h"
 #include "vehicle/vehicle_camera.h"
@@ -218,6 +219,7 @@ Ui buildUi(engine::Scene& s) {
     const char* axis;
     float value;
   };
+  std::vector<SceneObject*> steerButtons;
   for (const Pedal& p : {Pedal{"SteerLeftbtn", {0, 0}, {90, 90}, "<", "Steer", -1},
                          Pedal{"SteerRightbtn", {0, 0}, {230, 90}, ">", "Steer", 1},
                          Pedal{"Throttlebtn", {1, 0}, {-90, 110}, "GO", "Throttle", 1},
@@ -228,7 +230,15 @@ Ui buildUi(engine::Scene& s) {
     auto& hold = b.addComponent<HoldAxisButton>();
     hold.axis = p.axis;
     hold.value = p.value;
+    if (std::string_view(p.axis) == "Steer") steerButtons.push_back(&b);
   }
+  // The other steering layout: a wheel in the bottom-left corner.
+  auto& wheel = button(s, "SteeringWheel", rc, {0, 0}, {160, 130}, {220, 220}, "( O )", nullptr,
+                       Color{1, 1, 1, 0.35f});
+  wheel.addComponent<SteeringWheel>();
+  auto& layout = rc.addComponent<ControlLayout>();
+  layout.buttonsLayout = steerButtons;
+  layout.wheelLayout = {&wheel};
   button(s, "pausebtn", rc, {1, 1}, {-60, -50}, {90, 70}, "II", onController(&PlayUI::OnPause));
   button(s, "camreversebtn", rc, {1, 1}, {-170, -50}, {110, 70}, "CAM", onController(&PlayUI::cameraReverse));
   ui.carPanelButton = &button(s, "CarcPanellbtn", rc, {0, 1}, {90, -130}, {140, 70}, "TRUCK",
@@ -240,6 +250,16 @@ Ui buildUi(engine::Scene& s) {
   auto& carPanel = widget(s, "CarcPanell", canvas, {0, 0.5f}, {-300, 0}, {560, 420});
   carPanel.addComponent<engine::Image>().color = Color{0.1f, 0.12f, 0.16f, 0.92f};
   label(s, "Title", carPanel, {0.5f, 1}, {0, -40}, {500, 50}, "VEHICLE");
+  label(s, "ControlsHelp", carPanel, {0.5f, 1}, {0, -130}, {520, 120},
+        "Arrows or WASD drive, Space is the handbrake, Esc pauses.\n"
+        "A game controller: triggers drive, left stick steers.\n"
+        "On screen, steer with buttons or with a wheel:",
+        20);
+  auto* controls = &layout;
+  button(s, "ButtonsLayoutbtn", carPanel, {0.5f, 0.5f}, {-120, -40}, {200, 70}, "BUTTONS",
+         [controls] { controls->useButtons(); });
+  button(s, "WheelLayoutbtn", carPanel, {0.5f, 0.5f}, {120, -40}, {200, 70}, "WHEEL",
+         [controls] { controls->useWheel(); });
   button(s, "CarcPanelClosebtn", carPanel, {0.5f, 0}, {0, 60}, {200, 70}, "CLOSE",
          onController(&PlayUI::HideCarCpanel));
   auto& slide = carPanel.addComponent<engine::Animator>();

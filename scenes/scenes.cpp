@@ -8,6 +8,7 @@
 #include "driving/driving_operations.h"
 #include "frontend/mediation_ads.h"
 #include "scenes/demo_scene.h"
+#include "scenes/driving_controls.h"
 #include "scenes/gameplay_scene.h"
 #include "scenes/gui_scene.h"
 #include "scenes/start_scene.h"
@@ -28,6 +29,7 @@ void registerOperations() {
   vehicle::registerVehicleOperations();
   course::registerCourseOperations();
   driving::registerDrivingOperations();
+  registerDrivingControlsOperations();
   adsdk::registerAdsdkOperations();
   adsdk::registerGameStartScriptOperations();
   adsdk::registerShowLoadingPanelOperations();

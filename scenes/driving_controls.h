@@ -1,0 +1,52 @@
+// The on-screen driving controls a player can choose between in the
+// vehicle-control panel: steering buttons or a steering wheel. Pedals, pause
+// and the camera button stay the same in both.
+#pragma once
+
+#include <vector>
+
+#include "engine/core/behaviour.h"
+
+namespace engine {
+class SceneObject;
+}
+
+namespace scenes {
+
+// A wheel under the finger: while it is held, the pointer's sideways offset
+// from its centre, as a share of half its width, is the "Steer" axis (-1..1);
+// the picture turns with it. Let go, and it gives the axis back.
+class SteeringWheel : public engine::Behaviour {
+  BY_BEHAVIOUR(SteeringWheel)
+ public:
+  float maxTurn = 120;  // how far the picture turns at full lock (degrees)
+
+  void update() override;
+  void onDisable() override;
+  float steer() const { return steer_; }
+
+ private:
+  void give(float steer);
+  float steer_ = 0;  // what this wheel adds to the axis now
+};
+
+// On the driving-controls panel: shows the chosen layout. The choice lasts for
+// the run of the game, so every restart and level keeps it.
+class ControlLayout : public engine::Behaviour {
+  BY_BEHAVIOUR(ControlLayout)
+ public:
+  enum class Layout { Buttons, Wheel };
+  static inline Layout chosen = Layout::Buttons;
+
+  std::vector<engine::SceneObject*> buttonsLayout;  // shown for Layout::Buttons
+  std::vector<engine::SceneObject*> wheelLayout;    // shown for Layout::Wheel
+
+  void awake() override { apply(); }
+  void useButtons();
+  void useWheel();
+  void apply();
+};
+
+void registerDrivingControlsOperations();
+
+}  // namespace scenes
