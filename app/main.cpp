@@ -53,7 +53,12 @@ int main(int argc, char** argv) {
     std::fprintf(stderr, "brambleyard: no scenes are registered\n");
     return 1;
   }
-  e.loadSceneNow(0);
+  if (run.startScene.empty()) {
+    e.loadSceneNow(0);
+  } else if (!e.loadSceneNow(run.startScene)) {
+    std::fprintf(stderr, "brambleyard: no scene \"%s\"\n", run.startScene.c_str());
+    return 2;
+  }
 
   if (run.headless) {
     if (scenario) {

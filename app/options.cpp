@@ -21,7 +21,7 @@ bool parseDouble(const std::string& text, double& out) {
 std::string usage() {
   return "usage: brambleyard [--headless] [--data DIR] [--assets DIR] [--seed N] [--frame-time S]\n"
          "                   [--scenario FILE] [--trace FILE] [--set KEY=VALUE]...\n"
-         "                   [--screenshot-at SECONDS FILE.png]... [--demo-seconds S]\n";
+         "                   [--screenshot-at SECONDS FILE.png]... [--demo-seconds S] [--scene NAME]\n";
 }
 
 std::optional<RunOptions> parseOptions(const std::vector<std::string>& args, std::string* error) {
@@ -41,7 +41,8 @@ std::optional<RunOptions> parseOptions(const std::vector<std::string>& args, std
       o.headless = true;
     } else if (a == "--help" || a == "-h") {
       o.help = true;
-    } else if (a == "--data" || a == "--assets" || a == "--scenario" || a == "--trace" || a == "--set") {
+    } else if (a == "--data" || a == "--assets" || a == "--scenario" || a == "--trace" || a == "--set" ||
+               a == "--scene") {
       const std::string* v = value(a.c_str());
       if (!v || v->empty()) return fail(a + " needs a value");
       if (a == "--data") o.dataFolder = *v;
@@ -49,6 +50,7 @@ std::optional<RunOptions> parseOptions(const std::vector<std::string>& args, std
       if (a == "--scenario") o.scenarioPath = *v;
       if (a == "--trace") o.tracePath = *v;
       if (a == "--set") o.settingOverrides.push_back(*v);
+      if (a == "--scene") o.startScene = *v;
     } else if (a == "--seed") {
       const std::string* v = value("seed");
       if (!v) return fail("--seed needs a value");

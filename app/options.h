@@ -24,6 +24,7 @@ struct RunOptions {
   std::vector<std::string> settingOverrides;  // "key=value"
   std::vector<Screenshot> screenshots;
   double demoSeconds = 20;
+  std::string startScene;  // empty: the first scene of the build, as the game starts
   bool help = false;
 };
 

@@ -8,7 +8,7 @@ TEST(Options, ParsesTheRunnerFlags) {
   std::string error;
   const auto o = app::parseOptions({"--headless", "--data", "/tmp/d", "--assets", "a", "--seed", "42", "--frame-time",
                                     "0.025", "--scenario", "s.json", "--trace", "t.jsonl", "--set", "k=v",
-                                    "--screenshot-at", "2.5", "shot.png"},
+                                    "--screenshot-at", "2.5", "shot.png", "--scene", "Demo"},
                                    &error);
   ASSERT_TRUE(o) << error;
   EXPECT_TRUE(o->headless);
@@ -16,6 +16,7 @@ TEST(Options, ParsesTheRunnerFlags) {
   EXPECT_EQ(o->seed, 42u);
   EXPECT_DOUBLE_EQ(o->frameTime, 0.025);
   EXPECT_EQ(o->settingOverrides, std::vector<std::string>{"k=v"});
+  EXPECT_EQ(o->startScene, "Demo");
   ASSERT_EQ(o->screenshots.size(), 1u);
   EXPECT_DOUBLE_EQ(o->screenshots[0].atSeconds, 2.5);
 }
