@@ -9,8 +9,10 @@
 #include "engine/base/log.h"
 #include "engine/core/engine.h"
 #include "engine/render/gl_renderer.h"
+#include "engine/ui/ui_input.h"
 #include "engine/window/imgui_layer.h"
 #include "engine/window/sdl_input.h"
+#include "engine/window/ui_painter.h"
 
 namespace engine {
 namespace {
@@ -194,6 +196,9 @@ int runWindowed(Engine& engine, const WindowOptions& options,
   }
   ImGuiLayer* gui = engine.system<ImGuiLayer>();
   if (!gui) gui = &engine.addSystem<ImGuiLayer>(engine);
+  // The widget UI: drawn under the ImGui windows, its buttons clicked by the mouse.
+  if (!engine.system<UiPainter>()) engine.addSystem<UiPainter>(engine, *gui);
+  if (!engine.system<UiInput>()) engine.addSystem<UiInput>(engine);
   if (!gui->attach(*window, &error)) Log::write("Immediate-mode UI not drawn: " + error);
 
   using Clock = std::chrono::steady_clock;

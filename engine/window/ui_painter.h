@@ -1,0 +1,57 @@
+// Draws the widget UI (canvases of images, buttons, sliders and texts) into
+// Dear ImGui's background draw list, so ImGui windows of onGui code stay on
+// top. It paints as the immediate-mode frame is rendered, after every onGui
+// pass, whatever order the systems were added in.
+#pragma once
+
+#include <string>
+#include <vector>
+
+#include "engine/core/engine.h"
+#include "engine/ui/text.h"
+#include "engine/ui/ui_types.h"
+
+struct ImFont;
+
+namespace engine {
+
+class ImGuiLayer;
+
+inline constexpr const char* kUiFontPath = "/usr/share/fonts/truetype/dejavu/DejaVuSans.ttf";
+
+// The outline of the part of `rect` a radial fill shows: the centre, then
+// points on the rect's edge from twelve o'clock clockwise to `fillAmount` of
+// the turn (0..1), with the corners passed on the way. Window pixels, y down.
+// Empty when nothing shows.
+std::vector<Vec2> radialFillOutline(Rect rect, float fillAmount);
+
+// The top-left corner of each line of a text block in `rect`, lines of
+// `lineHeight` pixels and of the given widths, placed by `alignment`.
+std::vector<Vec2> textLineOrigins(Rect rect, TextAlignment alignment, const std::vector<float>& lineWidths,
+                                  float lineHeight);
+
+class UiPainter : public System {
+ public:
+  // Loads the font into the layer's atlas (call between frames); without the
+  // file ImGui's own font is used, with a log line either way.
+  UiPainter(Engine& engine, ImGuiLayer& layer, const std::string& fontPath = kUiFontPath);
+  // The layer's context keeps the hook; both live as long as the engine.
+  ~UiPainter() override = default;
+  UiPainter(const UiPainter&) = delete;
+  UiPainter& operator=(const UiPainter&) = delete;
+
+  // Whether the font file was loaded (else ImGui's default font draws).
+  bool fontLoaded() const { return !fonts_.empty() && fontFromFile_; }
+
+  // Draws every active widget, back to front; called as the ImGui frame renders.
+  void paint();
+
+ private:
+  ImFont* fontFor(float pixels) const;
+
+  Engine* engine_;
+  std::vector<ImFont*> fonts_;  // ascending baked sizes
+  bool fontFromFile_ = false;
+};
+
+}  // namespace engine
