@@ -2,6 +2,7 @@
 
 #include <algorithm>
 
+#include "driving/play_ui.h"
 #include "engine/core/application.h"
 #include "engine/core/engine.h"
 #include "engine/core/input.h"
@@ -44,6 +45,17 @@ void ControlLayout::apply() {
     if (o) o->setActive(chosen == Layout::Buttons);
   for (engine::SceneObject* o : wheelLayout)
     if (o) o->setActive(chosen == Layout::Wheel);
+}
+
+void PauseKey::update() {
+  if (!engine::Input::keyDown(engine::Key::Escape)) return;
+  driving::PlayUI* ui = driving::PlayUI::inst;
+  if (!ui) return;
+  if (ui->PausePanel && ui->PausePanel->activeInHierarchy()) {
+    ui->OnResume();
+  } else if (ui->RcPanel && ui->RcPanel->activeInHierarchy()) {
+    ui->OnPause();
+  }
 }
 
 void registerDrivingControlsOperations() {

@@ -47,6 +47,13 @@ class ControlLayout : public engine::Behaviour {
   void apply();
 };
 
+// Escape pauses while driving and resumes from the pause dialog.
+class PauseKey : public engine::Behaviour {
+  BY_BEHAVIOUR(PauseKey)
+ public:
+  void update() override;
+};
+
 void registerDrivingControlsOperations();
 
 }  // namespace scenes

@@ -236,6 +236,7 @@ Ui buildUi(engine::Scene& s) {
   auto& wheel = button(s, "SteeringWheel", rc, {0, 0}, {160, 130}, {220, 220}, "( O )", nullptr,
                        Color{1, 1, 1, 0.35f});
   wheel.addComponent<SteeringWheel>();
+  canvas.addComponent<PauseKey>();
   auto& layout = rc.addComponent<ControlLayout>();
   layout.buttonsLayout = steerButtons;
   layout.wheelLayout = {&wheel};

@@ -6,6 +6,7 @@
 #include "engine/base/files.h"
 #include "engine/core/engine.h"
 #include "engine/core/input.h"
+#include "engine/core/time.h"
 #include "engine/prefs/prefs.h"
 #include "engine/ui/button.h"
 #include "engine/ui/rect_transform.h"
@@ -82,6 +83,19 @@ TEST_F(DrivingControls, HoldingTheWheelRightOfItsCentreSteersRightAndLettingGoCe
   button->pressed = false;
   e.frame(1.0 / 60);
   EXPECT_FLOAT_EQ(engine::Input::virtualAxis("Steer"), 0.0f);
+}
+
+TEST_F(DrivingControls, EscapePausesWhileDrivingAndResumesFromThePauseDialog) {
+  engine::Input::setKey(engine::Key::Escape, true);
+  e.frame(1.0 / 60);
+  engine::Input::setKey(engine::Key::Escape, false);
+  ASSERT_NE(activeObject("PausePanel"), nullptr);
+  EXPECT_FLOAT_EQ(engine::Time::timeScale(), 0.0001f);
+  e.frame(1.0 / 60);
+  engine::Input::setKey(engine::Key::Escape, true);
+  e.frame(1.0 / 60);
+  EXPECT_EQ(activeObject("PausePanel"), nullptr);
+  EXPECT_FLOAT_EQ(engine::Time::timeScale(), 1.0f);
 }
 
 }  // namespace
