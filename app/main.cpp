@@ -1,14 +1,18 @@
 // brambleyard: the game. In a window by default; `--headless` runs without
 // one, either a scenario (`--scenario FILE`) or the demo drive.
+#include <algorithm>
 #include <cstdio>
+#include <memory>
 #include <string>
 #include <vector>
 
 #include "app/demo.h"
 #include "app/options.h"
 #include "app/scenario.h"
+#include "app/screenshots.h"
 #include "app/session.h"
 #include "engine/core/application.h"
+#include "engine/core/time.h"
 #include "engine/window/window.h"
 
 int main(int argc, char** argv) {
@@ -29,6 +33,11 @@ int main(int argc, char** argv) {
   if (wantsWindow && !engine::displayAvailable()) {
     std::fprintf(stderr, "brambleyard: no display found; running the headless demo instead\n");
     run.headless = true;
+  }
+
+  if (run.headless && !run.screenshots.empty()) {
+    std::fprintf(stderr, "brambleyard: --screenshot-at needs a window, and this run has none\n");
+    return 2;
   }
 
   auto session = app::Session::start(run, &error);
@@ -73,5 +82,33 @@ int main(int argc, char** argv) {
   }
 
   engine::WindowOptions window;
-  return engine::runWindowed(e, window);
+  if (!scenario && run.screenshots.empty()) return engine::runWindowed(e, window);
+
+  // A scenario or screenshots in the window: frame by frame at the fixed frame
+  // time, as in headless runs, so the same frames are drawn every time.
+  window.fixedFrameTime = run.frameTime;
+  std::unique_ptr<app::ScenarioStepper> stepper;
+  double endAt = 0;
+  if (!scenario) {
+    for (const auto& shot : run.screenshots) endAt = std::max(endAt, shot.atSeconds);
+  } else {
+    stepper = std::make_unique<app::ScenarioStepper>(*scenario, e, run.frameTime, session->trace());
+  }
+  app::ScreenshotTaker* shots = nullptr;
+  const int status = engine::runWindowed(e, window, [&](double) {
+    // Added at the first frame, once the window's own systems exist: it must draw last.
+    if (!shots) shots = &e.addSystem<app::ScreenshotTaker>(e, run.screenshots);
+    const bool more = stepper ? stepper->nextFrame() : engine::Time::realtimeSinceStartup() < endAt + 1e-9;
+    if (!more) engine::Application::quit();
+  });
+  if (stepper && !stepper->error().empty()) {
+    std::fprintf(stderr, "scenario: %s\n", stepper->error().c_str());
+    return 2;
+  }
+  if (status != 0) return status;
+  if (shots) {
+    for (const std::string& line : shots->missed()) std::fprintf(stderr, "brambleyard: %s\n", line.c_str());
+    if (shots->failed() || !shots->missed().empty()) return 1;
+  }
+  return 0;
 }

@@ -156,9 +156,9 @@ struct Runner {
   double frameTime;
   Trace& trace;
 
-  void frames(long long n) {
-    for (long long i = 0; i < n; ++i) e.frame(frameTime);
-  }
+  long long pendingFrames = 0;  // frames the current step still needs; the caller runs them
+
+  void frames(long long n) { pendingFrames += n; }
 
   // Returns an error text, or empty.
   std::string operator()(const PrefsStep& s) {
@@ -302,15 +302,38 @@ std::optional<Scenario> loadScenario(const std::string& path, const ScenarioCata
   return parseScenario(document, catalogue, error);
 }
 
-std::string runScenario(const Scenario& scenario, engine::Engine& engine, double frameTime, Trace& trace) {
-  if (scenario.online) engine::Network::setOverride(*scenario.online);
-  Runner runner{engine, frameTime, trace};
-  for (size_t i = 0; i < scenario.steps.size(); ++i) {
-    const std::string error = std::visit(runner, scenario.steps[i]);
-    if (!error.empty()) return describe(i, kindOf(scenario.steps[i]), error);
-    if (engine::Application::quitRequested()) break;
+struct ScenarioStepper::State {
+  Runner runner;
+  size_t next = 0;
+};
+
+ScenarioStepper::ScenarioStepper(const Scenario& scenario, engine::Engine& engine, double frameTime, Trace& trace)
+    : scenario_(scenario), state_(std::make_unique<State>(State{Runner{engine, frameTime, trace}})) {}
+
+ScenarioStepper::~ScenarioStepper() = default;
+
+bool ScenarioStepper::nextFrame() {
+  if (!started_) {
+    started_ = true;
+    if (scenario_.online) engine::Network::setOverride(*scenario_.online);
   }
-  return {};
+  for (;;) {
+    if (!error_.empty() || engine::Application::quitRequested()) return false;
+    if (state_->runner.pendingFrames > 0) {
+      --state_->runner.pendingFrames;
+      return true;
+    }
+    if (state_->next >= scenario_.steps.size()) return false;
+    const size_t i = state_->next++;
+    const std::string error = std::visit(state_->runner, scenario_.steps[i]);
+    if (!error.empty()) error_ = describe(i, kindOf(scenario_.steps[i]), error);
+  }
+}
+
+std::string runScenario(const Scenario& scenario, engine::Engine& engine, double frameTime, Trace& trace) {
+  ScenarioStepper stepper(scenario, engine, frameTime, trace);
+  while (stepper.nextFrame()) engine.frame(frameTime);
+  return stepper.error();
 }
 
 json dumpState(engine::Engine& e) {

@@ -4,6 +4,7 @@
 #pragma once
 
 #include <functional>
+#include <memory>
 #include <optional>
 #include <string>
 #include <variant>
@@ -74,6 +75,25 @@ std::optional<Scenario> parseScenario(const nlohmann::json& document, const Scen
                                       std::string* error);
 std::optional<Scenario> loadScenario(const std::string& path, const ScenarioCatalogue& catalogue,
                                      std::string* error);
+
+// Walks a scenario for a loop that runs the frames itself (the window's):
+// runs the steps up to the next frame that is due.
+class ScenarioStepper {
+ public:
+  ScenarioStepper(const Scenario& scenario, engine::Engine& engine, double frameTime, Trace& trace);
+  ~ScenarioStepper();
+  // True: run one frame now. False: the scenario is over, or the game quit;
+  // error() then holds the line that ended it, if a step failed.
+  bool nextFrame();
+  const std::string& error() const { return error_; }
+
+ private:
+  struct State;
+  const Scenario& scenario_;
+  std::unique_ptr<State> state_;
+  bool started_ = false;
+  std::string error_;
+};
 
 // Runs the steps on `engine`, `frameTime` real seconds a frame. Returns an
 // empty string when every step ran, or the one line that ended the run.

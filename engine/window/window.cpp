@@ -206,9 +206,11 @@ int runWindowed(Engine& engine, const WindowOptions& options,
   Clock::time_point deadline = last;
   while (window->pumpEvents(engine)) {
     const Clock::time_point now = Clock::now();
-    const double seconds = std::chrono::duration<double>(now - last).count();
+    const double elapsed = std::chrono::duration<double>(now - last).count();
+    const double seconds = options.fixedFrameTime > 0 ? options.fixedFrameTime : elapsed;
     last = now;
     if (beforeFrame) beforeFrame(seconds);
+    if (engine.quitRequested) break;  // the caller has nothing more to run
     engine.frame(seconds);
     window->swap();
     renderer->presented();
@@ -218,7 +220,9 @@ int runWindowed(Engine& engine, const WindowOptions& options,
     const int target = engine.targetFrameRate;
     const int refresh = window->refreshRate();
     const bool vsyncHolds = window->vsync() && refresh > 0 && refresh <= target;
-    if (target > 0 && !vsyncHolds) {
+    if (options.fixedFrameTime > 0) {
+      deadline = Clock::now();
+    } else if (target > 0 && !vsyncHolds) {
       const auto period =
           std::chrono::duration_cast<Clock::duration>(std::chrono::duration<double>(1.0 / target));
       deadline += period;

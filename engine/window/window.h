@@ -21,6 +21,9 @@ struct WindowOptions {
   bool fullscreen = false;  // the desktop's resolution, no mode change
   bool vsync = true;
   std::string title = "Brambleyard";
+  // Above 0: every frame advances the engine by this many seconds, as fast as
+  // it can be drawn (scenario runs and screenshots); else by the real time.
+  double fixedFrameTime = 0;
 };
 
 // True when a window can be opened here: a display is named (DISPLAY or

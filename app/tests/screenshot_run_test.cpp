@@ -1,0 +1,73 @@
+// The game binary in a window: a scenario run frame by frame with screenshots.
+#include <gtest/gtest.h>
+
+#include <sys/wait.h>
+#include <unistd.h>
+
+#include <cstdlib>
+#include <filesystem>
+#include <fstream>
+#include <set>
+#include <string>
+
+#include "engine/render/png_util.h"
+#include "engine/window/window.h"
+
+namespace {
+
+namespace fs = std::filesystem;
+
+class ScreenshotRun : public ::testing::Test {
+ protected:
+  void SetUp() override {
+    char pattern[] = "/tmp/brambleyard-shot-XXXXXX";
+    ASSERT_NE(mkdtemp(pattern), nullptr);
+    dir_ = pattern;
+  }
+  void TearDown() override { fs::remove_all(dir_); }
+
+  int run(const std::string& scenario, const std::string& extra) {
+    std::ofstream(dir_ / "scenario.json") << scenario;
+    const std::string cmd = (fs::path(BY_BIN_DIR) / "brambleyard").string() + " --data " + (dir_ / "data").string() +
+                            " --assets " + (fs::path(BY_SOURCE_DIR) / "assets").string() + " --scenario " +
+                            (dir_ / "scenario.json").string() + " " + extra + " >/dev/null 2>" +
+                            (dir_ / "stderr.txt").string();
+    const int status = std::system(cmd.c_str());
+    return WIFEXITED(status) ? WEXITSTATUS(status) : -1;
+  }
+
+  fs::path dir_;
+};
+
+TEST_F(ScreenshotRun, DrivingAtFiveSecondsShowsTheCourseAndTheControls) {
+  if (!engine::displayAvailable()) GTEST_SKIP() << "no display";
+  const fs::path shot = dir_ / "driving.png";
+  ASSERT_EQ(run(R"({"network":"offline","steps":[{"prefs":{"level_number":0}},{"load":"GamePlay"},{"frames":2},
+                  {"click":"Selectbtn"},{"autopilot":true},{"run":6}]})",
+                "--screenshot-at 5 " + shot.string()),
+            0);
+  const auto image = engine::readPng(shot);
+  ASSERT_TRUE(image);
+  EXPECT_EQ(image->width, 1280);
+  EXPECT_EQ(image->height, 720);
+  std::set<unsigned> colours;
+  for (size_t i = 0; i + 2 < image->rgb.size(); i += 3 * 97)
+    colours.insert(unsigned(image->rgb[i]) << 16 | unsigned(image->rgb[i + 1]) << 8 | image->rgb[i + 2]);
+  EXPECT_GT(colours.size(), 20u) << "a drawn frame, not a blank one";
+  // The sky at the top centre is light blue, above the course.
+  const size_t top = (20 * size_t(image->width) + 640) * 3;
+  EXPECT_GT(image->rgb[top + 2], image->rgb[top]);
+  EXPECT_GT(image->rgb[top + 2], 150);
+}
+
+TEST_F(ScreenshotRun, AShotAfterTheScenarioEndsIsReported) {
+  if (!engine::displayAvailable()) GTEST_SKIP() << "no display";
+  EXPECT_EQ(run(R"({"steps":[{"frames":3}]})", "--screenshot-at 30 " + (dir_ / "late.png").string()), 1);
+  EXPECT_FALSE(fs::exists(dir_ / "late.png"));
+}
+
+TEST_F(ScreenshotRun, HeadlessRunsRefuseScreenshots) {
+  EXPECT_EQ(run(R"({"steps":[]})", "--headless --screenshot-at 1 " + (dir_ / "x.png").string()), 2);
+}
+
+}  // namespace
