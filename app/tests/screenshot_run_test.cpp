@@ -11,7 +11,6 @@
 #include <string>
 
 #include "engine/render/png_util.h"
-#include "engine/window/window.h"
 
 namespace {
 
@@ -26,9 +25,20 @@ class ScreenshotRun : public ::testing::Test {
   }
   void TearDown() override { fs::remove_all(dir_); }
 
+  // The windowed runs need an X display (the suite provides Xvfb). Asking SDL
+  // here would load the GL driver into the test process too, so the variable will do.
+  static bool haveDisplay() {
+    const char* d = std::getenv("DISPLAY");
+    return d && *d;
+  }
+
   int run(const std::string& scenario, const std::string& extra) {
     std::ofstream(dir_ / "scenario.json") << scenario;
-    const std::string cmd = (fs::path(BY_BIN_DIR) / "brambleyard").string() + " --data " + (dir_ / "data").string() +
+    // Mesa's driver keeps allocations it frees only as it is unloaded at exit,
+    // which LeakSanitizer reports as leaks in unknown modules; the game's own
+    // code is leak-checked by the rest of the suite.
+    const std::string cmd = "ASAN_OPTIONS=detect_leaks=0 " + (fs::path(BY_BIN_DIR) / "brambleyard").string() +
+                            " --data " + (dir_ / "data").string() +
                             " --assets " + (fs::path(BY_SOURCE_DIR) / "assets").string() + " --scenario " +
                             (dir_ / "scenario.json").string() + " " + extra + " >/dev/null 2>" +
                             (dir_ / "stderr.txt").string();
@@ -40,7 +50,7 @@ class ScreenshotRun : public ::testing::Test {
 };
 
 TEST_F(ScreenshotRun, DrivingAtFiveSecondsShowsTheCourseAndTheControls) {
-  if (!engine::displayAvailable()) GTEST_SKIP() << "no display";
+  if (!haveDisplay()) GTEST_SKIP() << "no display";
   const fs::path shot = dir_ / "driving.png";
   ASSERT_EQ(run(R"({"network":"offline","steps":[{"prefs":{"level_number":0}},{"load":"GamePlay"},{"frames":2},
                   {"click":"Selectbtn"},{"autopilot":true},{"run":6}]})",
@@ -61,7 +71,7 @@ TEST_F(ScreenshotRun, DrivingAtFiveSecondsShowsTheCourseAndTheControls) {
 }
 
 TEST_F(ScreenshotRun, AShotAfterTheScenarioEndsIsReported) {
-  if (!engine::displayAvailable()) GTEST_SKIP() << "no display";
+  if (!haveDisplay()) GTEST_SKIP() << "no display";
   EXPECT_EQ(run(R"({"steps":[{"frames":3}]})", "--screenshot-at 30 " + (dir_ / "late.png").string()), 1);
   EXPECT_FALSE(fs::exists(dir_ / "late.png"));
 }
