@@ -11,6 +11,7 @@
 #include "engine/base/settings.h"
 #include "engine/core/object.h"
 #include "engine/core/time.h"
+#include "engine/render/texture_library.h"
 #include "engine/ui/image.h"
 #include "engine/web/url_opener.h"
 #include "engine/web/url_scheme.h"
@@ -271,6 +272,9 @@ void CrossPromoIcon::show(const std::shared_ptr<const IconSprite>& sprite) {
   } else if (auto* image = object().getComponent<engine::Image>()) {
     image->setEnabled(true);
     tempaddsprite = sprite;
+    // The widget UI draws the sprite by name from the engine's texture library.
+    engine::TextureLibrary::of(object().scene().engine())
+        .put(sprite->texture->name, toEngineTexture(*sprite->texture));
     image->sprite = sprite->texture->name;
   } else if (auto* renderer = object().getComponent<SpriteRenderer>()) {
     renderer->enabled = true;

@@ -13,6 +13,7 @@
 #include "engine/core/color.h"
 #include "engine/core/component.h"
 #include "engine/render/mesh_renderer.h"
+#include "engine/render/projector.h"
 #include "engine/ui/ui_types.h"
 
 namespace adsdk {
@@ -28,6 +29,10 @@ struct IconTexture {
   int height = 0;
   std::vector<unsigned char> rgba;  // rows top to bottom, 4 bytes a pixel
 };
+
+// The same pixels as an engine texture (row 0 at the bottom), for the
+// engine's TextureLibrary; empty when the size does not match the pixels.
+engine::Texture toEngineTexture(const IconTexture& icon);
 
 // A sprite cut from a texture.
 struct IconSprite {

@@ -44,6 +44,8 @@ engine::SceneObject& spinner(engine::Scene& s, const char* name, engine::SceneOb
   auto& o = widget(s, name, parent, position, {96, 96}, Color{0.95f, 0.75f, 0.20f});
   auto& image = *o.getComponent<engine::Image>();
   image.fillMethod = engine::Image::FillMethod::Radial360;
+  image.shape = engine::Image::Shape::Ring;  // a loading ring, not a pie
+  image.ringThickness = 0.3f;
   auto& spin = o.addComponent<effects::SpinnerScript>();
   spin.circularSilder = &image;
   spin.time = 1.5f;

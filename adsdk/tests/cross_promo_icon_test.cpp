@@ -25,6 +25,7 @@
 #include "engine/base/settings.h"
 #include "engine/core/engine.h"
 #include "engine/core/time.h"
+#include "engine/render/texture_library.h"
 #include "engine/ui/image.h"
 #include "engine/web/url_opener.h"
 
@@ -192,6 +193,14 @@ TEST_F(IconTest, FirstLaunchWaitsForThePackageThenDownloadsCachesAndShows) {
   EXPECT_EQ(sprite.pixelsPerUnit, 128);
   ASSERT_EQ(sprite.texture->rgba.size(), 4u * 2 * 4);
   EXPECT_EQ((std::vector<unsigned char>(sprite.texture->rgba.begin(), sprite.texture->rgba.begin() + 4)),
+            (std::vector<unsigned char>{255, 0, 0, 255}));
+  // The widget UI finds the decoded picture by the sprite name, without the file.
+  fs::remove(cached(".png"));
+  const auto texture = engine::TextureLibrary::of(e()).find(image->sprite);
+  ASSERT_NE(texture, nullptr);
+  ASSERT_EQ(texture->width, 4);
+  ASSERT_EQ(texture->height, 2);
+  EXPECT_EQ((std::vector<unsigned char>(texture->at(0, 1), texture->at(0, 1) + 4)),
             (std::vector<unsigned char>{255, 0, 0, 255}));
 
   icon.OnMiniaddicon();
@@ -554,6 +563,38 @@ TEST_F(IconTest, WaitForRealSecondsChecksAtOnceThenOncePerFrame) {
   frames(1);
   EXPECT_EQ(half, startedAt + 0.5);
 }
+
+struct TextureCase {
+  const char* name;
+  IconTexture icon;
+  int width, height;
+  std::vector<unsigned char> rgba;  // the engine texture's rows, bottom first
+};
+
+void PrintTo(const TextureCase& c, std::ostream* os) { *os << c.name; }
+
+class IconEngineTextureTest : public ::testing::TestWithParam<TextureCase> {};
+
+TEST_P(IconEngineTextureTest, RowsTurnBottomUpAndBadSizesGiveNothing) {
+  const engine::Texture t = toEngineTexture(GetParam().icon);
+  EXPECT_EQ(t.width, GetParam().width);
+  EXPECT_EQ(t.height, GetParam().height);
+  EXPECT_EQ(t.rgba, GetParam().rgba);
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Icons, IconEngineTextureTest,
+    ::testing::Values(
+        // Red over blue, one pixel wide: blue becomes row 0.
+        TextureCase{"TwoRows",
+                    {"a.png", 1, 2, {255, 0, 0, 255, 0, 0, 255, 128}},
+                    1,
+                    2,
+                    {0, 0, 255, 128, 255, 0, 0, 255}},
+        TextureCase{"OneRow", {"b.png", 2, 1, {1, 2, 3, 4, 5, 6, 7, 8}}, 2, 1, {1, 2, 3, 4, 5, 6, 7, 8}},
+        TextureCase{"TooFewBytes", {"c.png", 2, 2, {1, 2, 3, 4}}, 0, 0, {}},
+        TextureCase{"NoSize", {"d.png", 0, 0, {}}, 0, 0, {}}),
+    [](const auto& info) { return std::string(info.param.name); });
 
 }  // namespace
 }  // namespace adsdk

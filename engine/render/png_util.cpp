@@ -51,4 +51,38 @@ std::optional<RgbImage> readPng(const std::string& path) {
   return out;
 }
 
+std::optional<Texture> readPngTexture(const std::string& path, std::size_t maxPixels, std::string* error) {
+  const auto fail = [&](const std::string& why) -> std::optional<Texture> {
+    if (error) *error = why;
+    return std::nullopt;
+  };
+  png_image image;
+  std::memset(&image, 0, sizeof image);
+  image.version = PNG_IMAGE_VERSION;
+  if (!png_image_begin_read_from_file(&image, path.c_str())) {
+    const std::string why = image.message;
+    png_image_free(&image);
+    return fail(why);
+  }
+  const std::size_t pixels = static_cast<std::size_t>(image.width) * image.height;
+  if (pixels == 0 || pixels > maxPixels || image.width > 0x7fffffffu || image.height > 0x7fffffffu) {
+    png_image_free(&image);
+    return fail(std::to_string(image.width) + " x " + std::to_string(image.height) +
+                " pixels, more than the " + std::to_string(maxPixels) + " allowed");
+  }
+  image.format = PNG_FORMAT_RGBA;
+  Texture out;
+  out.width = static_cast<int>(image.width);
+  out.height = static_cast<int>(image.height);
+  out.rgba.resize(PNG_IMAGE_SIZE(image));
+  // A negative stride stores the rows bottom-up: the file's first row lands at the top of the texture.
+  const png_int_32 stride = -static_cast<png_int_32>(PNG_IMAGE_ROW_STRIDE(image));
+  if (!png_image_finish_read(&image, nullptr, out.rgba.data(), stride, nullptr)) {
+    const std::string why = image.message;
+    png_image_free(&image);
+    return fail(why);
+  }
+  return out;
+}
+
 }  // namespace engine

@@ -1,10 +1,14 @@
-// PNG files of 8-bit RGB pixels: screenshots out, test pictures back in.
+// PNG files of 8-bit RGB pixels: screenshots out, test pictures back in; and
+// PNG files read into RGBA textures.
 #pragma once
 
+#include <cstddef>
 #include <cstdint>
 #include <optional>
 #include <string>
 #include <vector>
+
+#include "engine/render/projector.h"
 
 namespace engine {
 
@@ -23,5 +27,11 @@ bool writePng(const std::string& path, int width, int height, const std::vector<
 
 // Any PNG, converted to 8-bit RGB (alpha composited on black); nothing (and a log line) when unreadable.
 std::optional<RgbImage> readPng(const std::string& path);
+
+// Any PNG as an RGBA texture, row 0 at the bottom (the Texture convention).
+// Refused before any pixel memory is taken when the header announces more
+// than `maxPixels` pixels. Nothing, with the reason in `error`, when the file
+// is missing, damaged, empty or too large; logs nothing itself.
+std::optional<Texture> readPngTexture(const std::string& path, std::size_t maxPixels, std::string* error);
 
 }  // namespace engine

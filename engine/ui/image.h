@@ -16,10 +16,19 @@ class Image : public Behaviour {
     Radial360,  // a pie from twelve o'clock, clockwise, covering fillAmount of the turn
   };
 
-  Color color = Color::white();  // multiplies the sprite's texels
-  std::string sprite;            // texture asset name; empty draws a plain rect of `color`
-  FillMethod fillMethod = FillMethod::Simple;
-  bool raycastTarget = true;  // takes the pointer, blocking what lies under it
+  // The outline drawn; a circle or ring is the largest that fits the rect, centred.
+  enum class Shape {
+    Rect,
+    Circle,
+    Ring,  // a circle's band, `ringThickness` of the radius wide
+  };
+
+  Color color = Color::white();                // multiplies the sprite's texels
+  std::string sprite;                          // texture asset name; empty draws a plain rect of `color`
+  FillMethod fillMethod = FillMethod::Simple;  // a radial fill sweeps within the shape
+  Shape shape = Shape::Rect;
+  float ringThickness = 0.25f;  // band width over the radius, for a ring (0..1; 1 is a full circle)
+  bool raycastTarget = true;    // takes the pointer, blocking what lies under it
 
   bool hasSprite() const { return !sprite.empty(); }
 

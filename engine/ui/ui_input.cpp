@@ -65,7 +65,7 @@ void UiInput::frameStart() {
   if (releaseFirst) release(point);
   if (in.mousePressed) {
     if (pressed_) pressed_->pressed = false;
-    pressed_ = buttonAt(*engine_, point);
+    pressed_ = blocked(point) ? nullptr : buttonAt(*engine_, point);
     if (pressed_) pressed_->pressed = true;
   }
   if (in.mouseReleased && !releaseFirst) release(point);
@@ -76,7 +76,21 @@ void UiInput::release(Vec2 point) {
   pressed_ = nullptr;
   if (!held) return;
   held->pressed = false;
-  if (buttonAt(*engine_, point) == held) held->click();
+  if (!blocked(point) && buttonAt(*engine_, point) == held) held->click();
+}
+
+int UiInput::addBlocker(PointerBlocker blocker) {
+  const int handle = nextBlocker_++;
+  blockers_.emplace(handle, std::move(blocker));
+  return handle;
+}
+
+void UiInput::removeBlocker(int handle) { blockers_.erase(handle); }
+
+bool UiInput::blocked(Vec2 point) const {
+  for (const auto& [handle, blocker] : blockers_)
+    if (blocker && blocker(point)) return true;
+  return false;
 }
 
 void UiInput::sceneUnloading(Scene& scene) {

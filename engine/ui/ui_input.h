@@ -2,6 +2,8 @@
 // releasing it, and finding a button by its object's name.
 #pragma once
 
+#include <functional>
+#include <map>
 #include <string_view>
 
 #include "engine/core/engine.h"
@@ -24,10 +26,15 @@ Button* buttonAt(Engine& engine, Vec2 point);
 // through this.
 Button* findButton(Engine& engine, std::string_view objectName);
 
+// Whether something drawn over the widgets (an ad, an immediate-mode window)
+// takes the pointer at `point`, window pixels from the top-left corner.
+using PointerBlocker = std::function<bool(Vec2 point)>;
+
 // A system that turns the mouse into clicks at the start of each frame: a
 // press marks the button under the pointer as pressed, and the release clicks
-// it when the pointer is still over that button. It reads no clock, so a time
-// scale of 0 does not hold it.
+// it when the pointer is still over that button. Where a blocker takes the
+// pointer, a press marks no button and a release clicks none. It reads no
+// clock, so a time scale of 0 does not hold it.
 class UiInput : public System {
  public:
   explicit UiInput(Engine& engine) : engine_(&engine) {}
@@ -38,11 +45,18 @@ class UiInput : public System {
   // The button held down by the pointer; null when none.
   Button* pressedButton() const { return pressed_; }
 
+  // Blockers are asked in turn at each press and release; the handle removes one.
+  int addBlocker(PointerBlocker blocker);
+  void removeBlocker(int handle);
+  bool blocked(Vec2 point) const;
+
  private:
   void release(Vec2 point);
 
   Engine* engine_;
   Button* pressed_ = nullptr;
+  std::map<int, PointerBlocker> blockers_;
+  int nextBlocker_ = 1;
 };
 
 }  // namespace engine

@@ -84,4 +84,13 @@ void ImGuiLayer::render() {
   if (window_) ImGui_ImplOpenGL3_RenderDrawData(ImGui::GetDrawData());
 }
 
+bool ImGuiLayer::wantsMouse() const {
+  if (!window_ || !context_) return false;
+  ImGuiContext* previous = ImGui::GetCurrentContext();
+  ImGui::SetCurrentContext(context_);
+  const bool wants = ImGui::GetIO().WantCaptureMouse;
+  ImGui::SetCurrentContext(previous);
+  return wants;
+}
+
 }  // namespace engine

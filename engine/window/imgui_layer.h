@@ -36,6 +36,10 @@ class ImGuiLayer : public System {
 
   ImGuiContext* context() const { return context_; }
 
+  // Whether an ImGui window lies under the mouse or holds it (a slider being
+  // dragged), as of this frame's start; always false headless.
+  bool wantsMouse() const;
+
  private:
   Engine* engine_;
   ImGuiContext* context_ = nullptr;

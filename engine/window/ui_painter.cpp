@@ -17,6 +17,7 @@
 #include "engine/ui/rect_transform.h"
 #include "engine/ui/slider.h"
 #include "engine/ui/widget_order.h"
+#include "engine/window/gl_texture_cache.h"
 #include "engine/window/imgui_layer.h"
 
 namespace engine {
@@ -46,27 +47,122 @@ Vec2 edgePoint(Rect rect, float turn) {
   return {c.x + dx * t, c.y + dy * t};
 }
 
+constexpr float kTurn = 2 * std::numbers::pi_v<float>;
+
 void fillRect(ImDrawList& list, Rect r, const Color& color, float rounding) {
   if (r.width <= 0 || r.height <= 0 || color.a <= 0) return;
   list.AddRectFilled({r.x, r.y}, {r.xMax(), r.yMax()}, packed(color), rounding);
 }
 
-void fillRadial(ImDrawList& list, Rect r, const Color& color, float fillAmount) {
-  if (color.a <= 0) return;
-  const std::vector<Vec2> outline = radialFillOutline(r, fillAmount);
-  // A fan of triangles; without the soft fringe, so their shared edges leave no seams.
-  const ImDrawListFlags flags = list.Flags;
-  list.Flags &= ~ImDrawListFlags_AntiAliasedFill;
-  for (size_t i = 1; i + 1 < outline.size(); ++i)
-    list.AddTriangleFilled(im(outline[0]), im(outline[i]), im(outline[i + 1]), packed(color));
-  list.Flags = flags;
+// Where point `p` falls on a texture stretched over `r`; the texture's row 0 is its bottom.
+ImVec2 uvIn(Rect r, Vec2 p) { return {(p.x - r.x) / r.width, 1 - (p.y - r.y) / r.height}; }
+
+// A fan of triangles round outline[0], textured over `uvRect` or plain. No
+// soft fringe, so shared edges leave no seams.
+void fillFan(ImDrawList& list, const std::vector<Vec2>& outline, Rect uvRect, ImTextureID texture,
+             ImU32 color) {
+  if (outline.size() < 3) return;
+  if (texture) list.PushTextureID(texture);
+  const int vertices = static_cast<int>(outline.size());
+  list.PrimReserve((vertices - 2) * 3, vertices);
+  const auto base = static_cast<ImDrawIdx>(list._VtxCurrentIdx);
+  for (const Vec2& p : outline)
+    list.PrimWriteVtx(im(p), texture ? uvIn(uvRect, p) : list._Data->TexUvWhitePixel, color);
+  for (int i = 1; i + 1 < vertices; ++i) {
+    list.PrimWriteIdx(base);
+    list.PrimWriteIdx(static_cast<ImDrawIdx>(base + i));
+    list.PrimWriteIdx(static_cast<ImDrawIdx>(base + i + 1));
+  }
+  if (texture) list.PopTextureID();
+}
+
+// Quads between the facing points of a ring's two edges.
+void fillBand(ImDrawList& list, const RingOutline& band, Rect uvRect, ImTextureID texture, ImU32 color) {
+  const int n = static_cast<int>(band.outer.size());
+  if (n < 2 || band.inner.size() != band.outer.size()) return;
+  if (texture) list.PushTextureID(texture);
+  list.PrimReserve((n - 1) * 6, n * 2);
+  const auto base = static_cast<ImDrawIdx>(list._VtxCurrentIdx);
+  for (int i = 0; i < n; ++i) {
+    for (const Vec2& p : {band.outer[static_cast<size_t>(i)], band.inner[static_cast<size_t>(i)]})
+      list.PrimWriteVtx(im(p), texture ? uvIn(uvRect, p) : list._Data->TexUvWhitePixel, color);
+  }
+  for (int i = 0; i + 1 < n; ++i) {
+    const auto o0 = static_cast<ImDrawIdx>(base + 2 * i), i0 = static_cast<ImDrawIdx>(o0 + 1);
+    const auto o1 = static_cast<ImDrawIdx>(o0 + 2), i1 = static_cast<ImDrawIdx>(o0 + 3);
+    for (const ImDrawIdx idx : {o0, o1, i1, o0, i1, i0}) list.PrimWriteIdx(idx);
+  }
+  if (texture) list.PopTextureID();
+}
+
+// A one-pixel anti-aliased line along a curved edge, so a plain circle's rim
+// is not stair-stepped.
+void softenEdge(ImDrawList& list, const std::vector<Vec2>& points, ImU32 color, bool closed) {
+  if (points.size() < 2) return;
+  std::vector<ImVec2> line;
+  line.reserve(points.size());
+  for (const Vec2& p : points) line.push_back(im(p));
+  list.AddPolyline(line.data(), static_cast<int>(line.size()), color, closed ? ImDrawFlags_Closed : 0, 1.0f);
+}
+
+// Points of an arc round `c` of radius `radius`, from twelve o'clock clockwise to `end` radians.
+std::vector<Vec2> arc(Vec2 c, float radius, float end, int segments) {
+  const float step = kTurn / static_cast<float>(std::max(segments, 3));
+  const int steps = std::max(1, static_cast<int>(std::ceil(end / step - 1e-3f)));
+  std::vector<Vec2> out;
+  out.reserve(static_cast<size_t>(steps) + 1);
+  for (int i = 0; i <= steps; ++i) {
+    const float t = i == steps ? end : step * static_cast<float>(i);
+    out.push_back({c.x + std::sin(t) * radius, c.y - std::cos(t) * radius});
+  }
+  return out;
+}
+
+void paintImage(ImDrawList& list, Rect r, const Image& image, const Color& color, float rounding,
+                GlTexture texture) {
+  if (r.width <= 0 || r.height <= 0 || color.a <= 0) return;
+  const auto id = reinterpret_cast<ImTextureID>(static_cast<intptr_t>(texture.id));
+  const ImU32 col = packed(color);
+  const bool radial = image.fillMethod == Image::FillMethod::Radial360;
+  const float fill = radial ? image.fillAmount() : 1.0f;
+  const bool whole = fill >= 1;
+  switch (image.shape) {
+    case Image::Shape::Rect:
+      if (radial) {
+        fillFan(list, radialFillOutline(r, fill), r, id, col);
+      } else if (texture.id) {
+        list.AddImageRounded(id, {r.x, r.y}, {r.xMax(), r.yMax()}, {0, 1}, {1, 0}, col, rounding);
+      } else {
+        fillRect(list, r, color, rounding);
+      }
+      return;
+    case Image::Shape::Circle: {
+      std::vector<Vec2> outline = circleFillOutline(r, fill);
+      fillFan(list, outline, r, id, col);
+      if (!texture.id && !outline.empty()) {
+        outline.erase(outline.begin());  // the rim only
+        if (whole) outline.pop_back();   // the last point repeats the first
+        softenEdge(list, outline, col, whole);
+      }
+      return;
+    }
+    case Image::Shape::Ring: {
+      RingOutline band = ringFillOutline(r, fill, image.ringThickness);
+      fillBand(list, band, r, id, col);
+      if (!texture.id && !band.outer.empty()) {
+        if (whole) band.outer.pop_back(), band.inner.pop_back();
+        softenEdge(list, band.outer, col, whole);
+        softenEdge(list, band.inner, col, whole);
+      }
+      return;
+    }
+  }
 }
 
 }  // namespace
 
 std::vector<Vec2> radialFillOutline(Rect rect, float fillAmount) {
   if (!(fillAmount > 0) || rect.width <= 0 || rect.height <= 0) return {};
-  constexpr float kTurn = 2 * std::numbers::pi_v<float>;
   const float end = std::min(fillAmount, 1.0f) * kTurn;
   // Turns at which the ray meets the top-right, bottom-right, bottom-left and top-left corners.
   const float a = std::atan2(rect.width, rect.height);
@@ -78,6 +174,24 @@ std::vector<Vec2> radialFillOutline(Rect rect, float fillAmount) {
     if (corners[i] < end) out.push_back(cornerPoints[i]);
   out.push_back(edgePoint(rect, end));
   return out;
+}
+
+std::vector<Vec2> circleFillOutline(Rect rect, float fillAmount, int segments) {
+  if (!(fillAmount > 0) || rect.width <= 0 || rect.height <= 0) return {};
+  const Vec2 c = rect.center();
+  std::vector<Vec2> out{c};
+  const std::vector<Vec2> rim =
+      arc(c, std::min(rect.width, rect.height) * 0.5f, std::min(fillAmount, 1.0f) * kTurn, segments);
+  out.insert(out.end(), rim.begin(), rim.end());
+  return out;
+}
+
+RingOutline ringFillOutline(Rect rect, float fillAmount, float thickness, int segments) {
+  if (!(fillAmount > 0) || rect.width <= 0 || rect.height <= 0) return {};
+  const float radius = std::min(rect.width, rect.height) * 0.5f;
+  const float band = std::isnan(thickness) ? 1.0f : std::clamp(thickness, 0.0f, 1.0f);
+  const float end = std::min(fillAmount, 1.0f) * kTurn;
+  return {arc(rect.center(), radius, end, segments), arc(rect.center(), radius * (1 - band), end, segments)};
 }
 
 std::vector<Vec2> textLineOrigins(Rect rect, TextAlignment alignment, const std::vector<float>& lineWidths,
@@ -100,13 +214,15 @@ UiPainter::UiPainter(Engine& engine, ImGuiLayer& layer, const std::string& fontP
   ImGui::SetCurrentContext(layer.context());
   ImGuiIO& io = ImGui::GetIO();
   if (io.Fonts->Locked) {
-    Log::write("UI font not loaded: the immediate-mode frame is open; ImGui's default font draws the widget texts");
+    Log::write(
+        "UI font not loaded: the immediate-mode frame is open; ImGui's default font draws the widget texts");
   } else if (std::error_code ec; std::filesystem::is_regular_file(fontPath, ec)) {
     for (const float size : kBakedSizes) {
       ImFontConfig config;
       config.OversampleH = size < 30 ? 2 : 1;
       config.OversampleV = 1;
-      if (ImFont* font = io.Fonts->AddFontFromFileTTF(fontPath.c_str(), size, &config)) fonts_.push_back(font);
+      if (ImFont* font = io.Fonts->AddFontFromFileTTF(fontPath.c_str(), size, &config))
+        fonts_.push_back(font);
     }
     fontFromFile_ = !fonts_.empty();
     unsigned char* pixels = nullptr;
@@ -141,6 +257,7 @@ ImFont* UiPainter::fontFor(float pixels) const {
 
 void UiPainter::paint() {
   ImDrawList& list = *ImGui::GetBackgroundDrawList();
+  GlTextureCache* textures = engine_->system<GlTextureCache>();
   const Vec2 screen{static_cast<float>(engine_->screenWidth), static_cast<float>(engine_->screenHeight)};
   for (SceneObject* widget : widgetsInDrawOrder(*engine_)) {
     const Rect r = screenRect(*widget, screen);
@@ -151,11 +268,10 @@ void UiPainter::paint() {
         color = times(color, button->currentColor());
         rounding = std::min(r.width, r.height) * 0.2f;
       }
-      if (image->fillMethod == Image::FillMethod::Radial360) {
-        fillRadial(list, r, color, image->fillAmount());
-      } else {
-        fillRect(list, r, color, rounding);
-      }
+      // A sprite that finds no texture draws as a plain shape of its colour.
+      const GlTexture texture =
+          textures && image->hasSprite() ? textures->texture(image->sprite) : GlTexture{};
+      paintImage(list, r, *image, color, rounding, texture);
     }
     if (auto* slider = widget->getComponent<Slider>(); slider && slider->enabled()) {
       const float rounding = std::min(r.width, r.height) * 0.5f;

@@ -25,6 +25,25 @@ inline constexpr const char* kUiFontPath = "/usr/share/fonts/truetype/dejavu/Dej
 // Empty when nothing shows.
 std::vector<Vec2> radialFillOutline(Rect rect, float fillAmount);
 
+// Segments of a whole turn in the circle and ring outlines below.
+inline constexpr int kCircleSegments = 64;
+
+// The same for the circle inscribed in `rect` (diameter the smaller side,
+// centred): the centre, then points on the circle from twelve o'clock
+// clockwise to `fillAmount` of the turn, `segments` to a whole turn (the last
+// step shorter when the fill ends between two). Empty when nothing shows.
+std::vector<Vec2> circleFillOutline(Rect rect, float fillAmount, int segments = kCircleSegments);
+
+// The band of a ring inscribed in `rect`: its outer and inner edges, point i
+// of one facing point i of the other, from twelve o'clock clockwise to
+// `fillAmount` of the turn. The band is `thickness` (clamped to 0..1) of the
+// radius wide; 1 reaches the centre. Both empty when nothing shows.
+struct RingOutline {
+  std::vector<Vec2> outer;
+  std::vector<Vec2> inner;
+};
+RingOutline ringFillOutline(Rect rect, float fillAmount, float thickness, int segments = kCircleSegments);
+
 // The top-left corner of each line of a text block in `rect`, lines of
 // `lineHeight` pixels and of the given widths, placed by `alignment`.
 std::vector<Vec2> textLineOrigins(Rect rect, TextAlignment alignment, const std::vector<float>& lineWidths,
@@ -46,9 +65,11 @@ class UiPainter : public System {
   // Draws every active widget, back to front; called as the ImGui frame renders.
   void paint();
 
- private:
+  // The baked font for texts of `pixels` height: the smallest at or above it,
+  // else the largest. Null only when ImGui has no font at all.
   ImFont* fontFor(float pixels) const;
 
+ private:
   Engine* engine_;
   std::vector<ImFont*> fonts_;  // ascending baked sizes
   bool fontFromFile_ = false;

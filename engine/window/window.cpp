@@ -6,10 +6,13 @@
 #include <cstdlib>
 #include <thread>
 
+#include "engine/ads/ad_screen.h"
 #include "engine/base/log.h"
 #include "engine/core/engine.h"
 #include "engine/render/gl_renderer.h"
 #include "engine/ui/ui_input.h"
+#include "engine/window/ad_painter.h"
+#include "engine/window/gl_texture_cache.h"
 #include "engine/window/imgui_layer.h"
 #include "engine/window/sdl_input.h"
 #include "engine/window/ui_painter.h"
@@ -196,10 +199,18 @@ int runWindowed(Engine& engine, const WindowOptions& options,
   }
   ImGuiLayer* gui = engine.system<ImGuiLayer>();
   if (!gui) gui = &engine.addSystem<ImGuiLayer>(engine);
-  // The widget UI: drawn under the ImGui windows, its buttons clicked by the mouse.
+  // The widget UI: drawn under the ImGui windows, its buttons clicked by the
+  // mouse unless an ImGui window or an ad lies over them. The ads draw over everything.
+  GlTextureCache* textures = engine.system<GlTextureCache>();
+  if (!textures) textures = &engine.addSystem<GlTextureCache>(engine);
   if (!engine.system<UiPainter>()) engine.addSystem<UiPainter>(engine, *gui);
-  if (!engine.system<UiInput>()) engine.addSystem<UiInput>(engine);
+  if (!engine.system<AdPainter>()) engine.addSystem<AdPainter>(engine, *gui);
+  UiInput* input = engine.system<UiInput>();
+  if (!input) input = &engine.addSystem<UiInput>(engine);
+  if (!engine.system<ads::AdPointer>()) engine.addSystem<ads::AdPointer>(engine, *input);
+  const int guiBlocker = input->addBlocker([gui](Vec2) { return gui->wantsMouse(); });
   if (!gui->attach(*window, &error)) Log::write("Immediate-mode UI not drawn: " + error);
+  textures->attach();
 
   using Clock = std::chrono::steady_clock;
   Clock::time_point last = Clock::now();
@@ -233,6 +244,8 @@ int runWindowed(Engine& engine, const WindowOptions& options,
       deadline = Clock::now();
     }
   }
+  input->removeBlocker(guiBlocker);
+  textures->release();
   gui->detach();
   renderer->releaseGpu();
   return 0;

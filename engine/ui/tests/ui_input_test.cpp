@@ -173,6 +173,60 @@ TEST_F(PointerTest, AQuickTapWithinOneFrameClicks) {
   EXPECT_EQ(clicked, std::vector<std::string>{"Next"});
 }
 
+struct BlockerCase {
+  const char* name;
+  bool blockPress, blockRelease;
+  bool clicks;
+};
+
+void PrintTo(const BlockerCase& c, std::ostream* os) { *os << c.name; }
+
+class PointerBlockerTest : public PointerTest, public ::testing::WithParamInterface<BlockerCase> {};
+
+// Something drawn over the button takes the press, the release, or neither.
+TEST_P(PointerBlockerTest, ABlockedPressOrReleaseClicksNothing) {
+  const BlockerCase& c = GetParam();
+  auto& input = e.addSystem<UiInput>(e);
+  makeButton(canvas, "Play", 100, 100, 200, 100);
+  bool covered = c.blockPress;
+  std::vector<Vec2> asked;
+  input.addBlocker([&](Vec2 p) {
+    asked.push_back(p);
+    return covered;
+  });
+  Input::setMouse(150, 150, true);
+  e.frame(1.0 / 60);
+  EXPECT_EQ(input.pressedButton() != nullptr, !c.blockPress);
+  covered = c.blockRelease;
+  Input::setMouse(160, 140, false);
+  e.frame(1.0 / 60);
+  EXPECT_EQ(clicked, c.clicks ? std::vector<std::string>{"Play"} : std::vector<std::string>{});
+  ASSERT_FALSE(asked.empty());
+  EXPECT_EQ(asked.front(), (Vec2{150, 150}));
+}
+
+INSTANTIATE_TEST_SUITE_P(Pointer, PointerBlockerTest,
+                         ::testing::Values(BlockerCase{"NothingOnTop", false, false, true},
+                                           BlockerCase{"PressCovered", true, false, false},
+                                           BlockerCase{"CoveredAfterThePress", false, true, false},
+                                           BlockerCase{"Both", true, true, false}),
+                         [](const auto& info) { return std::string(info.param.name); });
+
+TEST_F(PointerTest, ARemovedBlockerNoLongerTakesThePointer) {
+  auto& input = e.addSystem<UiInput>(e);
+  makeButton(canvas, "Play", 100, 100, 200, 100);
+  const int handle = input.addBlocker([](Vec2) { return true; });
+  input.addBlocker([](Vec2 p) { return p.x >= 600; });  // covers only the right of the window
+  EXPECT_TRUE(input.blocked({150, 150}));
+  input.removeBlocker(handle);
+  EXPECT_FALSE(input.blocked({150, 150}));
+  EXPECT_TRUE(input.blocked({700, 150}));
+  Input::setMouse(150, 150, true);
+  Input::setMouse(150, 150, false);
+  e.frame(1.0 / 60);
+  EXPECT_EQ(clicked, std::vector<std::string>{"Play"});
+}
+
 TEST_F(PointerTest, AButtonDestroyedWhileHeldIsForgotten) {
   auto& input = e.addSystem<UiInput>(e);
   Button& b = makeButton(canvas, "Restart", 100, 100, 200, 100);
