@@ -20,7 +20,7 @@ namespace {
 
 // A cheerful palette: a deep violet panel, a warm gold frame and badge.
 constexpr ImU32 kPanel = IM_COL32(58, 46, 122, 255);
-constexpr ImU32 kPanelTop = IM_COL32(80, 64, 160, 255);
+constexpr ImU32 kPanelTop = IM_COL32(70, 56, 146, 255);  // the gloss along the top
 constexpr ImU32 kGold = IM_COL32(255, 194, 51, 255);
 constexpr ImU32 kInk = IM_COL32(40, 30, 84, 255);
 constexpr ImU32 kLabel = IM_COL32(255, 255, 255, 255);
@@ -80,7 +80,7 @@ void placeholder(ImDrawList& list, const Fonts& fonts, const Rect& r, std::strin
                      kShadow, rounding);
   list.AddRectFilled(lo(r), hi(r), kPanel, rounding);
   const Rect inner = inset(r, border);
-  list.AddRectFilled(lo(inner), {inner.xMax(), inner.y + inner.height * 0.45f}, kPanelTop, rounding,
+  list.AddRectFilled(lo(inner), {inner.xMax(), inner.y + inner.height * 0.3f}, kPanelTop, rounding,
                      ImDrawFlags_RoundCornersTop);
   list.AddRect(lo(r), hi(r), kGold, rounding, 0, border);
 

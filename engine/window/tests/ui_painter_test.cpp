@@ -1,9 +1,9 @@
 #include "engine/window/ui_painter.h"
 
-#include <dlfcn.h>
 #include <gtest/gtest.h>
-#include <link.h>
 
+#include <algorithm>
+#include <cmath>
 #include <cstdlib>
 #include <filesystem>
 #include <optional>
@@ -17,11 +17,14 @@
 #include "engine/render/gl_renderer.h"
 #include "engine/render/png_util.h"
 #include "engine/render/tests/render_test_support.h"
+#include "engine/render/texture_library.h"
 #include "engine/ui/button.h"
 #include "engine/ui/image.h"
 #include "engine/ui/rect_transform.h"
 #include "engine/ui/text.h"
+#include "engine/window/gl_texture_cache.h"
 #include "engine/window/imgui_layer.h"
+#include "engine/window/tests/window_test_support.h"
 #include "engine/window/window.h"
 
 namespace engine {
@@ -70,6 +73,80 @@ INSTANTIATE_TEST_SUITE_P(
                    {{30, 40}, {30, 20}, {50, 20}, {50, 60}, {10, 60}, {10, 40}}}),
     [](const auto& info) { return std::string(info.param.name); });
 
+// Circle and ring outlines: 8 segments to the turn keep the points easy to name.
+// The rect is 200 x 100 at (0, 0): the circle is the 100-pixel one in the middle.
+constexpr float kR = 50, kD = 35.355339f;  // radius, and its projection at 45 degrees
+
+TEST(CircleFillTest, OutlineRunsClockwiseFromTheTopOnTheInscribedCircle) {
+  expectNear(circleFillOutline({0, 0, 200, 100}, 0.25f, 8),
+             {{100, 50}, {100, 0}, {100 + kD, 50 - kD}, {150, 50}});
+  // Between two segment points the fill ends exactly where it says.
+  const std::vector<Vec2> third = circleFillOutline({0, 0, 100, 100}, 1.0f / 3, 8);
+  ASSERT_EQ(third.size(), 5u);  // centre, 0, 45, 90 and 120 degrees
+  expectNear({third.back()}, {{50 + kR * std::sin(2.0943951f), 50 - kR * std::cos(2.0943951f)}});
+  // A full turn closes on its first rim point.
+  const std::vector<Vec2> full = circleFillOutline({0, 0, 100, 100}, 1, 8);
+  ASSERT_EQ(full.size(), 10u);
+  expectNear({full.back()}, {full[1]});
+  for (const Vec2& p : std::vector<Vec2>(full.begin() + 1, full.end()))
+    EXPECT_NEAR(std::hypot(p.x - 50, p.y - 50), kR, 1e-3);
+}
+
+struct EmptyFillCase {
+  const char* name;
+  Rect rect;
+  float fill;
+};
+void PrintTo(const EmptyFillCase& c, std::ostream* os) { *os << c.name; }
+
+class EmptyRoundFillTest : public ::testing::TestWithParam<EmptyFillCase> {};
+
+TEST_P(EmptyRoundFillTest, NothingShowsForNoFillOrNoRect) {
+  EXPECT_TRUE(circleFillOutline(GetParam().rect, GetParam().fill).empty());
+  const RingOutline ring = ringFillOutline(GetParam().rect, GetParam().fill, 0.3f);
+  EXPECT_TRUE(ring.outer.empty());
+  EXPECT_TRUE(ring.inner.empty());
+}
+
+INSTANTIATE_TEST_SUITE_P(Fills, EmptyRoundFillTest,
+                         ::testing::Values(EmptyFillCase{"ZeroFill", {0, 0, 100, 100}, 0},
+                                           EmptyFillCase{"NegativeFill", {0, 0, 100, 100}, -0.5f},
+                                           EmptyFillCase{"NotANumber", {0, 0, 100, 100}, NAN},
+                                           EmptyFillCase{"ZeroWidth", {0, 0, 0, 100}, 1},
+                                           EmptyFillCase{"NegativeHeight", {0, 0, 100, -5}, 1}),
+                         [](const auto& info) { return std::string(info.param.name); });
+
+struct RingCase {
+  const char* name;
+  float thickness;
+  float innerRadius;  // of a ring in a 100 x 100 rect
+};
+void PrintTo(const RingCase& c, std::ostream* os) { *os << c.name; }
+
+class RingFillTest : public ::testing::TestWithParam<RingCase> {};
+
+// A half ring: both edges from twelve o'clock to six, point facing point, the
+// inner one at the band's width inside the outer.
+TEST_P(RingFillTest, EdgesFaceEachOtherAtTheBandsWidth) {
+  const RingOutline ring = ringFillOutline({10, 10, 100, 100}, 0.5f, GetParam().thickness, 8);
+  ASSERT_EQ(ring.outer.size(), 5u);
+  ASSERT_EQ(ring.inner.size(), 5u);
+  expectNear({ring.outer.front(), ring.outer[2], ring.outer.back()}, {{60, 10}, {110, 60}, {60, 110}});
+  const float r = GetParam().innerRadius;
+  expectNear({ring.inner.front(), ring.inner[2], ring.inner.back()},
+             {{60, 60 - r}, {60 + r, 60}, {60, 60 + r}});
+  for (size_t i = 0; i < ring.outer.size(); ++i) {
+    EXPECT_NEAR(std::hypot(ring.outer[i].x - 60, ring.outer[i].y - 60), 50, 1e-3) << i;
+    EXPECT_NEAR(std::hypot(ring.inner[i].x - 60, ring.inner[i].y - 60), r, 1e-3) << i;
+  }
+}
+
+INSTANTIATE_TEST_SUITE_P(Rings, RingFillTest,
+                         ::testing::Values(RingCase{"Thin", 0.2f, 40}, RingCase{"Half", 0.5f, 25},
+                                           RingCase{"Solid", 1, 0}, RingCase{"OverOneIsSolid", 3, 0},
+                                           RingCase{"NegativeIsNoBand", -1, 50}),
+                         [](const auto& info) { return std::string(info.param.name); });
+
 struct TextCase {
   const char* name;
   TextAlignment alignment;
@@ -113,17 +190,7 @@ TEST(UiPainterFontTest, AMissingFontFileFallsBackToImGuisFontWithALogLine) {
 
 constexpr int kWidth = 640, kHeight = 360;
 
-// Mesa's driver stays loaded once used, so leak checking sees its globals as reachable.
-void keepGlDriverLoaded() {
-  dl_iterate_phdr(
-      [](dl_phdr_info* info, size_t, void*) {
-        const std::string name = info->dlpi_name ? info->dlpi_name : "";
-        if (name.find("_dri.so") != std::string::npos || name.find("libgallium") != std::string::npos)
-          dlopen(name.c_str(), RTLD_NOW | RTLD_NOLOAD | RTLD_NODELETE);
-        return 0;
-      },
-      nullptr);
-}
+using test::keepGlDriverLoaded;
 
 // A widget at (x, y) from the canvas's top-left corner, in reference pixels (1280 x 720).
 SceneObject& place(Engine& e, SceneObject& parent, std::string name, float x, float y, float w, float h) {
@@ -163,23 +230,7 @@ struct Menu {
   int clicks = 0;
 };
 
-// Saves the finished frame on the second frame and quits; added after the UI layer.
-class CaptureOnSecondFrame : public System {
- public:
-  CaptureOnSecondFrame(Engine& e, std::string path) : engine_(&e), path_(std::move(path)) {}
-  void render() override {
-    if (++frames_ == 2) {
-      saved = engine_->system<GlRenderer>()->saveScreenshot(path_);
-      Application::quit();
-    }
-  }
-  bool saved = false;
-
- private:
-  Engine* engine_;
-  std::string path_;
-  int frames_ = 0;
-};
+using CaptureOnSecondFrame = test::CaptureOnFrame;
 
 class UiPainterWindowTest : public ::testing::Test {
  protected:
@@ -258,6 +309,103 @@ TEST_F(UiPainterWindowTest, PressAndReleaseOverTheButtonClickItOnce) {
             }),
             0);
   EXPECT_EQ(menu.clicks, 1);
+}
+
+// Textured and round images in a 640 x 360 window (half the reference size).
+class UiImageWindowTest : public ::testing::Test {
+ protected:
+  void SetUp() override {
+    if (!displayAvailable()) GTEST_SKIP() << "no display to open a window on";
+    canvas = &e.scene().create("Canvas");
+    canvas->addComponent<Canvas>();
+    place(e, *canvas, "Backdrop", 0, 0, 1280, 720).addComponent<Image>().color = {0.1f, 0.1f, 0.15f};
+  }
+  // Runs until frame `captureAt`, saving it; `beforeFrame` sees each frame's number first.
+  std::optional<RgbImage> shoot(const std::string& name, int captureAt,
+                                std::function<void(int)> beforeFrame = {}) {
+    e.addSystem<GlRenderer>(e);
+    e.addSystem<ImGuiLayer>(e);
+    auto& capture = e.addSystem<test::CaptureOnFrame>(e, folder.file(name), captureAt);
+    int frame = 0;
+    const int rc =
+        runWindowed(e, {.width = kWidth, .height = kHeight, .vsync = false, .title = "images"}, [&](double) {
+          keepGlDriverLoaded();
+          if (beforeFrame) beforeFrame(++frame);
+        });
+    if (rc != 0 || !capture.saved) return std::nullopt;
+    test::keepShot(folder.file(name), name);
+    return readPng(folder.file(name));
+  }
+  Image& image(const char* name, float x, float y, float w, float h) {
+    return place(e, *canvas, name, x, y, w, h).addComponent<Image>();
+  }
+
+  test::ScratchFolder folder;
+  Engine e{{.headless = false, .screenWidth = kWidth, .screenHeight = kHeight}};
+  SceneObject* canvas = nullptr;
+};
+
+// 2 x 2 texels: red, green on top; blue, white below (row 0 is the bottom row).
+Texture quad(uint8_t topLeftRed) {
+  Texture t(2, 2);
+  const uint8_t texels[4][4] = {
+      {0, 0, 255, 255}, {255, 255, 255, 255}, {topLeftRed, 0, 0, 255}, {0, 255, 0, 255}};
+  for (int i = 0; i < 4; ++i) std::copy_n(texels[i], 4, t.at(i % 2, i / 2));
+  return t;
+}
+
+TEST_F(UiImageWindowTest, ATexturedImageShowsItsTexelsTintedAndUploadsAgainOnlyWhenTheyChange) {
+  TextureLibrary::of(e).put("quad", quad(255));
+  image("Plain", 80, 80, 320, 320).sprite = "quad";    // window (40, 40) to (200, 200)
+  Image& tinted = image("Tinted", 480, 80, 320, 320);  // window (240, 40) to (400, 200)
+  tinted.sprite = "quad";
+  tinted.color = {0.5f, 0.5f, 0.5f};
+  int uploadsBefore = -1;
+  const auto shot = shoot("ui_textured.png", 4, [&](int frame) {
+    if (frame == 3) {
+      uploadsBefore = e.system<GlTextureCache>()->uploads();
+      TextureLibrary::of(e).put("quad", quad(128));  // the top-left texel darkens
+    }
+  });
+  ASSERT_TRUE(shot.has_value());
+  EXPECT_EQ(uploadsBefore, 1);  // two images, one texture, uploaded once over two frames
+  EXPECT_EQ(e.system<GlTextureCache>()->size(), 0u);  // freed when the window closed
+  // Each quadrant's centre samples one texel exactly.
+  EXPECT_TRUE(test::near(shot->at(80, 80), 128, 0, 0)) << test::rgb(shot->at(80, 80));
+  EXPECT_TRUE(test::near(shot->at(160, 80), 0, 255, 0)) << test::rgb(shot->at(160, 80));
+  EXPECT_TRUE(test::near(shot->at(80, 160), 0, 0, 255)) << test::rgb(shot->at(80, 160));
+  EXPECT_TRUE(test::near(shot->at(160, 160), 255, 255, 255)) << test::rgb(shot->at(160, 160));
+  EXPECT_TRUE(test::near(shot->at(360, 80), 0, 128, 0)) << test::rgb(shot->at(360, 80));
+  EXPECT_TRUE(test::near(shot->at(280, 160), 0, 0, 128)) << test::rgb(shot->at(280, 160));
+}
+
+TEST_F(UiImageWindowTest, ARingLeavesItsCentreUndrawnAndACircleItsCorners) {
+  const Color gold{0.95f, 0.75f, 0.2f};
+  Image& ring = image("Ring", 80, 80, 320, 320);  // window (40, 40) to (200, 200), radius 80
+  ring.color = gold;
+  ring.shape = Image::Shape::Ring;
+  ring.ringThickness = 0.3f;  // band from 56 to 80 pixels out
+  ring.fillMethod = Image::FillMethod::Radial360;
+  ring.setFillAmount(0.5f);
+  Image& circle = image("Circle", 480, 80, 320, 320);  // window (240, 40) to (400, 200)
+  circle.color = gold;
+  circle.shape = Image::Shape::Circle;
+  const auto shot = shoot("ui_ring.png", 2);
+  ASSERT_TRUE(shot.has_value());
+  const auto isGold = [](const uint8_t* p) { return test::near(p, 242, 191, 51); };
+  const auto isBackdrop = [](const uint8_t* p) { return test::near(p, 26, 26, 38); };
+  // The ring: right half of the band drawn, its centre and its left half not.
+  EXPECT_TRUE(isBackdrop(shot->at(120, 120))) << test::rgb(shot->at(120, 120));
+  EXPECT_TRUE(isGold(shot->at(188, 120))) << test::rgb(shot->at(188, 120));  // 68 pixels right of the centre
+  EXPECT_TRUE(isGold(shot->at(124, 52))) << test::rgb(shot->at(124, 52));    // just past twelve o'clock
+  EXPECT_TRUE(isBackdrop(shot->at(52, 120))) << test::rgb(shot->at(52, 120));    // nine o'clock: not reached
+  EXPECT_TRUE(isBackdrop(shot->at(165, 120))) << test::rgb(shot->at(165, 120));  // inside the band
+  EXPECT_TRUE(isBackdrop(shot->at(44, 44))) << test::rgb(shot->at(44, 44));      // the rect's corner
+  // The circle: its centre drawn, its rect's corners not.
+  EXPECT_TRUE(isGold(shot->at(320, 120))) << test::rgb(shot->at(320, 120));
+  EXPECT_TRUE(isBackdrop(shot->at(246, 46))) << test::rgb(shot->at(246, 46));
+  EXPECT_TRUE(isBackdrop(shot->at(394, 194))) << test::rgb(shot->at(394, 194));
+  EXPECT_GT(test::countNear(*shot, 240, 40, 400, 200, 242, 191, 51), 19000);  // about pi x 80^2 = 20106
 }
 
 }  // namespace
