@@ -120,6 +120,40 @@ TEST_F(AdPainterWindowTest, ShownBannersDrawTheirPanelsInsideTheirFrames) {
   EXPECT_TRUE(test::near(shot->at(700, 270), 26, 26, 38)) << test::rgb(shot->at(700, 270));
 }
 
+// 2 x 1 pixels: orange on the left, teal on the right.
+void writeHouseAd(const test::ScratchFolder& creatives) {
+  ASSERT_TRUE(writePng(creatives.file("house.png"), 2, 1, {240, 120, 20, 20, 160, 150}));
+}
+
+TEST_F(AdPainterWindowTest, APublisherPictureFillsTheBannerFrame) {
+  writeHouseAd(creatives);
+  sdk->requestBanner("banner-1", ads::AdPosition::TopLeft);  // window (0, 0) to (240, 37.5)
+  const auto shot = shoot("ads_picture_banner.png", 40);
+  ASSERT_TRUE(shot.has_value());
+  ASSERT_EQ(sdk->banner("banner-1")->creative.image, "house.png");
+  EXPECT_TRUE(test::near(shot->at(30, 25), 240, 120, 20)) << test::rgb(shot->at(30, 25));
+  EXPECT_TRUE(test::near(shot->at(210, 25), 20, 160, 150)) << test::rgb(shot->at(210, 25));
+  EXPECT_TRUE(test::near(shot->at(250, 25), 26, 26, 38)) << test::rgb(shot->at(250, 25));  // beside it
+  EXPECT_TRUE(test::near(shot->at(120, 42), 26, 26, 38)) << test::rgb(shot->at(120, 42));  // below it
+}
+
+TEST_F(AdPainterWindowTest, AnOverlaysPictureKeepsItsShapeInTheMiddle) {
+  writeHouseAd(creatives);
+  sdk->requestInterstitial("inter-1");
+  const auto shot = shoot("ads_picture_overlay.png", 45, [&](int frame) {
+    if (frame == 40) sdk->showInterstitial("inter-1");
+  });
+  ASSERT_TRUE(shot.has_value());
+  ASSERT_EQ(sdk->overlay()->creative.image, "house.png");
+  // Inside margins of 64.8 pixels, a 2:1 picture is as tall as the room left
+  // (410.4) and centred across: x from 69.6 to 890.4, y from 64.8 to 475.2.
+  EXPECT_TRUE(test::near(shot->at(200, 270), 240, 120, 20)) << test::rgb(shot->at(200, 270));
+  EXPECT_TRUE(test::near(shot->at(760, 270), 20, 160, 150)) << test::rgb(shot->at(760, 270));
+  EXPECT_TRUE(test::near(shot->at(480, 40), 21, 17, 43)) << test::rgb(shot->at(480, 40));    // above it
+  EXPECT_TRUE(test::near(shot->at(50, 270), 21, 17, 43)) << test::rgb(shot->at(50, 270));    // beside it
+  EXPECT_TRUE(test::near(shot->at(480, 500), 21, 17, 43)) << test::rgb(shot->at(480, 500));  // below it
+}
+
 TEST_F(AdPainterWindowTest, AnOverlayCoversTheWindowAndImGuiWindowsAndShowsItsCloseButton) {
   e.scene().create("Panel").addComponent<SliderPanel>();
   sdk->requestBanner("banner-1", ads::AdPosition::BottomCentre);
