@@ -52,7 +52,11 @@ std::unique_ptr<Session> Session::start(const RunOptions& options, std::string* 
   s->engine_ = std::make_unique<engine::Engine>(engineOptions);
   engine::Engine& e = *s->engine_;
   e.addSystem<engine::WebSystem>();
-  engine::ads::MediationSdk::install(e);
+  // A scenario cannot click an overlay's close button, so when one drives the
+  // run (windowed too) full-screen ads close by themselves as in headless runs.
+  engine::ads::MediationOptions adOptions;
+  if (!options.scenarioPath.empty()) adOptions.overlaysCloseByThemselves = true;
+  engine::ads::MediationSdk::install(e, adOptions);
   s->attachTraceHooks();
 
   if (!engine::PreferenceStore::open((data / "prefs.sqlite").string())) {
