@@ -227,8 +227,10 @@ TEST_F(WindowTest, RunWindowedDrawsTheSceneAndTheGuiUntilQuitAtTheTargetFrameRat
   EXPECT_EQ(rc, 0);
   EXPECT_EQ(capture.frames, 3);
   ASSERT_EQ(frameTimes.size(), 3u);
-  // Two waits of 1/20 s lie between the three frames, and the engine got the real times it was given.
-  EXPECT_GE(frameTimes[1] + frameTimes[2], 0.095);
+  // The loop holds the third frame to two periods of 1/20 s after it began
+  // counting (just before the first frame's events), and the engine got the
+  // real times it was given.
+  EXPECT_GE(frameTimes[0] + frameTimes[1] + frameTimes[2], 0.0999);
   EXPECT_NEAR(e.timeState().realtime, frameTimes[0] + frameTimes[1] + frameTimes[2], 1e-9);
   EXPECT_FALSE(e.system<engine::GlRenderer>()->gpuReady());  // released before the window closed
 
