@@ -6,6 +6,7 @@
 #include <cstdlib>
 #include <thread>
 
+#include "engine/audio/audio_system.h"
 #include "engine/base/log.h"
 #include "engine/core/engine.h"
 #include "engine/render/gl_renderer.h"
@@ -199,6 +200,7 @@ int runWindowed(Engine& engine, const WindowOptions& options,
   // The widget UI: drawn under the ImGui windows, its buttons clicked by the mouse.
   if (!engine.system<UiPainter>()) engine.addSystem<UiPainter>(engine, *gui);
   if (!engine.system<UiInput>()) engine.addSystem<UiInput>(engine);
+  if (!engine.system<AudioSystem>()) engine.addSystem<AudioSystem>(engine);
   if (!gui->attach(*window, &error)) Log::write("Immediate-mode UI not drawn: " + error);
 
   using Clock = std::chrono::steady_clock;
