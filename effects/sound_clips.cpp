@@ -137,7 +137,7 @@ AudioClip makeBlast() {
     const double thump = std::sin(thumpPhase) * engine::synth::attackDecay(t, 0.005, 0.25);
     clip.samples[i] = static_cast<float>(2.5 * burst + thump);
   }
-  engine::synth::normalise(clip.samples, 0.8f);
+  engine::synth::normalise(clip.samples, 0.72f);
   engine::synth::fadeOut(clip.samples, kRate / 10);
   return clip;
 }

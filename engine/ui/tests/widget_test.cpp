@@ -3,6 +3,7 @@
 #include <cmath>
 #include <limits>
 #include <ostream>
+#include <string>
 #include <vector>
 
 #include "engine/core/engine.h"
@@ -37,6 +38,11 @@ TEST_P(ButtonClickTest, FiresOnlyWhenActiveEnabledAndInteractable) {
   auto& button = object.addComponent<Button>();
   int clicks = 0;
   button.addListener([&] { ++clicks; });
+  int observed = 0;
+  Button::setClickObserver([&](Button& b) {
+    EXPECT_EQ(&b, &button);
+    ++observed;
+  });
   panel.setActive(c.parentActive);
   object.setActive(c.objectActive);
   button.setEnabled(c.enabled);
@@ -44,6 +50,8 @@ TEST_P(ButtonClickTest, FiresOnlyWhenActiveEnabledAndInteractable) {
 
   EXPECT_EQ(button.click(), c.fires);
   EXPECT_EQ(clicks, c.fires ? 1 : 0);
+  EXPECT_EQ(observed, clicks) << "the observer hears exactly the clicks that do something";
+  Button::setClickObserver({});
   EXPECT_EQ(button.currentColor(), c.interactable ? button.normalColor : button.disabledColor);
 }
 
@@ -76,6 +84,25 @@ TEST(ButtonTest, ListenersRunInOrderAndChangesMadeByThemApplyFromTheNextClick) {
   EXPECT_EQ(calls, (std::vector<int>{1, 2, 3}));
 }
 
+TEST(ButtonTest, TheClickObserverHearsAClickBeforeTheListenersThatMayEndTheScene) {
+  std::vector<std::string> calls;
+  Button::setClickObserver([&](Button& b) { calls.push_back("observer " + b.object().name); });
+  {
+    Engine e;
+    auto& button = e.scene().create("Home").addComponent<Button>();
+    button.addListener([&] {
+      calls.push_back("listener");
+      button.object().setActive(false);
+    });
+    EXPECT_TRUE(button.click());
+  }
+  EXPECT_EQ(calls, (std::vector<std::string>{"observer Home", "listener"}));
+  Button::setClickObserver({});
+  Engine e;
+  EXPECT_TRUE(e.scene().create("Quiet").addComponent<Button>().click());
+  EXPECT_EQ(calls.size(), 2u) << "an empty observer is removed";
+}
+
 struct SliderCase {
   const char* name;
   float min, max;
@@ -101,21 +128,22 @@ TEST_P(SliderValueTest, ValueIsFittedToTheRange) {
   EXPECT_FLOAT_EQ(slider.normalizedValue(), c.normalized);
 }
 
-INSTANTIATE_TEST_SUITE_P(Slider, SliderValueTest,
-                         ::testing::Values(SliderCase{"FractionKept", 0, 1, false, 0.37f, 0.37f, 0.37f},
-                                           SliderCase{"SmallCountingStepKept", 0, 100, false, 0.4f, 0.4f, 0.004f},
-                                           SliderCase{"BelowMinimum", 0, 1, false, -0.5f, 0, 0},
-                                           SliderCase{"AboveMaximum", 0, 20, false, 25, 20, 1},
-                                           SliderCase{"WholeRoundsDown", 0, 20, true, 7.4f, 7, 0.35f},
-                                           SliderCase{"WholeRoundsHalfUp", 0, 20, true, 7.5f, 8, 0.4f},
-                                           SliderCase{"WholeRoundsHalfAwayFromZero", -10, 10, true, -2.5f, -3, 0.35f},
-                                           SliderCase{"WholeSmallStepSwallowed", 0, 100, true, 0.4f, 0, 0},
-                                           SliderCase{"WholeThenClamped", 0, 20, true, 20.6f, 20, 1},
-                                           SliderCase{"ReversedRange", 10, 0, false, 15, 10, 0},
-                                           SliderCase{"InfinityClamps", 0, 20, false, kInf, 20, 1},
-                                           SliderCase{"NaNIgnored", 0, 1, false, kNaN, 0, 0},
-                                           SliderCase{"EmptyRange", 5, 5, false, 3, 5, 0}),
-                         [](const auto& info) { return std::string(info.param.name); });
+INSTANTIATE_TEST_SUITE_P(
+    Slider, SliderValueTest,
+    ::testing::Values(SliderCase{"FractionKept", 0, 1, false, 0.37f, 0.37f, 0.37f},
+                      SliderCase{"SmallCountingStepKept", 0, 100, false, 0.4f, 0.4f, 0.004f},
+                      SliderCase{"BelowMinimum", 0, 1, false, -0.5f, 0, 0},
+                      SliderCase{"AboveMaximum", 0, 20, false, 25, 20, 1},
+                      SliderCase{"WholeRoundsDown", 0, 20, true, 7.4f, 7, 0.35f},
+                      SliderCase{"WholeRoundsHalfUp", 0, 20, true, 7.5f, 8, 0.4f},
+                      SliderCase{"WholeRoundsHalfAwayFromZero", -10, 10, true, -2.5f, -3, 0.35f},
+                      SliderCase{"WholeSmallStepSwallowed", 0, 100, true, 0.4f, 0, 0},
+                      SliderCase{"WholeThenClamped", 0, 20, true, 20.6f, 20, 1},
+                      SliderCase{"ReversedRange", 10, 0, false, 15, 10, 0},
+                      SliderCase{"InfinityClamps", 0, 20, false, kInf, 20, 1},
+                      SliderCase{"NaNIgnored", 0, 1, false, kNaN, 0, 0},
+                      SliderCase{"EmptyRange", 5, 5, false, 3, 5, 0}),
+    [](const auto& info) { return std::string(info.param.name); });
 
 TEST(SliderTest, ListenersHearEachChangeOnce) {
   Engine e;
