@@ -14,10 +14,11 @@
 namespace engine {
 namespace {
 
-// Every source alive, in creation order. Game thread only.
+// Every source alive, in creation order. Game thread only. Never freed, so a
+// source that outlives static destruction (an engine held in a static) is safe.
 std::vector<AudioSource*>& allSources() {
-  static std::vector<AudioSource*> sources;
-  return sources;
+  static auto* sources = new std::vector<AudioSource*>;
+  return *sources;
 }
 
 }  // namespace

@@ -55,9 +55,13 @@ AudioSystem::~AudioSystem() {
 
 bool AudioSystem::openDevice() {
   const char* chosen = std::getenv("SDL_AUDIODRIVER");
-  if (!chosen || !*chosen) SDL_SetHint(SDL_HINT_AUDIODRIVER, driverCandidates().c_str());
+  std::string tried;
+  if (!chosen || !*chosen) {
+    tried = driverCandidates();
+    SDL_SetHint(SDL_HINT_AUDIODRIVER, tried.c_str());
+  }
   if (SDL_InitSubSystem(SDL_INIT_AUDIO) != 0) {
-    deviceError_ = SDL_GetError();
+    deviceError_ = tried.empty() ? SDL_GetError() : "tried " + tried + "; the last said: " + SDL_GetError();
     return false;
   }
   SDL_AudioSpec want{};
@@ -128,13 +132,12 @@ void AudioSystem::pull(std::span<float> out) {
   if (takenGeneration_ != publishedGeneration_) {
     takenGeneration_ = publishedGeneration_;
     // Voices keep the mixer's own position and gain; new ones start where the game has them.
-    std::vector<Voice> next;
-    next.reserve(published_.size());
+    merged_.clear();
     for (const Voice& p : published_) {
       const auto known =
           std::find_if(playing_.begin(), playing_.end(), [&](const Voice& v) { return v.id == p.id; });
       if (known == playing_.end()) {
-        next.push_back(p);
+        merged_.push_back(p);
         continue;
       }
       Voice v = std::move(*known);
@@ -142,9 +145,9 @@ void AudioSystem::pull(std::span<float> out) {
       v.rate = p.rate;
       v.loop = p.loop;
       v.ignoreListenerVolume = p.ignoreListenerVolume;
-      next.push_back(std::move(v));
+      merged_.push_back(std::move(v));
     }
-    playing_.swap(next);
+    playing_.swap(merged_);
   }
   mixVoices(playing_, out, outputRate_, publishedListener_);
 }

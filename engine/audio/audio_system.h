@@ -75,6 +75,7 @@ class AudioSystem : public System {
   uint64_t publishedGeneration_ = 0;  // counts publications
   uint64_t takenGeneration_ = 0;      // the last publication the mixer took
   std::vector<Voice> playing_;        // the mixer's voices with their own positions
+  std::vector<Voice> merged_;         // the next playing_ as it is put together, kept to reuse its memory
   std::vector<float> mono_;           // the device thread's mix before it is spread over the channels
 };
 
