@@ -13,6 +13,10 @@
 #include "engine/base/tests/test_support.h"
 #include "engine/core/application.h"
 
+// Leak checking in sanitizer builds: SDL's D-Bus connection, made as its
+// audio starts, keeps a little memory for the life of the process.
+extern "C" const char* __lsan_default_suppressions() { return "leak:libdbus-1.so\n"; }
+
 namespace engine {
 namespace {
 
