@@ -150,6 +150,12 @@ void AudioSystem::pull(std::span<float> out) {
     playing_.swap(merged_);
   }
   mixVoices(playing_, out, outputRate_, publishedListener_);
+  samplesMixed_ += out.size();
+}
+
+uint64_t AudioSystem::samplesMixed() const {
+  std::lock_guard lock(mutex_);
+  return samplesMixed_;
 }
 
 void AudioSystem::deviceCallback(void* self, uint8_t* stream, int bytes) {

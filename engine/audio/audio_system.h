@@ -57,6 +57,8 @@ class AudioSystem : public System {
   // Mixes the next out.size() samples of the published voices. The device's
   // thread calls this; without a device, tests call it to hear the output.
   void pull(std::span<float> out);
+  // Samples mixed so far, by the device's thread or by pull.
+  uint64_t samplesMixed() const;
 
  private:
   bool openDevice();
@@ -69,13 +71,14 @@ class AudioSystem : public System {
   std::string deviceError_;
   std::vector<Voice> oneShots_;  // game thread only
 
-  std::mutex mutex_;                  // guards everything below
+  mutable std::mutex mutex_;          // guards everything below
   std::vector<Voice> published_;      // the latest frame's voices, from the game thread
   float publishedListener_ = 1;       // the listener volume with them
   uint64_t publishedGeneration_ = 0;  // counts publications
   uint64_t takenGeneration_ = 0;      // the last publication the mixer took
   std::vector<Voice> playing_;        // the mixer's voices with their own positions
   std::vector<Voice> merged_;         // the next playing_ as it is put together, kept to reuse its memory
+  uint64_t samplesMixed_ = 0;         // by the mixer since the start
   std::vector<float> mono_;           // the device thread's mix before it is spread over the channels
 };
 

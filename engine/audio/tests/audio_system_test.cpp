@@ -149,6 +149,8 @@ TEST(AudioSystem, TheDeviceThreadMixesWhileTheGameChangesSources) {
     std::this_thread::sleep_for(std::chrono::milliseconds(2));
   }
   EXPECT_TRUE(log.lines.empty());
+  // The dummy device asks in real time; a tenth of a second has certainly passed.
+  EXPECT_GT(audio.samplesMixed(), static_cast<uint64_t>(audio.outputRate() / 10));
 }
 
 }  // namespace
