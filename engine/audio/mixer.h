@@ -16,7 +16,7 @@ struct Voice {
   ClipHandle clip;
   float volume = 1;  // 0..1
   // Clip samples per clip-rate sample: the pitch, times the time scale for a
-  // sound that follows game time. 0 holds the voice where it is.
+  // sound that follows game time. Below kHeldRate the voice is held, silent.
   float rate = 1;
   bool loop = false;
   bool ignoreListenerVolume = false;  // heard even when the listener volume is 0 (UI feedback)
@@ -34,11 +34,11 @@ uint64_t nextVoiceId();
 // over the buffer so it does not click. Pitch is by linear interpolation; a
 // looping voice wraps into its start, a one-shot is marked finished at its end.
 // A voice slower than kHeldRate (a game paused by its time scale) fades to
-// silence and keeps its place. The sum goes through softClip, so it stays within -1..1 however many voices
-// play.
+// silence and keeps its place. The sum goes through softClip, so it stays
+// within -1..1 however many voices play.
 void mixVoices(std::span<Voice> voices, std::span<float> out, int outputRate, float listenerVolume);
 
-constexpr float kHeldRate = 0.01f;
+constexpr float kHeldRate = 0.01f;  // playback rate below which a voice is held
 
 // The identity up to |x| = kSoftClipKnee, then a smooth bend towards ±1 that
 // it never reaches.
