@@ -31,6 +31,7 @@
 #include "engine/ui/text.h"
 #include "scenes/course_loader.h"
 #include "scenes/driving_controls.h"
+#include "scenes/sound_wiring.h"
 #include "scenes/vehicle_factory.h"
 #include "vehicle/autopilot.h"
 #include "vehicle/vehicle_camera.h"
@@ -376,6 +377,7 @@ SceneObject& buildGoal(engine::Scene& s, const Ui& ui, SceneObject& rccam) {
   effect.addComponent<engine::MeshRenderer>(engine::Primitive::Sphere, Vec3{6, 6, 6},
                                             Color{1, 0.9f, 0.3f, 0.5f});
   effect.setActive(false);
+  addArrivalSound(effect);
 
   auto& finish = camera(s, "finalCam", &goal);
   finish.transform.setLocalPosition({14, 8, 14});
@@ -496,6 +498,7 @@ void buildGamePlayScene(engine::Scene& s) {
     blast.addComponent<engine::MeshRenderer>(engine::Primitive::Sphere, Vec3{5, 5, 5},
                                              Color{1, 0.45f, 0.1f, 0.6f});
     blast.setActive(false);
+    addBlastSound(blast);
 
     auto& stunt = v.addComponent<course::player_Car>();
     stunt.Player_Car_Camera = &rccam;

@@ -11,6 +11,7 @@
 #include "scenes/driving_controls.h"
 #include "scenes/gameplay_scene.h"
 #include "scenes/gui_scene.h"
+#include "scenes/sound_wiring.h"
 #include "scenes/start_scene.h"
 #include "vehicle/vehicle_operations.h"
 
@@ -23,6 +24,7 @@ void registerScenes(engine::Engine& engine) {
   engine.registerScene(kGuiScene, buildGuiScene);
   engine.registerScene(kGamePlayScene, buildGamePlayScene);
   engine.registerScene("Demo", buildDemoScene);
+  connectClickSound();
 }
 
 void registerOperations() {

@@ -8,6 +8,7 @@
 #include "engine/physics/collider.h"
 #include "engine/physics/rigidbody.h"
 #include "engine/render/mesh_renderer.h"
+#include "scenes/sound_wiring.h"
 #include "vehicle/vehicle_controller.h"
 #include "vehicle/vehicle_settings.h"
 
@@ -94,6 +95,7 @@ engine::SceneObject& buildVehicle(engine::Scene& s, const VehicleModel& model, e
   auto& controller = root.addComponent<vehicle::VehicleController>();
   controller.settings = settings;
   root.addComponent<course::HandleTyreGrip>();
+  addEngineSound(root);
   return root;
 }
 

@@ -33,6 +33,10 @@ class Button : public Behaviour {
   // from the next click.
   bool click();
 
+  // Hears every click that does something, from any button, before its own
+  // listeners run (the game's click sound). One observer; empty removes it.
+  static void setClickObserver(std::function<void(Button&)> observer);
+
   Color currentColor() const;
 };
 

@@ -7,6 +7,7 @@
 #include <thread>
 
 #include "engine/ads/ad_screen.h"
+#include "engine/audio/audio_system.h"
 #include "engine/base/log.h"
 #include "engine/core/engine.h"
 #include "engine/render/gl_renderer.h"
@@ -209,6 +210,7 @@ int runWindowed(Engine& engine, const WindowOptions& options,
   if (!input) input = &engine.addSystem<UiInput>(engine);
   if (!engine.system<ads::AdPointer>()) engine.addSystem<ads::AdPointer>(engine, *input);
   const int guiBlocker = input->addBlocker([gui](Vec2) { return gui->wantsMouse(); });
+  if (!engine.system<AudioSystem>()) engine.addSystem<AudioSystem>(engine);
   if (!gui->attach(*window, &error)) Log::write("Immediate-mode UI not drawn: " + error);
   textures->attach();
 

@@ -79,8 +79,8 @@ class Window {
 };
 
 // Runs the engine in a window until it is closed or the game quits: adds an
-// OpenGL renderer and the immediate-mode UI layer to the engine (or reuses
-// them), then runs frames of the real time that passed. `beforeFrame` is
+// OpenGL renderer, the immediate-mode UI layer and the audio system to the
+// engine (or reuses them), then runs frames of the real time that passed. `beforeFrame` is
 // called with that time before each frame. When `Application::targetFrameRate()`
 // is above 0 and the display's refresh does not hold the frame rate to it,
 // each frame is held to 1 / target seconds. Returns 0, or 1 with one log line

@@ -3,6 +3,7 @@
 #include <cmath>
 #include <limits>
 #include <ostream>
+#include <string>
 #include <vector>
 
 #include "engine/core/engine.h"
@@ -37,6 +38,11 @@ TEST_P(ButtonClickTest, FiresOnlyWhenActiveEnabledAndInteractable) {
   auto& button = object.addComponent<Button>();
   int clicks = 0;
   button.addListener([&] { ++clicks; });
+  int observed = 0;
+  Button::setClickObserver([&](Button& b) {
+    EXPECT_EQ(&b, &button);
+    ++observed;
+  });
   panel.setActive(c.parentActive);
   object.setActive(c.objectActive);
   button.setEnabled(c.enabled);
@@ -44,6 +50,8 @@ TEST_P(ButtonClickTest, FiresOnlyWhenActiveEnabledAndInteractable) {
 
   EXPECT_EQ(button.click(), c.fires);
   EXPECT_EQ(clicks, c.fires ? 1 : 0);
+  EXPECT_EQ(observed, clicks) << "the observer hears exactly the clicks that do something";
+  Button::setClickObserver({});
   EXPECT_EQ(button.currentColor(), c.interactable ? button.normalColor : button.disabledColor);
 }
 
@@ -74,6 +82,25 @@ TEST(ButtonTest, ListenersRunInOrderAndChangesMadeByThemApplyFromTheNextClick) {
   calls.clear();
   EXPECT_TRUE(button.click());
   EXPECT_EQ(calls, (std::vector<int>{1, 2, 3}));
+}
+
+TEST(ButtonTest, TheClickObserverHearsAClickBeforeTheListenersThatMayEndTheScene) {
+  std::vector<std::string> calls;
+  Button::setClickObserver([&](Button& b) { calls.push_back("observer " + b.object().name); });
+  {
+    Engine e;
+    auto& button = e.scene().create("Home").addComponent<Button>();
+    button.addListener([&] {
+      calls.push_back("listener");
+      button.object().setActive(false);
+    });
+    EXPECT_TRUE(button.click());
+  }
+  EXPECT_EQ(calls, (std::vector<std::string>{"observer Home", "listener"}));
+  Button::setClickObserver({});
+  Engine e;
+  EXPECT_TRUE(e.scene().create("Quiet").addComponent<Button>().click());
+  EXPECT_EQ(calls.size(), 2u) << "an empty observer is removed";
 }
 
 struct SliderCase {

@@ -1,0 +1,52 @@
+#include "scenes/sound_wiring.h"
+
+#include "effects/sound_clips.h"
+#include "engine/audio/audio_source.h"
+#include "engine/audio/audio_system.h"
+#include "engine/core/engine.h"
+#include "engine/core/object.h"
+#include "engine/ui/button.h"
+#include "vehicle/engine_sound.h"
+
+namespace scenes {
+namespace {
+
+constexpr float kClickVolume = 0.6f;
+constexpr float kArrivalVolume = 0.8f;
+constexpr float kBlastVolume = 1.0f;
+
+engine::AudioSource& oneShotOnEnable(engine::SceneObject& object, engine::ClipHandle clip, float volume) {
+  auto& source = object.addComponent<engine::AudioSource>();
+  source.clip = std::move(clip);
+  source.setVolume(volume);
+  source.playOnEnable = true;
+  return source;
+}
+
+}  // namespace
+
+void connectClickSound() {
+  engine::Button::setClickObserver([](engine::Button&) {
+    engine::Engine* e = engine::Engine::currentOrNull();
+    if (auto* audio = e ? e->system<engine::AudioSystem>() : nullptr)
+      audio->playOneShot(effects::clickClip(), kClickVolume);
+  });
+}
+
+void addEngineSound(engine::SceneObject& vehicle) {
+  auto& source = vehicle.addComponent<engine::AudioSource>();
+  source.clip = effects::engineNoteClip();
+  source.loop = true;
+  source.playOnEnable = true;
+  vehicle.addComponent<vehicle::EngineSound>();
+}
+
+void addArrivalSound(engine::SceneObject& effect) {
+  oneShotOnEnable(effect, effects::arrivalChimeClip(), kArrivalVolume);
+}
+
+void addBlastSound(engine::SceneObject& blast) {
+  oneShotOnEnable(blast, effects::blastClip(), kBlastVolume).ignoreListenerVolume = true;
+}
+
+}  // namespace scenes
