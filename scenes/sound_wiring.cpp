@@ -45,8 +45,6 @@ void addArrivalSound(engine::SceneObject& effect) {
   oneShotOnEnable(effect, effects::arrivalChimeClip(), kArrivalVolume);
 }
 
-void addBlastSound(engine::SceneObject& blast) {
-  oneShotOnEnable(blast, effects::blastClip(), kBlastVolume).ignoreListenerVolume = true;
-}
+void addBlastSound(engine::SceneObject& blast) { oneShotOnEnable(blast, effects::blastClip(), kBlastVolume); }
 
 }  // namespace scenes

@@ -31,9 +31,8 @@ class AudioSource : public Behaviour {
 
   ClipHandle clip;
   bool loop = false;
-  bool playOnEnable = false;          // plays from the start whenever the source is switched on
-  bool ignoreTimeScale = false;       // real time instead of game time
-  bool ignoreListenerVolume = false;  // heard even when the listener volume is 0
+  bool playOnEnable = false;     // plays from the start whenever the source is switched on
+  bool ignoreTimeScale = false;  // real time instead of game time
 
   float volume() const { return volume_; }
   void setVolume(float volume);  // clamped to 0..1; NaN is taken as 0

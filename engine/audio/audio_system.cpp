@@ -94,7 +94,6 @@ void AudioSystem::playOneShot(ClipHandle clip, float volume) {
   v.id = nextVoiceId();
   v.clip = std::move(clip);
   v.volume = volume >= 0 ? std::min(volume, 1.0f) : 0.0f;
-  v.ignoreListenerVolume = true;
   oneShots_.push_back(std::move(v));
 }
 
@@ -107,7 +106,6 @@ void AudioSystem::render() {
     v.volume = s.volume_;
     v.rate = s.playbackRate();
     v.loop = s.loop;
-    v.ignoreListenerVolume = s.ignoreListenerVolume;
     v.position = s.position_;
     voices.push_back(std::move(v));
   });
@@ -144,7 +142,6 @@ void AudioSystem::pull(std::span<float> out) {
       v.volume = p.volume;
       v.rate = p.rate;
       v.loop = p.loop;
-      v.ignoreListenerVolume = p.ignoreListenerVolume;
       merged_.push_back(std::move(v));
     }
     playing_.swap(merged_);

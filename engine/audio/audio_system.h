@@ -43,8 +43,8 @@ class AudioSystem : public System {
   // Why there is no device; empty when there is one or none was asked for.
   const std::string& deviceError() const { return deviceError_; }
 
-  // A sound that belongs to no object: played once, in real time and over the
-  // listener volume, so it is heard on a paused game's dialogs (UI feedback).
+  // A sound that belongs to no object (UI feedback): played once, in real time
+  // so a paused game's dialogs still click, scaled by the listener volume like every sound.
   void playOneShot(ClipHandle clip, float volume = 1);
   int oneShotsPlaying() const { return static_cast<int>(oneShots_.size()); }
 

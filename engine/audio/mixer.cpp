@@ -17,8 +17,7 @@ void mixVoice(Voice& v, std::span<float> out, int outputRate, float listenerVolu
   const double length = static_cast<double>(n);
   // A voice held still (a paused game) would hold a constant level: it fades out instead.
   const bool held = !(v.rate >= kHeldRate);
-  const float target =
-      held ? 0.0f : clamp01(v.volume) * (v.ignoreListenerVolume ? 1.0f : clamp01(listenerVolume));
+  const float target = held ? 0.0f : clamp01(v.volume) * clamp01(listenerVolume);
   const float from = v.appliedGain < 0 ? target : v.appliedGain;
   v.appliedGain = target;
   const double step =

@@ -19,10 +19,9 @@ struct Voice {
   // sound that follows game time. Below kHeldRate the voice is held, silent.
   float rate = 1;
   bool loop = false;
-  bool ignoreListenerVolume = false;  // heard even when the listener volume is 0 (UI feedback)
-  double position = 0;                // in clip samples
-  bool finished = false;              // a one-shot that has reached its end
-  float appliedGain = -1;             // gain the last mix ended on; below 0 before the first mix
+  double position = 0;     // in clip samples
+  bool finished = false;   // a one-shot that has reached its end
+  float appliedGain = -1;  // gain the last mix ended on; below 0 before the first mix
 };
 
 // A fresh voice id, never 0. Game thread only.
@@ -30,7 +29,7 @@ uint64_t nextVoiceId();
 
 // Overwrites `out` with the sum of the voices over the next out.size() samples
 // at `outputRate`, and advances each voice. A voice is scaled by its volume
-// and, unless it ignores it, by `listenerVolume` (0..1); a gain change ramps
+// and by `listenerVolume` (0..1); a gain change ramps
 // over the buffer so it does not click. Pitch is by linear interpolation; a
 // looping voice wraps into its start, a one-shot is marked finished at its end.
 // A voice slower than kHeldRate (a game paused by its time scale) fades to

@@ -1,5 +1,5 @@
 // The game's sounds as the scenes wire them: a button click plays the click
-// (over a muted, paused game), the arrival and blast effects sound when they
+// (in real time, so also over a paused game), the arrival and blast effects sound when they
 // are switched on, and in the showroom only the model on show runs its engine.
 #include "scenes/sound_wiring.h"
 
@@ -45,18 +45,15 @@ struct Speakers {
   }
 };
 
-TEST(ClickSound, AButtonClickPlaysTheClickOverAMutedPausedGame) {
+TEST(ClickSound, AButtonClickPlaysTheClickInRealTimeAndTheMutingDialogsSilenceIt) {
   scenes::connectClickSound();
   Speakers s;
-  auto& button = s.engine.scene().create("pausebtn").addComponent<engine::Button>();
-  button.addListener([] {
-    engine::Time::setTimeScale(0.0001f);  // what the pause button does
-    engine::AudioListener::setVolume(0);
-  });
+  engine::Time::setTimeScale(0.0001f);  // a paused game whose dialog still has the sound on
+  auto& button = s.engine.scene().create("resumebtn").addComponent<engine::Button>();
   s.engine.frame(kFrame);
   EXPECT_EQ(s.loudest(), 0.0f);
 
-  engine::Button* found = engine::findButton(s.engine, "pausebtn");  // as a scenario clicks it
+  engine::Button* found = engine::findButton(s.engine, "resumebtn");  // as a scenario clicks it
   ASSERT_EQ(found, &button);
   ASSERT_TRUE(found->click());
   EXPECT_EQ(s.audio.oneShotsPlaying(), 1);
@@ -64,6 +61,17 @@ TEST(ClickSound, AButtonClickPlaysTheClickOverAMutedPausedGame) {
   EXPECT_GT(s.loudest(), 0.1f);
   s.engine.runFor(0.1, kFrame);
   EXPECT_EQ(s.audio.oneShotsPlaying(), 0) << "the click ends in real time although the game is paused";
+
+  // The pause button mutes the listener in its own click, so that click is silent.
+  auto& pause = s.engine.scene().create("pausebtn").addComponent<engine::Button>();
+  pause.addListener([] { engine::AudioListener::setVolume(0); });
+  ASSERT_TRUE(pause.click());
+  s.engine.frame(kFrame);
+  s.loudest();
+  EXPECT_EQ(s.loudest(), 0.0f);
+  engine::AudioListener::setVolume(1);
+  engine::Time::setTimeScale(1);
+  s.engine.runFor(0.1, kFrame);
 
   button.interactable = false;
   EXPECT_FALSE(button.click());
@@ -86,7 +94,6 @@ struct EffectCase {
   const char* name;
   void (*wire)(engine::SceneObject&);
   engine::ClipHandle (*clip)();
-  bool heardWhenMuted;  // the spike touch mutes the listener in the same step as the blast
 };
 void PrintTo(const EffectCase& c, std::ostream* os) { *os << c.name; }
 
@@ -117,12 +124,8 @@ TEST_P(EffectSound, PlaysOnceWhenItsObjectIsSwitchedOn) {
   engine::AudioListener::setVolume(0);
   effect.setActive(true);
   s.engine.frame(kFrame);
-  if (c.heardWhenMuted) {
-    EXPECT_GT(s.loudest(), 0.05f);
-  } else {
-    s.loudest();  // the ramp down from the last buffer
-    EXPECT_EQ(s.loudest(), 0.0f);
-  }
+  s.loudest();  // the ramp down from the last buffer
+  EXPECT_EQ(s.loudest(), 0.0f) << "every sound follows the listener volume";
   engine::AudioListener::setVolume(1);
 
   s.engine.runFor(c.clip()->seconds() + 0.1, kFrame);
@@ -133,10 +136,10 @@ TEST_P(EffectSound, PlaysOnceWhenItsObjectIsSwitchedOn) {
   EXPECT_EQ(s.loudest(), 0.0f);
 }
 
-INSTANTIATE_TEST_SUITE_P(
-    Effects, EffectSound,
-    ::testing::Values(EffectCase{"shashka", scenes::addArrivalSound, effects::arrivalChimeClip, false},
-                      EffectCase{"Blast", scenes::addBlastSound, effects::blastClip, true}));
+INSTANTIATE_TEST_SUITE_P(Effects, EffectSound,
+                         ::testing::Values(EffectCase{"shashka", scenes::addArrivalSound,
+                                                      effects::arrivalChimeClip},
+                                           EffectCase{"Blast", scenes::addBlastSound, effects::blastClip}));
 
 class ShowroomEngines : public ::testing::Test {
  protected:

@@ -84,9 +84,8 @@ TEST(AudioSystem, TheMixerKeepsItsOwnPlaceInAVoiceAcrossFrames) {
   EXPECT_FLOAT_EQ(second[0], ramp[100]);
 }
 
-TEST(AudioSystem, OneShotsAreHeardOverAMutedPausedGameAndEndInRealTime) {
+TEST(AudioSystem, OneShotsPlayOverAPausedGameEndInRealTimeAndFollowTheListenerVolume) {
   SystemScene s;
-  AudioListener::setVolume(0);
   Time::setTimeScale(0);
   s.audio.playOneShot(constantClip(0.3f, 0.05), 0.5f);
   EXPECT_EQ(s.audio.oneShotsPlaying(), 1);
@@ -96,6 +95,12 @@ TEST(AudioSystem, OneShotsAreHeardOverAMutedPausedGameAndEndInRealTime) {
   EXPECT_EQ(s.audio.oneShotsPlaying(), 0);
   s.engine.frame(kFrame);
   for (float x : s.pull(256)) ASSERT_EQ(x, 0.0f);
+
+  AudioListener::setVolume(0);
+  s.audio.playOneShot(constantClip(0.3f, 0.05), 0.5f);
+  s.engine.frame(kFrame);
+  for (float x : s.pull(256)) ASSERT_EQ(x, 0.0f) << "muted";
+  s.engine.runFor(0.05, kFrame);
   s.audio.playOneShot(nullptr);
   EXPECT_EQ(s.audio.oneShotsPlaying(), 0);
   AudioListener::setVolume(1);

@@ -36,7 +36,6 @@ struct GainCase {
   const char* name;
   float volume;
   float listener;
-  bool ignoreListener;
   float expected;  // every output sample, for a clip that holds 0.4
 };
 void PrintTo(const GainCase& c, std::ostream* os) { *os << c.name; }
@@ -46,20 +45,15 @@ class MixerGain : public ::testing::TestWithParam<GainCase> {};
 TEST_P(MixerGain, ScalesByVolumeAndListener) {
   const GainCase& c = GetParam();
   std::vector<Voice> voices{voiceOf(constantClip(0.4f, 0.01), c.volume)};
-  voices[0].ignoreListenerVolume = c.ignoreListener;
   for (float s : mixed(voices, 64, c.listener)) ASSERT_FLOAT_EQ(s, c.expected);
 }
 
-INSTANTIATE_TEST_SUITE_P(Cases, MixerGain,
-                         ::testing::Values(GainCase{"full", 1, 1, false, 0.4f},
-                                           GainCase{"half volume", 0.5f, 1, false, 0.2f},
-                                           GainCase{"half listener", 1, 0.5f, false, 0.2f},
-                                           GainCase{"both", 0.5f, 0.5f, false, 0.1f},
-                                           GainCase{"listener muted", 1, 0, false, 0},
-                                           GainCase{"muted but ignored", 0.5f, 0, true, 0.2f},
-                                           GainCase{"volume above 1 is 1", 3, 1, false, 0.4f},
-                                           GainCase{"negative listener is 0", 1, -2, false, 0},
-                                           GainCase{"NaN volume is 0", NAN, 1, false, 0}));
+INSTANTIATE_TEST_SUITE_P(
+    Cases, MixerGain,
+    ::testing::Values(GainCase{"full", 1, 1, 0.4f}, GainCase{"half volume", 0.5f, 1, 0.2f},
+                      GainCase{"half listener", 1, 0.5f, 0.2f}, GainCase{"both", 0.5f, 0.5f, 0.1f},
+                      GainCase{"listener muted", 1, 0, 0}, GainCase{"volume above 1 is 1", 3, 1, 0.4f},
+                      GainCase{"negative listener is 0", 1, -2, 0}, GainCase{"NaN volume is 0", NAN, 1, 0}));
 
 TEST(Mixer, MutedListenerGivesExactSilenceButStillMovesVoicesOn) {
   std::vector<Voice> voices{voiceOf(constantClip(0.9f, 0.01), 1),
