@@ -222,6 +222,7 @@ struct PhysicsWorld::Impl {
   uint64_t nextSerial = 1;
   std::vector<std::unique_ptr<BodyState>> bodies;         // serial order
   std::vector<std::unique_ptr<ColliderState>> colliders;  // serial order
+  std::vector<ColliderState*> linkedColliders;            // those in the world, serial order
   bool structureDirty = false;
 
   // Trigger bookkeeping: overlaps found after the last step (less those that
@@ -239,6 +240,10 @@ struct PhysicsWorld::Impl {
     world.setGravity(btVector3(0, -9.81f, 0));
     world.getPairCache()->setOverlapFilterCallback(&filter);
     world.getDispatchInfo().m_enableSatConvex = true;  // boxes against triangles clip faces (see buildShape)
+    // Bullet refreshes only active objects' bounds each step. Everything else
+    // moves through here (syncPoses, place, rebuildCompound), which refreshes
+    // the bounds of what it moves, so static pieces cost nothing per step.
+    world.setForceUpdateAllAabbs(false);
   }
 
   template <class T>
@@ -533,6 +538,7 @@ struct PhysicsWorld::Impl {
       world.addCollisionObject(cs.object.get(), kSolidGroup, kSolidMask);
     }
     cs.linked = true;
+    insertBySerial(linkedColliders, &cs);
     return true;
   }
 
@@ -555,6 +561,7 @@ struct PhysicsWorld::Impl {
     cs.body = nullptr;
     cs.childIndex = -1;
     cs.linked = false;
+    std::erase(linkedColliders, &cs);
     cs.shape.reset();
     cs.meshData.reset();
   }
@@ -616,9 +623,10 @@ struct PhysicsWorld::Impl {
   // colliders that moved on their body update its compound, and colliders that
   // were scaled or changed body are linked again.
   void syncPoses() {
-    for (size_t i = 0; i < colliders.size(); ++i) {
-      ColliderState& cs = *colliders[i];
-      if (!cs.linked) continue;
+    // Only linked colliders are visited. Relinking one takes it out of the list
+    // and puts it back at the same place unless it is left out.
+    for (size_t i = 0; i < linkedColliders.size(); ++i) {
+      ColliderState& cs = *linkedColliders[i];
       const Transform& t = cs.collider->transform();
       const uint64_t v = t.version();
       if (v == cs.seenVersion) continue;
@@ -627,7 +635,7 @@ struct PhysicsWorld::Impl {
       // (or out from under one) changes hands here.
       if (t.lossyScale() != cs.scale || ownerOf(*cs.collider) != cs.body) {
         unlink(cs);
-        link(cs);
+        if (!link(cs)) --i;  // the next one moved into this slot
         continue;
       }
       if (BodyState* b = cs.body) {
@@ -638,7 +646,10 @@ struct PhysicsWorld::Impl {
         cs.relPosition = p;
         cs.relRotation = q;
         cs.childPose = btTransform(toBt(q), toBt(p - b->com));
-        if (!cs.trigger && !b->compoundDirty && cs.childIndex >= 0) b->compound->updateChildTransform(cs.childIndex, cs.childPose);
+        if (!cs.trigger && !b->compoundDirty && cs.childIndex >= 0) {
+          b->compound->updateChildTransform(cs.childIndex, cs.childPose);
+          updateAabb(b->rigid.get());  // a body asleep is not refreshed by the step
+        }
       } else {
         cs.object->setWorldTransform(staticPose(*cs.collider));
         updateAabb(cs.object.get());
@@ -827,6 +838,7 @@ struct PhysicsWorld::Impl {
       stateOf(*b->body) = nullptr;
       forgetWorld(*b->body);
     }
+    linkedColliders.clear();
     colliders.clear();
     bodies.clear();
   }
