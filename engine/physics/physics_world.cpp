@@ -223,6 +223,7 @@ struct PhysicsWorld::Impl {
   std::vector<std::unique_ptr<BodyState>> bodies;         // serial order
   std::vector<std::unique_ptr<ColliderState>> colliders;  // serial order
   std::vector<ColliderState*> linkedColliders;            // those in the world, serial order
+  std::vector<std::pair<int, BodyState*>> writeBackOrder;
   bool structureDirty = false;
 
   // Trigger bookkeeping: overlaps found after the last step (less those that
@@ -684,10 +685,13 @@ struct PhysicsWorld::Impl {
 
   // Dynamic bodies write their pose to their objects, parents before children.
   void writeBack() {
-    std::vector<std::pair<int, BodyState*>> moving;
+    std::vector<std::pair<int, BodyState*>>& moving = writeBackOrder;  // kept to spare an allocation per step
+    moving.clear();
     for (auto& b : bodies)
       if (b->inWorld && b->dynamic) moving.emplace_back(depthOf(b->body->transform()), b.get());
-    std::stable_sort(moving.begin(), moving.end(), [](const auto& x, const auto& y) { return x.first < y.first; });
+    // By depth, keeping the serial order within one depth (an insertion sort: few bodies, mostly in order).
+    for (size_t i = 1; i < moving.size(); ++i)
+      for (size_t j = i; j > 0 && moving[j - 1].first > moving[j].first; --j) std::swap(moving[j - 1], moving[j]);
     for (auto& [depth, b] : moving) {
       const btTransform object = b->rigid->getWorldTransform() * offset(-b->com);
       b->body->transform().setPositionAndRotation(fromBt(object.getOrigin()), fromBt(object.getRotation()));
