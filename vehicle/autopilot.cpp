@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <cmath>
+#include <cstring>
 
 #include "engine/base/log.h"
 #include "engine/core/object.h"
@@ -81,8 +82,12 @@ float Autopilot::steerTowards(engine::Vec3 worldPoint) const {
 
 void Autopilot::planPath() {
   Plan& p = plan_;
+  // The same bits give the same plan: compared as bytes, which is cheaper.
+  static_assert(sizeof(engine::Vec3) == 3 * sizeof(float));
   if (p.next == next_ && p.start == segmentStart_ && p.lookAhead == lookAhead &&
-      p.cornerAcceleration == cornerAcceleration && p.waypoints == waypoints)
+      p.cornerAcceleration == cornerAcceleration && p.waypoints.size() == waypoints.size() &&
+      (waypoints.empty() ||
+       std::memcmp(p.waypoints.data(), waypoints.data(), waypoints.size() * sizeof(engine::Vec3)) == 0))
     return;
   p.waypoints = waypoints;
   p.next = next_;
