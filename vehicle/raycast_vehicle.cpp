@@ -254,15 +254,8 @@ void HeavyRaycastVehicle::updateFriction(btScalar step) {
     holdVelocity = drift * (btScalar(-0.2) / step);
   }
 
-  struct Contact {
-    int wheel;
-    btVector3 fwd, axle, rSide, rBrake, rDrive;
-    btScalar denSide, denFwd;
-    btScalar maxImpulse, drive, brakeLimit;
-    bool braking;
-    btScalar side = 0, forward = 0, skid = 1;
-  };
-  btAlignedObjectArray<Contact> contacts;
+  btAlignedObjectArray<Contact>& contacts = contacts_;  // kept between steps: no allocation per step
+  contacts.resize(0);
   for (int i = 0; i < n; ++i) {
     btWheelInfo& w = m_wheelInfo[i];
     w.m_skidInfo = 1;

@@ -65,6 +65,17 @@ class HeavyRaycastVehicle : public btRaycastVehicle {
  private:
   void gatherGround();
 
+  // A wheel on the ground, as the friction solves it.
+  struct Contact {
+    int wheel;
+    btVector3 fwd, axle, rSide, rBrake, rDrive;
+    btScalar denSide, denFwd;
+    btScalar maxImpulse, drive, brakeLimit;
+    bool braking;
+    btScalar side = 0, forward = 0, skid = 1;
+  };
+  btAlignedObjectArray<Contact> contacts_;
+
   VehicleRaycaster* raycaster_;
   bool holding_ = false;
   btVector3 anchor_{0, 0, 0};

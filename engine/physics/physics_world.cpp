@@ -233,6 +233,7 @@ struct PhysicsWorld::Impl {
     bool enter = false;
   };
   std::vector<OverlapPair> overlaps;
+  std::vector<OverlapPair> found;  // this step's, kept to spare an allocation per step
   std::vector<Hearing> heard;
   std::deque<Report> reports;
   bool delivering = false;
@@ -706,8 +707,8 @@ struct PhysicsWorld::Impl {
   // emptied once read: a persistent point is only re-measured along its old
   // normal, so one kept from the entry would outlive the overlap. Triggers
   // never reach the solver, so only this step's points count.
-  std::vector<OverlapPair> findOverlaps() {
-    std::vector<OverlapPair> found;
+  void findOverlaps(std::vector<OverlapPair>& found) {
+    found.clear();
     const int n = dispatcher.getNumManifolds();
     for (int i = 0; i < n; ++i) {
       btPersistentManifold* m = dispatcher.getManifoldByIndexInternal(i);
@@ -729,7 +730,6 @@ struct PhysicsWorld::Impl {
     }
     std::sort(found.begin(), found.end());
     found.erase(std::unique(found.begin(), found.end()), found.end());
-    return found;
   }
 
   // Who hears what for a set of overlaps: a collider's own object when it holds
@@ -909,7 +909,8 @@ void PhysicsWorld::fixedStep(float dt) {
   }
   w.world.stepSimulation(dt, 0);  // exactly one step of dt
   w.writeBack();
-  w.setOverlaps(w.findOverlaps());
+  w.findOverlaps(w.found);
+  if (w.found != w.overlaps) w.setOverlaps(w.found);
 }
 
 void PhysicsWorld::sceneUnloading(Scene& scene) { impl_->removeScene(scene); }
