@@ -573,6 +573,7 @@ struct PhysicsWorld::Impl {
     auto owned = std::make_unique<ColliderState>();
     owned->serial = nextSerial++;
     owned->collider = &c;
+    owned->transform = &c.transform();
     stateOf(c) = owned.get();
     colliders.push_back(std::move(owned));
     structureDirty = true;
@@ -629,7 +630,7 @@ struct PhysicsWorld::Impl {
     // and puts it back at the same place unless it is left out.
     for (size_t i = 0; i < linkedColliders.size(); ++i) {
       ColliderState& cs = *linkedColliders[i];
-      const Transform& t = cs.collider->transform();
+      const Transform& t = *cs.transform;
       const uint64_t v = t.version();
       if (v == cs.seenVersion) continue;
       cs.seenVersion = v;
