@@ -51,7 +51,6 @@ bool rayBox(const btTransform& box, const btVector3& half, const btVector3& from
   return true;
 }
 
-
 void castAgainst(const btCollisionObject* object, const btCollisionShape* shape, const btTransform& pose,
                  const btVector3& from, const btVector3& to, RayHit& best) {
   if (shape->isCompound()) {
@@ -85,25 +84,6 @@ void castAgainst(const btCollisionObject* object, const btCollisionShape* shape,
 // millimetres to centimetres from one step to the next, or it misses: the
 // springs then feel noise, the vehicle shakes at rest and the grounded flags
 // flicker. So boxes are hit exactly here; other shapes go through Bullet.
-void VehicleRaycaster::gather(const btVector3& boxMin, const btVector3& boxMax) {
-  struct Collect : btBroadphaseAabbCallback {
-    Collect(const btCollisionObject* self, btAlignedObjectArray<const btCollisionObject*>& out) : self(self), out(out) {}
-    bool process(const btBroadphaseProxy* proxy) override {
-      const auto* object = static_cast<const btCollisionObject*>(proxy->m_clientObject);
-      if (object != self && object->hasContactResponse()) out.push_back(object);
-      return true;
-    }
-    const btCollisionObject* self;
-    btAlignedObjectArray<const btCollisionObject*>& out;
-  };
-  candidates_.resize(0);
-  Collect collect(self_, candidates_);
-  world_->getBroadphase()->aabbTest(boxMin, boxMax, collect);
-  boxMin_ = boxMin;
-  boxMax_ = boxMax;
-  gathered_ = true;
-}
-
 void* VehicleRaycaster::castRay(const btVector3& from, const btVector3& to,
                                 btVehicleRaycasterResult& result) {
   btVector3 rayMin = from, rayMax = from;
@@ -153,6 +133,26 @@ VehicleRaycaster::Hit VehicleRaycaster::walkBroadphase(const btVector3& from, co
   return visit.best;
 }
 
+void VehicleRaycaster::gather(const btVector3& boxMin, const btVector3& boxMax) {
+  struct Collect : btBroadphaseAabbCallback {
+    Collect(const btCollisionObject* self, btAlignedObjectArray<const btCollisionObject*>& out)
+        : self(self), out(out) {}
+    bool process(const btBroadphaseProxy* proxy) override {
+      const auto* object = static_cast<const btCollisionObject*>(proxy->m_clientObject);
+      if (object != self && object->hasContactResponse()) out.push_back(object);
+      return true;
+    }
+    const btCollisionObject* self;
+    btAlignedObjectArray<const btCollisionObject*>& out;
+  };
+  candidates_.resize(0);
+  Collect collect(self_, candidates_);
+  world_->getBroadphase()->aabbTest(boxMin, boxMax, collect);
+  boxMin_ = boxMin;
+  boxMax_ = boxMax;
+  gathered_ = true;
+}
+
 HeavyRaycastVehicle::HeavyRaycastVehicle(const btVehicleTuning& tuning, btRigidBody* chassis,
                                          VehicleRaycaster* raycaster)
     : btRaycastVehicle(tuning, chassis, raycaster), raycaster_(raycaster) {}
@@ -189,7 +189,7 @@ void HeavyRaycastVehicle::updateVehicle(btScalar step) {
   if (getRigidBody()->getInvMass() == 0) return;
   gatherGround();
   btRaycastVehicle::updateVehicle(step);  // rays, springs, updateFriction below, wheel spin
-  raycaster_->release();
+  if (raycaster_) raycaster_->release();
   for (int i = 0; i < getNumWheels(); ++i)
     m_wheelInfo[i].m_rotation = btFmod(m_wheelInfo[i].m_rotation, SIMD_2_PI);
 

@@ -687,13 +687,15 @@ struct PhysicsWorld::Impl {
 
   // Dynamic bodies write their pose to their objects, parents before children.
   void writeBack() {
-    std::vector<std::pair<int, BodyState*>>& moving = writeBackOrder;  // kept to spare an allocation per step
+    auto& moving = writeBackOrder;  // kept between steps: no allocation per step
     moving.clear();
     for (auto& b : bodies)
       if (b->inWorld && b->dynamic) moving.emplace_back(depthOf(b->body->transform()), b.get());
-    // By depth, keeping the serial order within one depth (an insertion sort: few bodies, mostly in order).
+    // By depth, serial order within one depth: an insertion sort, as there are
+    // few bodies and they are mostly in order already.
     for (size_t i = 1; i < moving.size(); ++i)
-      for (size_t j = i; j > 0 && moving[j - 1].first > moving[j].first; --j) std::swap(moving[j - 1], moving[j]);
+      for (size_t j = i; j > 0 && moving[j - 1].first > moving[j].first; --j)
+        std::swap(moving[j - 1], moving[j]);
     for (auto& [depth, b] : moving) {
       const btTransform object = b->rigid->getWorldTransform() * offset(-b->com);
       b->body->transform().setPositionAndRotation(fromBt(object.getOrigin()), fromBt(object.getRotation()));
