@@ -44,6 +44,7 @@ TEST(VehicleRaycasterTest, GatheredObjectsGiveTheSameHitsAsTheBroadphaseWalk) {
   btCollisionObject& ball = y.add(new btSphereShape(1), at({-6, 0, 0}));
   y.add(new btBoxShape({2, 2, 2}), at({0, 0, 6}), btCollisionObject::CF_NO_CONTACT_RESPONSE);  // a trigger
   btCollisionObject& self = y.add(new btBoxShape({1, 1, 1}), at({0, 1, -6}));
+  btCollisionObject& post = y.add(new btBoxShape({1, 1, 1}), at({150, 0, 150}));  // far from the gathered box
   y.world.updateAabbs();
   VehicleRaycaster caster(&y.world, &self);
 
@@ -60,7 +61,7 @@ TEST(VehicleRaycasterTest, GatheredObjectsGiveTheSameHitsAsTheBroadphaseWalk) {
       {"through the trigger to the road", {0, 3, 6}, {0, -1, 6}, &road, 0.75f},
       {"from inside the vehicle itself", {0, 1, -6}, {0, -1, -6}, &road, 0.5f},
       {"short of the road", {0, 3, 0}, {0, 1, 0}, nullptr, 0},
-      {"far outside the gathered box", {150, 2, 150}, {150, -2, 150}, &road, 0.5f},
+      {"far outside the gathered box", {150, 3, 150}, {150, -1, 150}, &post, 0.5f},
   };
   for (bool gathered : {false, true}) {
     if (gathered) caster.gather({-10, -2, -10}, {10, 4, 10});
