@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <cmath>
+#include <cstring>
 
 #include "engine/base/log.h"
 #include "engine/core/object.h"
@@ -79,10 +80,42 @@ float Autopilot::steerTowards(engine::Vec3 worldPoint) const {
   return limit > 0 ? std::clamp(angle / limit, -1.0f, 1.0f) : 0.0f;
 }
 
+void Autopilot::planPath() {
+  Plan& p = plan_;
+  // The same bits give the same plan: compared as bytes, which is cheaper.
+  static_assert(sizeof(engine::Vec3) == 3 * sizeof(float));
+  if (p.next == next_ && p.start == segmentStart_ && p.lookAhead == lookAhead &&
+      p.cornerAcceleration == cornerAcceleration && p.waypoints.size() == waypoints.size() &&
+      (waypoints.empty() ||
+       std::memcmp(p.waypoints.data(), waypoints.data(), waypoints.size() * sizeof(engine::Vec3)) == 0))
+    return;
+  p.waypoints = waypoints;
+  p.next = next_;
+  p.start = segmentStart_;
+  p.lookAhead = lookAhead;
+  p.cornerAcceleration = cornerAcceleration;
+  p.path.assign(1, segmentStart_);
+  for (size_t i = static_cast<size_t>(next_); i < waypoints.size(); ++i) p.path.push_back(flat(waypoints[i]));
+  const size_t n = p.path.size();
+  p.length.assign(n, 0.0f);
+  p.cornerSpeed.assign(n, 0.0f);
+  for (size_t i = 1; i < n; ++i) p.length[i] = distance(p.path[i - 1], p.path[i]);
+  for (size_t i = 1; i + 1 < n; ++i) {
+    const engine::Vec3 in = (p.path[i] - p.path[i - 1]).normalized();
+    const engine::Vec3 out = (p.path[i + 1] - p.path[i]).normalized();
+    const float turn = std::acos(std::clamp(dot(in, out), -1.0f, 1.0f));
+    if (turn > 0.05f) {
+      // Pursuit rounds the corner with an arc meeting both legs about a look-ahead from it.
+      const float radius = lookAhead / std::tan(std::min(turn, 3.0f) * 0.5f);
+      p.cornerSpeed[i] = std::max(kMinSpeed, std::sqrt(cornerAcceleration * radius));
+    }
+  }
+}
+
 Autopilot::Command Autopilot::pursue(engine::Vec3 position, float speed) {
-  // The remaining path: the current leg's start, then the waypoints not yet reached.
-  std::vector<engine::Vec3> path{segmentStart_};
-  for (size_t i = static_cast<size_t>(next_); i < waypoints.size(); ++i) path.push_back(flat(waypoints[i]));
+  planPath();
+  const std::vector<engine::Vec3>& path = plan_.path;
+  const std::vector<float>& length = plan_.length;
 
   // Where the vehicle is along the current leg.
   const engine::Vec3 ab = path[1] - path[0];
@@ -95,7 +128,7 @@ Autopilot::Command Autopilot::pursue(engine::Vec3 position, float speed) {
   engine::Vec3 goal = path.back();
   float left = reach + along;
   for (size_t i = 1; i < path.size(); ++i) {
-    const float seg = distance(path[i - 1], path[i]);
+    const float seg = length[i];
     if (left <= seg) {
       goal = lerp(path[i - 1], path[i], seg > 0 ? left / seg : 1.0f);
       break;
@@ -114,17 +147,10 @@ Autopilot::Command Autopilot::pursue(engine::Vec3 position, float speed) {
   float toPoint = legLength - along;  // path distance to path[i]
   for (size_t i = 1; i < path.size(); ++i) {
     if (i + 1 < path.size()) {
-      const engine::Vec3 in = (path[i] - path[i - 1]).normalized();
-      const engine::Vec3 out = (path[i + 1] - path[i]).normalized();
-      const float turn = std::acos(std::clamp(dot(in, out), -1.0f, 1.0f));
-      if (turn > 0.05f) {
-        // Pursuit rounds the corner with an arc meeting both legs about a look-ahead from it.
-        const float radius = lookAhead / std::tan(std::min(turn, 3.0f) * 0.5f);
-        const float cornerSpeed = std::max(kMinSpeed, std::sqrt(cornerAcceleration * radius));
+      if (const float cornerSpeed = plan_.cornerSpeed[i]; cornerSpeed > 0)
         target = std::min(target, std::sqrt(cornerSpeed * cornerSpeed +
                                             2 * deceleration * std::max(0.0f, toPoint - lookAhead)));
-      }
-      toPoint += distance(path[i], path[i + 1]);
+      toPoint += length[i + 1];
     } else {
       target = std::min(target, std::max(kMinSpeed, std::sqrt(2 * deceleration * toPoint)));
     }

@@ -46,6 +46,7 @@ class Autopilot : public engine::Behaviour {
     float speed = 0;
   };
   Command pursue(engine::Vec3 position, float speed);
+  void planPath();
   float steerTowards(engine::Vec3 worldPoint) const;
   void advanceWaypoints(engine::Vec3 position);
 
@@ -57,6 +58,20 @@ class Autopilot : public engine::Behaviour {
   float stuckFor_ = 0;           // (s)
   float reversingFor_ = 0;       // time left backing up (s)
   float retrySteer_ = 0;
+
+  // The remaining path and what depends only on it, made again when a
+  // waypoint is reached or the waypoints or turn settings change.
+  struct Plan {
+    std::vector<engine::Vec3> waypoints;  // as planned for
+    int next = -1;
+    engine::Vec3 start{};
+    float lookAhead = 0;
+    float cornerAcceleration = 0;
+    std::vector<engine::Vec3> path;  // the leg's start, then the waypoints not yet reached
+    std::vector<float> length;       // [i]: from path[i - 1] to path[i]
+    std::vector<float> cornerSpeed;  // [i]: speed through the turn at path[i], 0 where none
+  };
+  Plan plan_;
 };
 
 }  // namespace vehicle

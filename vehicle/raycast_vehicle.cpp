@@ -12,6 +12,8 @@ namespace vehicle {
 
 namespace {
 
+using RayHit = VehicleRaycaster::Hit;
+
 // Exact ray against a box by the slab method: the entry point as a fraction of
 // from→to and the face normal in world space. A ray starting inside misses.
 bool rayBox(const btTransform& box, const btVector3& half, const btVector3& from, const btVector3& to,
@@ -49,12 +51,6 @@ bool rayBox(const btTransform& box, const btVector3& half, const btVector3& from
   return true;
 }
 
-struct RayHit {
-  btScalar fraction = 2;
-  btVector3 normal{0, 1, 0};
-  const btCollisionObject* object = nullptr;
-};
-
 void castAgainst(const btCollisionObject* object, const btCollisionShape* shape, const btTransform& pose,
                  const btVector3& from, const btVector3& to, RayHit& best) {
   if (shape->isCompound()) {
@@ -90,6 +86,28 @@ void castAgainst(const btCollisionObject* object, const btCollisionShape* shape,
 // flicker. So boxes are hit exactly here; other shapes go through Bullet.
 void* VehicleRaycaster::castRay(const btVector3& from, const btVector3& to,
                                 btVehicleRaycasterResult& result) {
+  btVector3 rayMin = from, rayMax = from;
+  rayMin.setMin(to);
+  rayMax.setMax(to);
+  RayHit best;
+  if (gathered_ && boxMin_.x() <= rayMin.x() && boxMin_.y() <= rayMin.y() && boxMin_.z() <= rayMin.z() &&
+      rayMax.x() <= boxMax_.x() && rayMax.y() <= boxMax_.y() && rayMax.z() <= boxMax_.z()) {
+    // Whatever the ray can hit has bounds that overlap the ray's, so it is among these.
+    for (int i = 0; i < candidates_.size(); ++i) {
+      const btCollisionObject* object = candidates_[i];
+      castAgainst(object, object->getCollisionShape(), object->getWorldTransform(), from, to, best);
+    }
+  } else {
+    best = walkBroadphase(from, to);
+  }
+  if (!best.object) return nullptr;
+  result.m_hitPointInWorld = from.lerp(to, best.fraction);
+  result.m_hitNormalInWorld = best.normal.normalized();
+  result.m_distFraction = best.fraction;
+  return const_cast<btCollisionObject*>(best.object);
+}
+
+VehicleRaycaster::Hit VehicleRaycaster::walkBroadphase(const btVector3& from, const btVector3& to) const {
   struct Visitor : btBroadphaseRayCallback {
     Visitor(const btVector3& a, const btVector3& b, const btCollisionObject* self)
         : from(a), to(b), self(self) {
@@ -112,27 +130,66 @@ void* VehicleRaycaster::castRay(const btVector3& from, const btVector3& to,
   };
   Visitor visit(from, to, self_);
   world_->getBroadphase()->rayTest(from, to, visit);
-  if (!visit.best.object) return nullptr;
-  result.m_hitPointInWorld = from.lerp(to, visit.best.fraction);
-  result.m_hitNormalInWorld = visit.best.normal.normalized();
-  result.m_distFraction = visit.best.fraction;
-  return const_cast<btCollisionObject*>(visit.best.object);
+  return visit.best;
+}
+
+void VehicleRaycaster::gather(const btVector3& boxMin, const btVector3& boxMax) {
+  struct Collect : btBroadphaseAabbCallback {
+    Collect(const btCollisionObject* self, btAlignedObjectArray<const btCollisionObject*>& out)
+        : self(self), out(out) {}
+    bool process(const btBroadphaseProxy* proxy) override {
+      const auto* object = static_cast<const btCollisionObject*>(proxy->m_clientObject);
+      if (object != self && object->hasContactResponse()) out.push_back(object);
+      return true;
+    }
+    const btCollisionObject* self;
+    btAlignedObjectArray<const btCollisionObject*>& out;
+  };
+  candidates_.resize(0);
+  Collect collect(self_, candidates_);
+  world_->getBroadphase()->aabbTest(boxMin, boxMax, collect);
+  boxMin_ = boxMin;
+  boxMax_ = boxMax;
+  gathered_ = true;
 }
 
 HeavyRaycastVehicle::HeavyRaycastVehicle(const btVehicleTuning& tuning, btRigidBody* chassis,
-                                         btVehicleRaycaster* raycaster)
-    : btRaycastVehicle(tuning, chassis, raycaster) {}
+                                         VehicleRaycaster* raycaster)
+    : btRaycastVehicle(tuning, chassis, raycaster), raycaster_(raycaster) {}
 
 void HeavyRaycastVehicle::setHold(bool hold) {
   if (hold && !holding_) anchor_ = getRigidBody()->getCenterOfMassPosition();
   holding_ = hold;
 }
 
+// The box around every wheel's ray this step, as btRaycastVehicle::rayCast
+// casts them: from the hard point along the wheel's direction, rest length
+// plus radius. A ray that ends up outside it is still cast in full.
+void HeavyRaycastVehicle::gatherGround() {
+  if (!raycaster_ || getNumWheels() == 0) return;
+  const btTransform& chassis = getChassisWorldTransform();
+  btVector3 lo(BT_LARGE_FLOAT, BT_LARGE_FLOAT, BT_LARGE_FLOAT), hi = -lo;
+  for (int i = 0; i < getNumWheels(); ++i) {
+    const btWheelInfo& w = m_wheelInfo[i];
+    const btVector3 from = chassis(w.m_chassisConnectionPointCS);
+    const btVector3 to =
+        from + chassis.getBasis() * w.m_wheelDirectionCS * (w.getSuspensionRestLength() + w.m_wheelsRadius);
+    lo.setMin(from);
+    lo.setMin(to);
+    hi.setMax(from);
+    hi.setMax(to);
+  }
+  const btVector3 pad(0.01f, 0.01f, 0.01f);  // m, for rounding between this and Bullet's own sums
+  raycaster_->gather(lo - pad, hi + pad);
+}
+
 void HeavyRaycastVehicle::updateVehicle(btScalar step) {
   // A frozen (kinematic) body has no mass for the springs to carry; the stock
   // update would divide by its zero inverse mass.
   if (getRigidBody()->getInvMass() == 0) return;
+  gatherGround();
   btRaycastVehicle::updateVehicle(step);  // rays, springs, updateFriction below, wheel spin
+  if (raycaster_) raycaster_->release();
   for (int i = 0; i < getNumWheels(); ++i)
     m_wheelInfo[i].m_rotation = btFmod(m_wheelInfo[i].m_rotation, SIMD_2_PI);
 
@@ -197,15 +254,8 @@ void HeavyRaycastVehicle::updateFriction(btScalar step) {
     holdVelocity = drift * (btScalar(-0.2) / step);
   }
 
-  struct Contact {
-    int wheel;
-    btVector3 fwd, axle, rSide, rBrake, rDrive;
-    btScalar denSide, denFwd;
-    btScalar maxImpulse, drive, brakeLimit;
-    bool braking;
-    btScalar side = 0, forward = 0, skid = 1;
-  };
-  btAlignedObjectArray<Contact> contacts;
+  btAlignedObjectArray<Contact>& contacts = contacts_;  // kept between steps: no allocation per step
+  contacts.resize(0);
   for (int i = 0; i < n; ++i) {
     btWheelInfo& w = m_wheelInfo[i];
     w.m_skidInfo = 1;

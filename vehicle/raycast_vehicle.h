@@ -12,14 +12,33 @@ namespace vehicle {
 
 // Casts the suspension rays against everything solid except the vehicle's own
 // body; trigger volumes are not ground. Boxes are hit exactly (see the .cpp).
+//
+// Between gather and release, rays that lie inside the gathered box are tested
+// against the objects found there by one broadphase query, instead of each ray
+// walking the broadphase; any other ray walks it as usual. The answers are the
+// same either way; nothing may move in between.
 class VehicleRaycaster : public btVehicleRaycaster {
  public:
+  struct Hit {
+    btScalar fraction = 2;  // of from -> to; above 1 is none
+    btVector3 normal{0, 1, 0};
+    const btCollisionObject* object = nullptr;
+  };
+
   VehicleRaycaster(btCollisionWorld* world, const btCollisionObject* self) : world_(world), self_(self) {}
   void* castRay(const btVector3& from, const btVector3& to, btVehicleRaycasterResult& result) override;
 
+  void gather(const btVector3& boxMin, const btVector3& boxMax);
+  void release() { gathered_ = false; }
+
  private:
+  Hit walkBroadphase(const btVector3& from, const btVector3& to) const;
+
   btCollisionWorld* world_;
   const btCollisionObject* self_;
+  bool gathered_ = false;
+  btVector3 boxMin_{0, 0, 0}, boxMax_{0, 0, 0};
+  btAlignedObjectArray<const btCollisionObject*> candidates_;
 };
 
 class HeavyRaycastVehicle : public btRaycastVehicle {
@@ -30,7 +49,7 @@ class HeavyRaycastVehicle : public btRaycastVehicle {
     btScalar stiffness = 0;  // (N/m)
   };
 
-  HeavyRaycastVehicle(const btVehicleTuning& tuning, btRigidBody* chassis, btVehicleRaycaster* raycaster);
+  HeavyRaycastVehicle(const btVehicleTuning& tuning, btRigidBody* chassis, VehicleRaycaster* raycaster);
 
   void updateVehicle(btScalar step) override;
   void updateFriction(btScalar step) override;
@@ -44,6 +63,20 @@ class HeavyRaycastVehicle : public btRaycastVehicle {
   bool holding() const { return holding_; }
 
  private:
+  void gatherGround();
+
+  // A wheel on the ground, as the friction solves it.
+  struct Contact {
+    int wheel;
+    btVector3 fwd, axle, rSide, rBrake, rDrive;
+    btScalar denSide, denFwd;
+    btScalar maxImpulse, drive, brakeLimit;
+    bool braking;
+    btScalar side = 0, forward = 0, skid = 1;
+  };
+  btAlignedObjectArray<Contact> contacts_;
+
+  VehicleRaycaster* raycaster_;
   bool holding_ = false;
   btVector3 anchor_{0, 0, 0};
 };

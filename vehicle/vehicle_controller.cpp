@@ -284,8 +284,9 @@ void VehicleController::update() {
 }
 
 void VehicleController::syncWheelObjects() {
-  const engine::Transform& body = transform();
-  const engine::Quat bodyRotation = body.rotation();
+  engine::Transform& body = transform();
+  engine::Quat bodyRotation{};
+  bool haveBodyRotation = false;
   for (size_t i = 0; i < wheelObjects_.size(); ++i) {
     engine::SceneObject* visual = wheelObjects_[i];
     if (!visual) continue;
@@ -294,7 +295,18 @@ void VehicleController::syncWheelObjects() {
     const engine::Vec3 local = w.position + engine::Vec3{0, -s.suspensionLength, 0};
     const engine::Quat turn = engine::Quat::axisAngle(engine::Vec3::up(), s.steerAngle) *
                               engine::Quat::axisAngle(engine::Vec3::right(), s.spin);
-    visual->transform.setPositionAndRotation(body.transformPoint(local), bodyRotation * turn * wheelRest_[i]);
+    engine::Transform& t = visual->transform;
+    if (t.parent() == &body) {
+      // A direct child takes the same pose in the body's frame, without the
+      // round trip through world space.
+      t.setLocalPositionAndRotation(local, turn * wheelRest_[i]);
+      continue;
+    }
+    if (!haveBodyRotation) {
+      bodyRotation = body.rotation();
+      haveBodyRotation = true;
+    }
+    t.setPositionAndRotation(body.transformPoint(local), bodyRotation * turn * wheelRest_[i]);
   }
 }
 

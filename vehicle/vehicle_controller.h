@@ -72,6 +72,8 @@ class VehicleController : public engine::Behaviour {
   const std::vector<WheelState>& wheels() const { return wheelStates_; }
 
   bool built() const { return vehicle_ != nullptr; }
+  // The Bullet vehicle while built, else null; for benchmarks and tests.
+  HeavyRaycastVehicle* nativeVehicle() const { return vehicle_.get(); }
 
   void start() override;
   void onDisable() override;

@@ -36,6 +36,7 @@ void SceneObject::addComponentImpl(std::unique_ptr<Component> c, unsigned hookMa
   raw->object_ = this;
   if (auto* b = dynamic_cast<Behaviour*>(raw)) b->hookMask_ = hookMask;
   components_.push_back(std::move(c));
+  for (Lookup& l : lookups_) l = {};
   if (scene_->live()) scene_->engine().attachComponent(*raw);
 }
 

@@ -4,6 +4,7 @@
 #include <memory>
 #include <string>
 #include <type_traits>
+#include <typeinfo>
 #include <utility>
 #include <vector>
 
@@ -65,6 +66,16 @@ class SceneObject {
   void addComponentImpl(std::unique_ptr<Component> c, unsigned hookMask);
   void refreshActive(bool parentActive);
   void markDestroyed();
+
+  // The last few getComponent answers by type (null ones too). Components are
+  // only ever added while the object lives, so adding one clears them.
+  struct Lookup {
+    const std::type_info* type = nullptr;
+    void* found = nullptr;
+  };
+  static constexpr unsigned kLookups = 4;
+  mutable Lookup lookups_[kLookups];
+  mutable unsigned nextLookup_ = 0;
 
   Scene* scene_;
   bool activeSelf_ = true;

@@ -15,17 +15,16 @@ uint64_t nextVersion() {
 
 void Transform::markChanged() { localVersion_ = nextVersion(); }
 
-uint64_t Transform::version() const {
-  uint64_t v = localVersion_;
-  for (const Transform* p = parent_; p; p = p->parent_) v = std::max(v, p->localVersion_);
-  return v;
-}
-
 void Transform::setLocalPosition(Vec3 p) {
   localPosition_ = p;
   markChanged();
 }
 void Transform::setLocalRotation(Quat q) {
+  localRotation_ = q.normalized();
+  markChanged();
+}
+void Transform::setLocalPositionAndRotation(Vec3 p, Quat q) {
+  localPosition_ = p;
   localRotation_ = q.normalized();
   markChanged();
 }

@@ -26,6 +26,7 @@ class Transform {
   void setLocalPosition(Vec3 p);
   void setLocalRotation(Quat q);
   void setLocalScale(Vec3 s);
+  void setLocalPositionAndRotation(Vec3 p, Quat q);
   void setLocalEulerAngles(Vec3 degrees) { setLocalRotation(Quat::euler(degrees.x, degrees.y, degrees.z)); }
 
   // World values. Scale is treated as uniform-ish: rotation ignores parent scale.
@@ -63,7 +64,11 @@ class Transform {
 
   // Bumped on every change of this transform or an ancestor's; systems that
   // mirror transforms (physics) compare it to skip unchanged objects.
-  uint64_t version() const;
+  uint64_t version() const {
+    uint64_t v = localVersion_;
+    for (const Transform* p = parent_; p; p = p->parent_) v = v > p->localVersion_ ? v : p->localVersion_;
+    return v;
+  }
 
  private:
   friend class Scene;

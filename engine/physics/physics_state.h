@@ -14,6 +14,7 @@ namespace engine {
 
 class Collider;
 class Rigidbody;
+class Transform;
 struct BodyState;
 
 // Tags in btCollisionObject::getUserIndex() for the objects the world owns;
@@ -29,6 +30,7 @@ inline Quat fromBt(const btQuaternion& q) { return {q.x(), q.y(), q.z(), q.w()};
 struct ColliderState {
   uint64_t serial = 0;  // creation order, shared with bodies; sorts trigger reports
   Collider* collider = nullptr;
+  const Transform* transform = nullptr;  // the collider's, which never changes; read every step
 
   bool dirty = true;    // (re)link at the next sync
   bool linked = false;  // taking part in the world, as a compound child or its own object

@@ -222,6 +222,8 @@ struct PhysicsWorld::Impl {
   uint64_t nextSerial = 1;
   std::vector<std::unique_ptr<BodyState>> bodies;         // serial order
   std::vector<std::unique_ptr<ColliderState>> colliders;  // serial order
+  std::vector<ColliderState*> linkedColliders;            // those in the world, serial order
+  std::vector<std::pair<int, BodyState*>> writeBackOrder;
   bool structureDirty = false;
 
   // Trigger bookkeeping: overlaps found after the last step (less those that
@@ -231,6 +233,7 @@ struct PhysicsWorld::Impl {
     bool enter = false;
   };
   std::vector<OverlapPair> overlaps;
+  std::vector<OverlapPair> found;  // this step's, kept to spare an allocation per step
   std::vector<Hearing> heard;
   std::deque<Report> reports;
   bool delivering = false;
@@ -239,6 +242,10 @@ struct PhysicsWorld::Impl {
     world.setGravity(btVector3(0, -9.81f, 0));
     world.getPairCache()->setOverlapFilterCallback(&filter);
     world.getDispatchInfo().m_enableSatConvex = true;  // boxes against triangles clip faces (see buildShape)
+    // Bullet refreshes only active objects' bounds each step. Everything else
+    // moves through here (syncPoses, place, rebuildCompound), which refreshes
+    // the bounds of what it moves, so static pieces cost nothing per step.
+    world.setForceUpdateAllAabbs(false);
   }
 
   template <class T>
@@ -533,6 +540,7 @@ struct PhysicsWorld::Impl {
       world.addCollisionObject(cs.object.get(), kSolidGroup, kSolidMask);
     }
     cs.linked = true;
+    insertBySerial(linkedColliders, &cs);
     return true;
   }
 
@@ -555,6 +563,7 @@ struct PhysicsWorld::Impl {
     cs.body = nullptr;
     cs.childIndex = -1;
     cs.linked = false;
+    std::erase(linkedColliders, &cs);
     cs.shape.reset();
     cs.meshData.reset();
   }
@@ -564,6 +573,7 @@ struct PhysicsWorld::Impl {
     auto owned = std::make_unique<ColliderState>();
     owned->serial = nextSerial++;
     owned->collider = &c;
+    owned->transform = &c.transform();
     stateOf(c) = owned.get();
     colliders.push_back(std::move(owned));
     structureDirty = true;
@@ -616,10 +626,11 @@ struct PhysicsWorld::Impl {
   // colliders that moved on their body update its compound, and colliders that
   // were scaled or changed body are linked again.
   void syncPoses() {
-    for (size_t i = 0; i < colliders.size(); ++i) {
-      ColliderState& cs = *colliders[i];
-      if (!cs.linked) continue;
-      const Transform& t = cs.collider->transform();
+    // Only linked colliders are visited. Relinking one takes it out of the list
+    // and puts it back at the same place unless it is left out.
+    for (size_t i = 0; i < linkedColliders.size(); ++i) {
+      ColliderState& cs = *linkedColliders[i];
+      const Transform& t = *cs.transform;
       const uint64_t v = t.version();
       if (v == cs.seenVersion) continue;
       cs.seenVersion = v;
@@ -627,7 +638,7 @@ struct PhysicsWorld::Impl {
       // (or out from under one) changes hands here.
       if (t.lossyScale() != cs.scale || ownerOf(*cs.collider) != cs.body) {
         unlink(cs);
-        link(cs);
+        if (!link(cs)) --i;  // the next one moved into this slot
         continue;
       }
       if (BodyState* b = cs.body) {
@@ -638,7 +649,10 @@ struct PhysicsWorld::Impl {
         cs.relPosition = p;
         cs.relRotation = q;
         cs.childPose = btTransform(toBt(q), toBt(p - b->com));
-        if (!cs.trigger && !b->compoundDirty && cs.childIndex >= 0) b->compound->updateChildTransform(cs.childIndex, cs.childPose);
+        if (!cs.trigger && !b->compoundDirty && cs.childIndex >= 0) {
+          b->compound->updateChildTransform(cs.childIndex, cs.childPose);
+          updateAabb(b->rigid.get());  // a body asleep is not refreshed by the step
+        }
       } else {
         cs.object->setWorldTransform(staticPose(*cs.collider));
         updateAabb(cs.object.get());
@@ -673,10 +687,15 @@ struct PhysicsWorld::Impl {
 
   // Dynamic bodies write their pose to their objects, parents before children.
   void writeBack() {
-    std::vector<std::pair<int, BodyState*>> moving;
+    auto& moving = writeBackOrder;  // kept between steps: no allocation per step
+    moving.clear();
     for (auto& b : bodies)
       if (b->inWorld && b->dynamic) moving.emplace_back(depthOf(b->body->transform()), b.get());
-    std::stable_sort(moving.begin(), moving.end(), [](const auto& x, const auto& y) { return x.first < y.first; });
+    // By depth, serial order within one depth: an insertion sort, as there are
+    // few bodies and they are mostly in order already.
+    for (size_t i = 1; i < moving.size(); ++i)
+      for (size_t j = i; j > 0 && moving[j - 1].first > moving[j].first; --j)
+        std::swap(moving[j - 1], moving[j]);
     for (auto& [depth, b] : moving) {
       const btTransform object = b->rigid->getWorldTransform() * offset(-b->com);
       b->body->transform().setPositionAndRotation(fromBt(object.getOrigin()), fromBt(object.getRotation()));
@@ -691,8 +710,8 @@ struct PhysicsWorld::Impl {
   // emptied once read: a persistent point is only re-measured along its old
   // normal, so one kept from the entry would outlive the overlap. Triggers
   // never reach the solver, so only this step's points count.
-  std::vector<OverlapPair> findOverlaps() {
-    std::vector<OverlapPair> found;
+  void findOverlaps(std::vector<OverlapPair>& found) {
+    found.clear();
     const int n = dispatcher.getNumManifolds();
     for (int i = 0; i < n; ++i) {
       btPersistentManifold* m = dispatcher.getManifoldByIndexInternal(i);
@@ -714,7 +733,6 @@ struct PhysicsWorld::Impl {
     }
     std::sort(found.begin(), found.end());
     found.erase(std::unique(found.begin(), found.end()), found.end());
-    return found;
   }
 
   // Who hears what for a set of overlaps: a collider's own object when it holds
@@ -827,6 +845,7 @@ struct PhysicsWorld::Impl {
       stateOf(*b->body) = nullptr;
       forgetWorld(*b->body);
     }
+    linkedColliders.clear();
     colliders.clear();
     bodies.clear();
   }
@@ -893,7 +912,8 @@ void PhysicsWorld::fixedStep(float dt) {
   }
   w.world.stepSimulation(dt, 0);  // exactly one step of dt
   w.writeBack();
-  w.setOverlaps(w.findOverlaps());
+  w.findOverlaps(w.found);
+  if (w.found != w.overlaps) w.setOverlaps(w.found);
 }
 
 void PhysicsWorld::sceneUnloading(Scene& scene) { impl_->removeScene(scene); }

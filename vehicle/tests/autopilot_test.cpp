@@ -77,5 +77,20 @@ TEST(AutopilotTest, BacksUpAndRetriesWhenStuckAgainstAWall) {
   EXPECT_LT(s.position().z, 12);  // it never went through
 }
 
+// The path is planned once per leg; waypoints changed on the way are followed
+// at once, without engaging again.
+TEST(AutopilotTest, FollowsWaypointsChangedOnTheWay) {
+  AutopilotScene s;
+  s.autopilot->waypoints = {{0, 0, 60}};
+  s.engine.runFor(2);
+  EXPECT_NEAR(s.position().x, 0, 0.5f);
+  s.autopilot->waypoints = {{30, 0, 60}};  // the goal moves to the right
+  s.engine.runFor(4);
+  EXPECT_GT(s.position().x, 2) << "turned towards the new goal";
+  const double took = s.runUntilFinished(40);
+  ASSERT_GT(took, 0) << "still going at " << s.position().x << ", " << s.position().z;
+  EXPECT_LT(std::hypot(s.position().x - 30, s.position().z - 60), 2 * s.autopilot->arriveRadius);
+}
+
 }  // namespace
 }  // namespace vehicle

@@ -2,6 +2,7 @@
 
 #include "engine/core/application.h"
 #include "engine/core/behaviour.h"
+#include "engine/core/camera.h"
 #include "engine/core/engine.h"
 #include "engine/core/time.h"
 
@@ -104,3 +105,33 @@ TEST_F(SceneTest, DestroyedObjectsGoAtTheEndOfTheFrameWithTheirChildren) {
 }
 
 }  // namespace
+
+// Lookups by type remember their answers; adding a component must not leave a
+// stale one, whether the earlier answer was none or a less specific match.
+TEST(ComponentLookupTest, AnswersFollowAddedComponentsAcrossManyTypes) {
+  Engine e;
+  engine::SceneObject& a = e.scene().create("A");
+  engine::SceneObject& b = e.scene().create("B");
+  Probe& probe = a.addComponent<Probe>();
+  EXPECT_EQ(a.getComponent<Loader>(), nullptr);
+  EXPECT_EQ(a.getComponent<engine::Behaviour>(), &probe);
+  EXPECT_EQ(b.getComponent<Probe>(), nullptr);  // each object answers for itself
+
+  Loader& loader = a.addComponent<Loader>();
+  EXPECT_EQ(a.getComponent<Loader>(), &loader);
+  EXPECT_EQ(a.getComponent<engine::Behaviour>(), &probe);  // still the first that matches
+  EXPECT_EQ(b.getComponent<Probe>(), nullptr);
+
+  // More types than are remembered, asked in turn twice: every answer holds.
+  for (int round = 0; round < 2; ++round) {
+    SCOPED_TRACE(round);
+    EXPECT_EQ(a.getComponent<Probe>(), &probe);
+    EXPECT_EQ(a.getComponent<Loader>(), &loader);
+    EXPECT_EQ(a.getComponent<engine::Behaviour>(), &probe);
+    EXPECT_EQ(a.getComponent<engine::Component>(), &probe);
+    EXPECT_EQ(a.getComponent<engine::Camera>(), nullptr);
+  }
+  engine::Camera& camera = a.addComponent<engine::Camera>();
+  EXPECT_EQ(a.getComponent<engine::Camera>(), &camera);
+  EXPECT_EQ(a.getComponent<engine::Component>(), &probe);
+}

@@ -138,5 +138,74 @@ TEST(WorldTest, SceneLoadRemovesItsObjectsAndKeepsTheOnesKeptAcrossLoads) {
   EXPECT_LT(keeper.transform.position().y, y) << "the kept body still falls";
 }
 
+// Bullet refreshes the bounds of active objects only, so moves of anything
+// else must reach the broadphase on their own: a static piece moved after the
+// world has run a while, and a collider moved on a body that fell asleep.
+TEST(WorldTest, RaysFindCollidersMovedWhileStaticOrAsleep) {
+  Engine e;
+  SceneObject& floor = e.scene().create("Floor");
+  floor.transform.setPosition({0, -0.5f, 0});
+  floor.addComponent<BoxCollider>().size = {40, 1, 40};
+  SceneObject& post = e.scene().create("Post");
+  post.transform.setPosition({-10, 1, 0});
+  auto& postBox = post.addComponent<BoxCollider>();
+  SceneObject& crate = e.scene().create("Crate");
+  crate.transform.setPosition({5, 0.5f, 0});
+  crate.addComponent<BoxCollider>();
+  auto& crateBody = crate.addComponent<Rigidbody>();
+  SceneObject& lid = e.scene().create("Lid", &crate);
+  lid.transform.setLocalPosition({0, 1, 0});
+  auto& lidBox = lid.addComponent<BoxCollider>();
+  e.runFor(4, 0.02);  // long enough for the crate to fall asleep
+  ASSERT_FALSE(crateBody.native()->isActive());
+
+  post.transform.setPosition({-10, 1, 12});
+  lid.transform.setLocalPosition({0, 1, 6});
+  e.frame(0.02);
+  ASSERT_FALSE(crateBody.native()->isActive()) << "moving a collider on it does not wake the body";
+
+  struct Case {
+    const char* name;
+    Vec3 origin;
+    Collider* expected;
+  };
+  const Case cases[] = {
+      {"static post where it went", {-10, 10, 12}, &postBox},
+      {"static post where it was", {-10, 10, 0}, floor.getComponent<Collider>()},
+      {"lid where it went", {5, 10, 6}, &lidBox},
+      {"lid where it was", {5, 10, 0}, crate.getComponent<Collider>()},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    auto hit = PhysicsWorld::get().raycast(c.origin, {0, -1, 0}, 20);
+    ASSERT_TRUE(hit);
+    EXPECT_EQ(hit->collider, c.expected);
+  }
+}
+
+// A collider that cannot join its new owner leaves the world while the poses
+// are mirrored; the collider after it, moved in the same frame, still follows.
+TEST(WorldTest, ColliderLeftOutOnReparentingDoesNotHideTheNextOnesMove) {
+  Engine e;
+  SceneObject& ramp = e.scene().create("Ramp");
+  auto& mesh = ramp.addComponent<MeshCollider>();
+  mesh.vertices = {{-1, 0, -1}, {1, 0, -1}, {1, 0, 1}, {-1, 0, 1}};
+  mesh.indices = {0, 2, 1, 0, 3, 2};
+  SceneObject& post = e.scene().create("Post");
+  auto& postBox = post.addComponent<BoxCollider>();
+  SceneObject& cart = e.scene().create("Cart");
+  cart.transform.setPosition({0, 50, 0});
+  cart.addComponent<BoxCollider>();
+  cart.addComponent<Rigidbody>().setUseGravity(false);
+  e.frame(0.02);
+
+  ramp.transform.setParent(&cart.transform);  // a mesh cannot ride a dynamic body
+  post.transform.setPosition({20, 0, 0});
+  auto hit = PhysicsWorld::get().raycast({20, 10, 0}, {0, -1, 0}, 20);
+  ASSERT_TRUE(hit);
+  EXPECT_EQ(hit->collider, &postBox);
+  EXPECT_FALSE(PhysicsWorld::get().raycast({0, 10, 0}, {0, -1, 0}, 20)) << "nothing is left where both were";
+}
+
 }  // namespace
 }  // namespace engine
