@@ -10,6 +10,7 @@
 #include <sys/wait.h>
 #include <unistd.h>
 
+#include <algorithm>
 #include <chrono>
 #include <cstdlib>
 #include <filesystem>
@@ -174,12 +175,15 @@ TEST(PublisherServerTest, LogsOneLinePerRequest) {
   ASSERT_TRUE(client.Get("/a%0D%0A127.0.0.1%20GET%20/forged"));  // CR LF in the path
   ASSERT_TRUE(client.Post("/adconfig.xml", "x", "text/plain"));
 
-  // The logger runs after the answer has gone out; give it a moment.
+  // The logger runs after the answer has gone out, on the server's worker
+  // threads, so the lines may come in any order; give them a moment.
   for (int i = 0; i < 200 && server.lines().size() < 3; ++i)
     std::this_thread::sleep_for(std::chrono::milliseconds(5));
-  EXPECT_EQ(server.lines(), (std::vector<std::string>{"127.0.0.1 GET /adconfig.xml 200 10",
-                                                      "127.0.0.1 GET /a%0D%0A127.0.0.1 GET /forged 404 10",
-                                                      "127.0.0.1 POST /adconfig.xml 405 19"}));
+  std::vector<std::string> lines = server.lines();
+  std::sort(lines.begin(), lines.end());
+  EXPECT_EQ(lines, (std::vector<std::string>{"127.0.0.1 GET /a%0D%0A127.0.0.1 GET /forged 404 10",
+                                             "127.0.0.1 GET /adconfig.xml 200 10",
+                                             "127.0.0.1 POST /adconfig.xml 405 19"}));
 }
 
 // /proc/net/tcp and tcp6 list listening sockets with their local address in
