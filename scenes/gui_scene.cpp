@@ -218,19 +218,19 @@ void buildGuiScene(engine::Scene& s) {
   auto& page1 = panel(s, "LevelPanal", canvas, false);
   levelPage(s, page1, 0, menu);
   button(
-      s, "LevelPanalNext", page1, {500, -170}, "NEXT", [&menu] { menu.levelp2(); }, pageButton);
+      s, "LevelPanalNext", page1, {110, -110}, "NEXT", [&menu] { menu.levelp2(); }, pageButton);
   button(
-      s, "LevelPanalBack", page1, {-500, -170}, "BACK", [&menu] { menu.LevelBackbtn(); }, pageButton);
+      s, "LevelPanalBack", page1, {-110, -110}, "BACK", [&menu] { menu.LevelBackbtn(); }, pageButton);
   auto& page2 = panel(s, "LevelPanel2", canvas, false);
   levelPage(s, page2, 5, menu);
   button(
-      s, "LevelPanel2Prev", page2, {-500, -170}, "BACK", [&menu] { menu.levelp1(); }, pageButton);
+      s, "LevelPanel2Prev", page2, {-110, -110}, "BACK", [&menu] { menu.levelp1(); }, pageButton);
   button(
-      s, "LevelPanel2Next", page2, {500, -170}, "NEXT", [&menu] { menu.levelp3(); }, pageButton);
+      s, "LevelPanel2Next", page2, {110, -110}, "NEXT", [&menu] { menu.levelp3(); }, pageButton);
   auto& page3 = panel(s, "levelPanel3", canvas, false);
   levelPage(s, page3, 10, menu);
   button(
-      s, "levelPanel3Prev", page3, {-500, -170}, "BACK", [&menu] { menu.levelp3back(); }, pageButton);
+      s, "levelPanel3Prev", page3, {-110, -110}, "BACK", [&menu] { menu.levelp3back(); }, pageButton);
 
   auto& loading = panel(s, "LoadingPanel", canvas, false);
   loading.getComponent<engine::Image>()->color = st::kNight;
