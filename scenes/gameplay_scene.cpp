@@ -245,12 +245,15 @@ Ui buildUi(engine::Scene& s) {
   label(s, "LockLabel", lock, {0.5f, 0.5f}, {0, 0}, {280, 64}, "LOCKED", 34);
   lock.setActive(false);
   ui.lockImage = &lock;
-  for (auto [slot, text, colour] : {std::tuple{&ui.purchasedText, "PURCHASED!", st::kGreen},
-                                    std::tuple{&ui.lowCashText, "NOT ENOUGH COINS", st::kRed}}) {
+  // The purchase notices: a dark plate under the lock badge, the text in the notice's colour.
+  for (auto [slot, text, colour] :
+       {std::tuple{&ui.purchasedText, "PURCHASED!", Color{0.45f, 0.92f, 0.55f}},
+        std::tuple{&ui.lowCashText, "NOT ENOUGH COINS", Color{1, 0.55f, 0.48f}}}) {
     auto& notice = label(s, text[0] == 'P' ? "PurchasedText" : "LowCashText", room, {0.5f, 0.5f}, {0, 150},
                          {560, 70}, text, 36);
+    notice.color = colour;
     auto& plate = notice.object().addComponent<engine::Image>();
-    plate.color = colour;
+    plate.color = st::kNight.withAlpha(0.88f);
     plate.raycastTarget = false;
     *slot = &notice.object();
     notice.object().setActive(false);
@@ -301,10 +304,10 @@ Ui buildUi(engine::Scene& s) {
   rc.setActive(false);
 
   // Vehicle-control panel: slides in from the left (time stops), out again.
-  auto& carPanel = widget(s, "CarcPanell", canvas, {0, 0.5f}, {-300, 0}, {560, 420});
+  auto& carPanel = widget(s, "CarcPanell", canvas, {0, 0.5f}, {-300, 0}, {560, 380});
   carPanel.addComponent<engine::Image>().color = st::kCard;
-  title(s, "Title", carPanel, {0.5f, 1}, {0, -40}, {500, 50}, "VEHICLE", 36);
-  label(s, "ControlsHelp", carPanel, {0.5f, 1}, {0, -130}, {520, 120},
+  title(s, "Title", carPanel, {0.5f, 1}, {0, -36}, {500, 50}, "VEHICLE", 36);
+  label(s, "ControlsHelp", carPanel, {0.5f, 1}, {0, -120}, {520, 120},
         "Arrows or WASD drive, Space is the handbrake, Esc pauses.\n"
         "A game controller: triggers drive, left stick steers.\n"
         "On screen, steer with buttons or with a wheel:",
