@@ -1,4 +1,4 @@
-// Every screen of the game drawn in the window: three scenario runs of the game
+// Every screen of the game drawn in the window: four scenario runs of the game
 // binary, started side by side once for the whole program, walk from the start
 // screen through the menu, the showroom, driving, a stunt and the dialogs,
 // saving a screenshot at each. Each test looks at one picture: drawn, not one
@@ -58,13 +58,17 @@ constexpr const char* kDriveRun = R"({"network":"offline","steps":[
   {"click":"Selectbtn"},{"autopilot":true},{"run":11.7},{"dump":"stunt"},{"run":0.9},
   {"call":"PlayUI.OnPause"},{"run":0.5}]})";
 
-// Dialogs on level 3: once the loading overlay is gone, the vehicle put on the spikes (the crash text at
-// once, the fail panel five seconds on), a restart, then the vehicle put in the parking bay: the points panel
-// with its tally, then the level-complete panel.
-constexpr const char* kDialogRun = R"({"network":"offline","steps":[
+// The fail dialog on level 3: once the loading overlay is gone, the vehicle
+// is put on the spikes: the crash text at once, the fail panel five seconds on.
+constexpr const char* kFailRun = R"({"network":"offline","steps":[
   {"prefs":{"level_number":2}},{"load":"GamePlay"},{"frames":2},{"click":"Selectbtn"},{"run":4.2},
-  {"teleport":{"object":"Player","to":"Spikes 0"}},{"run":6.5},{"click":"FailRestartbtn"},{"frames":2},
-  {"click":"Selectbtn"},{"run":0.5},{"teleport":{"object":"Player","to":"Endpoint"}},{"run":15.5}]})";
+  {"teleport":{"object":"Player","to":"Spikes 0"}},{"run":6}]})";
+
+// The end of a level on level 1: the vehicle put in the parking bay, the points
+// panel with its tally five seconds on, then the level-complete panel.
+constexpr const char* kCompleteRun = R"({"network":"offline","steps":[
+  {"prefs":{"level_number":0}},{"load":"GamePlay"},{"frames":2},{"click":"Selectbtn"},{"run":0.5},
+  {"teleport":{"object":"Player","to":"Endpoint"}},{"run":14.5}]})";
 
 class Runs : public ::testing::Environment {
  public:
@@ -85,16 +89,16 @@ class Runs : public ::testing::Environment {
     char pattern[] = "/tmp/brambleyard-screens-XXXXXX";
     ASSERT_NE(mkdtemp(pattern), nullptr);
     dir_ = pattern;
-    runs_ = {
-        Run{"menu", kMenuRun, {{"start", 0}, {"menu", 0.6}, {"levels", 1.1}, {"quit", 1.35}}},
-        Run{"drive",
-            kDriveRun,
-            {{"showroom_locked", 0.35},
-             {"showroom", 0.55},
-             {"driving", 6},
-             {"stunt", 12.3},
-             {"pause", 13.3}}},
-        Run{"dialogs", kDialogRun, {{"crashed", 4.6}, {"fail", 10}, {"points", 17.5}, {"complete", 26}}}};
+    runs_ = {Run{"menu", kMenuRun, {{"start", 0}, {"menu", 0.6}, {"levels", 1.1}, {"quit", 1.35}}},
+             Run{"drive",
+                 kDriveRun,
+                 {{"showroom_locked", 0.35},
+                  {"showroom", 0.55},
+                  {"driving", 6},
+                  {"stunt", 12.3},
+                  {"pause", 13.3}}},
+             Run{"fail", kFailRun, {{"crashed", 4.6}, {"fail", 10}}},
+             Run{"complete", kCompleteRun, {{"points", 7}, {"complete", 14.8}}}};
     for (Run& run : runs_) start(run);
   }
 
