@@ -3,7 +3,6 @@
 #include <cstdio>
 #include <functional>
 #include <string>
-#include <tuple>
 #include <vector>
 
 #include "course/camorbit.h"
@@ -246,16 +245,21 @@ Ui buildUi(engine::Scene& s) {
   lock.setActive(false);
   ui.lockImage = &lock;
   // The purchase notices: a dark plate under the lock badge, the text in the notice's colour.
-  for (auto [slot, text, colour] :
-       {std::tuple{&ui.purchasedText, "PURCHASED!", Color{0.45f, 0.92f, 0.55f}},
-        std::tuple{&ui.lowCashText, "NOT ENOUGH COINS", Color{1, 0.55f, 0.48f}}}) {
-    auto& notice = label(s, text[0] == 'P' ? "PurchasedText" : "LowCashText", room, {0.5f, 0.5f}, {0, 150},
-                         {560, 70}, text, 36);
-    notice.color = colour;
+  struct Notice {
+    SceneObject** slot;
+    const char* name;
+    const char* text;
+    Color colour;
+  };
+  for (const Notice& n :
+       {Notice{&ui.purchasedText, "PurchasedText", "PURCHASED!", Color{0.45f, 0.92f, 0.55f}},
+        Notice{&ui.lowCashText, "LowCashText", "NOT ENOUGH COINS", Color{1, 0.55f, 0.48f}}}) {
+    auto& notice = label(s, n.name, room, {0.5f, 0.5f}, {0, 150}, {560, 70}, n.text, 36);
+    notice.color = n.colour;
     auto& plate = notice.object().addComponent<engine::Image>();
     plate.color = st::kNight.withAlpha(0.88f);
     plate.raycastTarget = false;
-    *slot = &notice.object();
+    *n.slot = &notice.object();
     notice.object().setActive(false);
   }
 

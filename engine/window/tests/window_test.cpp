@@ -1,5 +1,6 @@
 #include "engine/window/window.h"
 
+#include <SDL.h>
 #include <dlfcn.h>
 #include <gtest/gtest.h>
 #include <imgui.h>
@@ -239,6 +240,30 @@ TEST_F(WindowTest, RunWindowedDrawsTheSceneAndTheGuiUntilQuitAtTheTargetFrameRat
   EXPECT_TRUE(reddish(image->at(kWidth / 2, kHeight / 2)));
   EXPECT_TRUE(greenish(image->at(5, kHeight - 5)));
   EXPECT_TRUE(sky(image->at(kWidth - 3, 2), engine::Color{0.53f, 0.72f, 0.90f}));
+}
+
+TEST_F(WindowTest, F11TogglesFullScreenAndItsRepeatsDoNot) {
+  engine::Engine e({.headless = false, .screenWidth = kWidth, .screenHeight = kHeight});
+  std::string error;
+  auto window =
+      engine::Window::open({.width = kWidth, .height = kHeight, .vsync = false, .title = "f11"}, &error);
+  ASSERT_TRUE(window) << error;
+  auto press = [&](bool repeat) {
+    SDL_Event event{};
+    event.type = SDL_KEYDOWN;
+    event.key.keysym.scancode = SDL_SCANCODE_F11;
+    event.key.repeat = repeat ? 1 : 0;
+    SDL_PushEvent(&event);
+    window->pumpEvents(e);
+  };
+  EXPECT_FALSE(window->fullscreen());
+  press(false);
+  EXPECT_TRUE(window->fullscreen());
+  press(true);  // held down: the same press
+  EXPECT_TRUE(window->fullscreen());
+  press(false);
+  EXPECT_FALSE(window->fullscreen());
+  keepGlDriverLoaded();
 }
 
 // Runs with or without a display: with none named, the loop gives up at once.
