@@ -364,6 +364,7 @@ Ui buildUi(engine::Scene& s) {
   auto& fail = panel(s, "FailPanel", outer, Color{0.20f, 0.02f, 0.02f, 0.55f});
   card(s, "FailCard", fail, {0.5f, 0.5f}, {0, -30}, {740, 300});
   title(s, "Title", fail, {0.5f, 0.5f}, {0, 60}, {700, 80}, "LEVEL FAILED", 56, st::kRed);
+  label(s, "FailHint", fail, {0.5f, 0.5f}, {0, 0}, {700, 40}, "Mind the spikes and keep to the road", 26);
   button(s, "FailRestartbtn", fail, {0.5f, 0.5f}, {-170, -95}, {300, 84}, "RESTART",
          onController(&PlayUI::OnRestart), st::kBlue, 32);
   button(s, "FailHomebtn", fail, {0.5f, 0.5f}, {170, -95}, {300, 84}, "HOME", onController(&PlayUI::OnHome),
