@@ -243,10 +243,11 @@ TEST_F(WindowTest, RunWindowedDrawsTheSceneAndTheGuiUntilQuitAtTheTargetFrameRat
 }
 
 TEST_F(WindowTest, F11TogglesFullScreenAndItsRepeatsDoNot) {
-  engine::Engine e({.headless = false, .screenWidth = kWidth, .screenHeight = kHeight});
+  // As large as the test display, so the mode change leaves the drawable's size
+  // alone and the GL driver has no buffers to reallocate (which it may leak).
+  engine::Engine e({.headless = false, .screenWidth = 1280, .screenHeight = 720});
   std::string error;
-  auto window =
-      engine::Window::open({.width = kWidth, .height = kHeight, .vsync = false, .title = "f11"}, &error);
+  auto window = engine::Window::open({.width = 1280, .height = 720, .vsync = false, .title = "f11"}, &error);
   ASSERT_TRUE(window) << error;
   auto press = [&](bool repeat) {
     SDL_Event event{};
