@@ -15,6 +15,7 @@
 #include "engine/ui/slider.h"
 #include "engine/ui/text.h"
 #include "frontend/guis.h"
+#include "scenes/ui_style.h"
 
 namespace scenes {
 namespace {
@@ -22,66 +23,136 @@ namespace {
 using engine::Color;
 using engine::Vec2;
 using frontend::GUIs;
-
-constexpr Color kPanelColor{0.12f, 0.16f, 0.24f};
-constexpr Color kButtonColor{0.16f, 0.55f, 0.30f};
+namespace st = style;
 
 engine::SceneObject& widget(engine::Scene& s, const std::string& name, engine::SceneObject& parent,
-                            Vec2 position, Vec2 size, Color color) {
+                            Vec2 position, Vec2 size, Color color, Vec2 anchor = {0.5f, 0.5f}) {
   auto& o = s.create(name, &parent);
-  o.addComponent<engine::RectTransform>().place({0.5f, 0.5f}, position, size);
+  o.addComponent<engine::RectTransform>().place(anchor, position, size);
   o.addComponent<engine::Image>().color = color;
   return o;
 }
 
-engine::Text& label(engine::Scene& s, engine::SceneObject& parent, const std::string& text, float fontSize) {
+engine::Text& label(engine::Scene& s, engine::SceneObject& parent, const std::string& text, float fontSize,
+                    Color color = st::kWhite) {
   auto& o = s.create("Label", &parent);
   o.addComponent<engine::RectTransform>().stretch();
   auto& t = o.addComponent<engine::Text>();
   t.text = text;
   t.fontSize = fontSize;
-  t.color = Color::white();
+  t.color = color;
   t.alignment = engine::TextAlignment::MiddleCenter;
   return t;
 }
 
+// A text in a rect of its own, with a soft shadow a few pixels down and right.
+void title(engine::Scene& s, engine::SceneObject& parent, const std::string& name, Vec2 position, Vec2 size,
+           const std::string& text, float fontSize, Color color) {
+  for (const bool shadow : {true, false}) {
+    auto& o = s.create(shadow ? name + "Shadow" : name, &parent);
+    o.addComponent<engine::RectTransform>().place({0.5f, 0.5f},
+                                                  position + (shadow ? Vec2{3, -3} : Vec2{0, 0}), size);
+    auto& t = o.addComponent<engine::Text>();
+    t.text = text;
+    t.fontSize = fontSize;
+    t.color = shadow ? st::kShadow : color;
+    t.alignment = engine::TextAlignment::MiddleCenter;
+  }
+}
+
 engine::Button& button(engine::Scene& s, const std::string& name, engine::SceneObject& parent, Vec2 position,
-                       const std::string& text, std::function<void()> onClick, Vec2 size = {240, 72}) {
-  auto& o = widget(s, name, parent, position, size, kButtonColor);
-  label(s, o, text, 28);
+                       const std::string& text, std::function<void()> onClick, Vec2 size = {240, 72},
+                       Color color = st::kBlue, float fontSize = 28) {
+  auto& o = widget(s, name, parent, position, size, color);
+  label(s, o, text, fontSize, color == st::kAmber ? st::kInk : st::kWhite);
   auto& b = o.addComponent<engine::Button>();
+  b.disabledColor = Color{0.55f, 0.55f, 0.55f, 1};
   b.addListener(std::move(onClick));
   return b;
 }
 
+// A full-screen page; see-through, so the backdrop shows behind every page.
 engine::SceneObject& panel(engine::Scene& s, const char* name, engine::SceneObject& parent, bool on) {
   auto& o = s.create(name, &parent);
   o.addComponent<engine::RectTransform>().stretch();
-  o.addComponent<engine::Image>().color = kPanelColor;
+  o.addComponent<engine::Image>().color = Color::clear();
   o.setActive(on);
   return o;
 }
 
-// One page of five level buttons, each locked until the menu unlocks it.
+// A framed card in the middle of a page.
+engine::SceneObject& card(engine::Scene& s, engine::SceneObject& parent, Vec2 position, Vec2 size) {
+  auto& edge =
+      widget(s, "CardEdge", parent, position, size + Vec2{2 * st::kEdge, 2 * st::kEdge}, st::kCardEdge);
+  edge.getComponent<engine::Image>()->raycastTarget = false;
+  auto& inside = widget(s, "Card", edge, {0, 0}, size, st::kCard);
+  inside.getComponent<engine::Image>()->raycastTarget = false;
+  return inside;
+}
+
+// The menu backdrop: night sky, a ground band and a road with its markings.
+void backdrop(engine::Scene& s, engine::SceneObject& background) {
+  auto& ground = widget(s, "Ground", background, {0, 130}, {1280, 260}, st::kGround, {0.5f, 0});
+  auto& road = widget(s, "Road", ground, {0, -10}, {1280, 100}, st::kRoad);
+  for (int i = 0; i < 11; ++i)
+    widget(s, "RoadMark", road, {-600.0f + 120.0f * static_cast<float>(i), 0}, {64, 8}, st::kAmber);
+  for (engine::SceneObject* o : {&ground, &road}) o->getComponent<engine::Image>()->raycastTarget = false;
+}
+
+// One page of five level buttons, each locked until the menu unlocks it. The
+// lock is the button's second child: a veil over the card with its caption.
 void levelPage(engine::Scene& s, engine::SceneObject& page, int firstLevel, GUIs& menu) {
   for (int i = 0; i < 5; ++i) {
     const int level = firstLevel + i;
-    auto& b = button(s, "LevelNum" + std::to_string(level), page,
-                     {-440.0f + 220.0f * static_cast<float>(i), 40}, "LEVEL " + std::to_string(level + 1),
-                     [&menu, level] { menu.LevelSelection(level); }, {180, 180});
+    auto& b = button(
+        s, "LevelNum" + std::to_string(level), page, {-440.0f + 220.0f * static_cast<float>(i), 70},
+        std::to_string(level + 1), [&menu, level] { menu.LevelSelection(level); }, {180, 180}, st::kAmber,
+        72);
     b.interactable = false;
-    auto& locked = widget(s, "Locked", b.object(), {0, -50}, {64, 64}, Color{0.30f, 0.30f, 0.32f});
-    label(s, locked, "LOCKED", 16);
+    // Under the number's label, so the veil covers it too.
+    auto& tag = s.create("LevelTag", b.object().child(0));
+    tag.addComponent<engine::RectTransform>().place({0.5f, 1}, {0, -24}, {180, 30});
+    auto& t = tag.addComponent<engine::Text>();
+    t.text = "LEVEL";
+    t.fontSize = 20;
+    t.color = st::kInk;
+    t.alignment = engine::TextAlignment::MiddleCenter;
+
+    auto& locked = widget(s, "Locked", b.object(), {0, 0}, {180, 180}, st::kSteel);
+    locked.getComponent<engine::Image>()->raycastTarget = false;
+    // A button that takes no pointer, for the rounded corners buttons are drawn with.
+    auto& shape = locked.addComponent<engine::Button>();
+    shape.interactable = false;
+    shape.disabledColor = Color::white();
+    label(s, locked, std::to_string(level + 1), 64, Color{0.45f, 0.50f, 0.60f});
+    auto& caption = s.create("LockedCaption", &locked);
+    caption.addComponent<engine::RectTransform>().place({0.5f, 0}, {0, 26}, {180, 34});
+    auto& c = caption.addComponent<engine::Text>();
+    c.text = "LOCKED";
+    c.fontSize = 24;
+    c.color = Color{0.85f, 0.88f, 0.94f};
+    c.alignment = engine::TextAlignment::MiddleCenter;
     menu.LevelNum.push_back(&b);
   }
 }
 
 void miniAdPanel(engine::Scene& s, engine::SceneObject& canvas) {
-  auto& adPanel = widget(s, "MiniAdPanel", canvas, {470, -230}, {300, 220}, kPanelColor);
+  // Bottom right, inside the screen and clear of the menu buttons: a caption,
+  // the pictures, and the panel's close strip below them.
+  auto& adPanel = widget(s, "MiniAdPanel", canvas, {520, -212}, {200, 280}, st::kCardEdge);
   auto& show = adPanel.addComponent<adsdk::SlideShow>();
   show.MiniAdPanel = &adPanel;
+  auto& inside = widget(s, "MiniAdCard", adPanel, {0, 0}, {192, 272}, st::kCard);
+  inside.getComponent<engine::Image>()->raycastTarget = false;
+  auto& caption = s.create("MiniAdCaption", &adPanel);
+  caption.addComponent<engine::RectTransform>().place({0.5f, 0.5f}, {0, 118}, {190, 28});
+  auto& captionText = caption.addComponent<engine::Text>();
+  captionText.text = "MORE GAMES";
+  captionText.fontSize = 20;
+  captionText.color = st::kAmber;
+  captionText.alignment = engine::TextAlignment::MiddleCenter;
   for (int i = 0; i < 5; ++i) {
-    auto& picture = widget(s, "MiniAd" + std::to_string(i + 1), adPanel, {0, 0}, {200, 200}, Color::white());
+    auto& picture = widget(s, "MiniAd" + std::to_string(i + 1), adPanel, {0, 18}, {164, 164}, Color::white());
     picture.addComponent<adsdk::ScreenFader>();
     adsdk::CrossPromoIcon* icon = nullptr;
     switch (i) {
@@ -103,14 +174,16 @@ void miniAdPanel(engine::Scene& s, engine::SceneObject& canvas) {
     }
     picture.addComponent<engine::Button>().addListener([icon] { icon->OnMiniaddicon(); });
     auto& hide = picture.addComponent<adsdk::MiniAd_Hide>();
-    auto& close = widget(s, "CloseButton", picture, {90, 90}, {36, 36}, Color{0.55f, 0.20f, 0.18f});
-    label(s, close, "X", 20);
+    auto& close = widget(s, "CloseButton", picture, {66, 66}, {36, 36}, st::kRed);
+    label(s, close, "X", 22);
     close.addComponent<engine::Button>().addListener([&hide] { hide.HideMiniAd(); });
     hide.closebtn = &close;
     hide.MiniADPanell = &adPanel;
     show.miniAd[static_cast<size_t>(i)] = &picture;
   }
-  button(s, "MiniAdPanelClose", adPanel, {130, -100}, "CLOSE", [&show] { show.HideMiniAd(); }, {100, 36});
+  button(
+      s, "MiniAdPanelClose", adPanel, {0, -104}, "CLOSE", [&show] { show.HideMiniAd(); }, {172, 38}, st::kRed,
+      22);
 }
 
 }  // namespace
@@ -123,52 +196,78 @@ void buildGuiScene(engine::Scene& s) {
   canvas.addComponent<engine::RectTransform>().stretch();
   auto& background = s.create("Background", &canvas);
   background.addComponent<engine::RectTransform>().stretch();
-  background.addComponent<engine::Image>().color = Color{0.10f, 0.14f, 0.20f};
+  background.addComponent<engine::Image>().color = st::kNight;
+  backdrop(s, background);
 
   auto& main = panel(s, "MainPanel", canvas, true);
-  label(s, main, "BRAMBLEYARD HEAVY PARKING", 56).alignment = engine::TextAlignment::UpperCenter;
-  button(s, "PlayButton", main, {0, 60}, "PLAY", [&menu] { menu.OnPlay(); });
-  button(s, "RateUsButton", main, {-260, -60}, "RATE US", [&menu] { menu.rateUs(); });
-  button(s, "MoreAppsButton", main, {0, -60}, "MORE GAMES", [&menu] { menu.moreApps(); });
-  button(s, "QuitButton", main, {260, -60}, "QUIT", [&menu] { menu.OnQuit(); });
+  title(s, main, "Title", {0, 250}, {1000, 90}, "BRAMBLEYARD", 80, st::kAmber);
+  title(s, main, "Subtitle", {0, 180}, {1000, 50}, "HEAVY PARKING", 34, st::kWhite);
+  button(
+      s, "PlayButton", main, {0, 50}, "PLAY", [&menu] { menu.OnPlay(); }, {340, 100}, st::kAmber, 44);
+  button(s, "RateUsButton", main, {-270, -90}, "RATE US", [&menu] { menu.rateUs(); });
+  button(s, "MoreAppsButton", main, {0, -90}, "MORE GAMES", [&menu] { menu.moreApps(); });
+  button(
+      s, "QuitButton", main, {270, -90}, "QUIT", [&menu] { menu.OnQuit(); }, {240, 72}, st::kRed);
 
   auto& levels = s.create("levels", &canvas);
-  levels.addComponent<engine::RectTransform>().place({0.5f, 1}, {0, -60}, {600, 80});
-  label(s, levels, "SELECT LEVEL", 40);
+  levels.addComponent<engine::RectTransform>().place({0.5f, 1}, {0, -90}, {700, 90});
+  title(s, levels, "Title", {0, 0}, {700, 90}, "SELECT LEVEL", 56, st::kAmber);
   levels.setActive(false);
 
+  const Vec2 pageButton{170, 68};
   auto& page1 = panel(s, "LevelPanal", canvas, false);
   levelPage(s, page1, 0, menu);
-  button(s, "LevelPanalNext", page1, {520, -200}, "NEXT", [&menu] { menu.levelp2(); }, {160, 64});
-  button(s, "LevelPanalBack", page1, {-520, -200}, "BACK", [&menu] { menu.LevelBackbtn(); }, {160, 64});
+  button(
+      s, "LevelPanalNext", page1, {110, -110}, "NEXT", [&menu] { menu.levelp2(); }, pageButton);
+  button(
+      s, "LevelPanalBack", page1, {-110, -110}, "BACK", [&menu] { menu.LevelBackbtn(); }, pageButton);
   auto& page2 = panel(s, "LevelPanel2", canvas, false);
   levelPage(s, page2, 5, menu);
-  button(s, "LevelPanel2Prev", page2, {-520, -200}, "BACK", [&menu] { menu.levelp1(); }, {160, 64});
-  button(s, "LevelPanel2Next", page2, {520, -200}, "NEXT", [&menu] { menu.levelp3(); }, {160, 64});
+  button(
+      s, "LevelPanel2Prev", page2, {-110, -110}, "BACK", [&menu] { menu.levelp1(); }, pageButton);
+  button(
+      s, "LevelPanel2Next", page2, {110, -110}, "NEXT", [&menu] { menu.levelp3(); }, pageButton);
   auto& page3 = panel(s, "levelPanel3", canvas, false);
   levelPage(s, page3, 10, menu);
-  button(s, "levelPanel3Prev", page3, {-520, -200}, "BACK", [&menu] { menu.levelp3back(); }, {160, 64});
+  button(
+      s, "levelPanel3Prev", page3, {-110, -110}, "BACK", [&menu] { menu.levelp3back(); }, pageButton);
 
   auto& loading = panel(s, "LoadingPanel", canvas, false);
-  label(s, loading, "LOADING", 40);
+  loading.getComponent<engine::Image>()->color = st::kNight;
+  title(s, loading, "Title", {0, 40}, {800, 80}, "LOADING", 52, st::kAmber);
   auto& bar = s.create("loadingbar", &loading);
-  bar.addComponent<engine::RectTransform>().place({0.5f, 0.5f}, {0, -120}, {720, 32});
+  bar.addComponent<engine::RectTransform>().place({0.5f, 0.5f}, {0, -60}, {720, 32});
   auto& slider = bar.addComponent<engine::Slider>();
   slider.minValue = 0;
   slider.maxValue = GUIs::kLoadingBarFull;
   slider.interactable = false;
+  slider.backgroundColor = st::kCard;
+  slider.fillColor = st::kAmber;
   slider.setValue(0);
 
   auto& quit = panel(s, "QuitPanel", canvas, false);
-  label(s, quit, "Leave the yard?", 40);
-  button(s, "QuitYesButton", quit, {-140, -120}, "YES", [&menu] { menu.OnQuitYes(); });
-  button(s, "QuitNoButton", quit, {140, -120}, "NO", [&menu] { menu.OnQuitNo(); });
+  quit.getComponent<engine::Image>()->color = st::kDim;
+  auto& quitCard = card(s, quit, {0, 0}, {640, 340});
+  title(s, quitCard, "Title", {0, 70}, {600, 80}, "Leave the yard?", 44, st::kWhite);
+  button(
+      s, "QuitYesButton", quit, {-140, -80}, "YES", [&menu] { menu.OnQuitYes(); }, {240, 72}, st::kRed);
+  button(
+      s, "QuitNoButton", quit, {140, -80}, "NO", [&menu] { menu.OnQuitNo(); }, {240, 72}, st::kGreen);
 
-  auto& coins = s.create("Cashin", &canvas);
-  coins.addComponent<engine::RectTransform>().place({1, 1}, {-140, -40}, {240, 56});
+  // The balance, top right, on a framed plate with a coin.
+  auto& plate = widget(s, "CoinPlate", canvas, {-150, -50}, {240, 64}, st::kCardEdge, {1, 1});
+  plate.getComponent<engine::Image>()->raycastTarget = false;
+  widget(s, "CoinPlateInside", plate, {0, 0}, {232, 56}, st::kCard)
+      .getComponent<engine::Image>()
+      ->raycastTarget = false;
+  auto& coin = widget(s, "Coin", plate, {-88, 0}, {36, 36}, st::kAmber);
+  coin.getComponent<engine::Image>()->raycastTarget = false;
+  label(s, coin, "C", 24, st::kInk);
+  auto& coins = s.create("Cashin", &plate);
+  coins.addComponent<engine::RectTransform>().place({0.5f, 0.5f}, {20, 0}, {170, 56});
   auto& cashText = coins.addComponent<engine::Text>();
   cashText.fontSize = 36;
-  cashText.color = Color{0.98f, 0.84f, 0.25f};
+  cashText.color = st::kAmber;
   cashText.alignment = engine::TextAlignment::MiddleRight;
 
   miniAdPanel(s, canvas);

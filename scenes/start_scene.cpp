@@ -1,5 +1,7 @@
 #include "scenes/start_scene.h"
 
+#include <string>
+
 #include "adsdk/game_start_script.h"
 #include "adsdk/mini_ad_icon_scripts.h"
 #include "adsdk/screen_fader.h"
@@ -13,6 +15,7 @@
 #include "engine/ui/rect_transform.h"
 #include "engine/ui/text.h"
 #include "frontend/native_ad_scene.h"
+#include "scenes/ui_style.h"
 
 namespace scenes {
 namespace {
@@ -30,14 +33,41 @@ engine::SceneObject& widget(engine::Scene& s, const char* name, engine::SceneObj
   return o;
 }
 
-void label(engine::Scene& s, engine::SceneObject& parent, const char* text, float fontSize) {
+engine::Text& label(engine::Scene& s, engine::SceneObject& parent, const char* text, float fontSize,
+                    Color color = style::kWhite) {
   auto& o = s.create("Label", &parent);
   o.addComponent<engine::RectTransform>().stretch();
   auto& t = o.addComponent<engine::Text>();
   t.text = text;
   t.fontSize = fontSize;
-  t.color = Color::white();
+  t.color = color;
   t.alignment = engine::TextAlignment::MiddleCenter;
+  return t;
+}
+
+// A text in a rect of its own, with a soft shadow a few pixels down and right.
+void title(engine::Scene& s, engine::SceneObject& parent, const char* name, Vec2 position, Vec2 size,
+           const char* text, float fontSize, Color color) {
+  for (const bool shadow : {true, false}) {
+    auto& o = s.create(shadow ? std::string(name) + "Shadow" : std::string(name), &parent);
+    o.addComponent<engine::RectTransform>().place({0.5f, 0.5f},
+                                                  position + (shadow ? Vec2{3, -3} : Vec2{0, 0}), size);
+    auto& t = o.addComponent<engine::Text>();
+    t.text = text;
+    t.fontSize = fontSize;
+    t.color = shadow ? style::kShadow : color;
+    t.alignment = engine::TextAlignment::MiddleCenter;
+  }
+}
+
+// The splash backdrop: the night, a ground band and a road with its markings.
+void backdrop(engine::Scene& s, engine::SceneObject& background) {
+  auto& ground = s.create("Ground", &background);
+  ground.addComponent<engine::RectTransform>().place({0.5f, 0}, {0, 130}, {1280, 260});
+  ground.addComponent<engine::Image>().color = style::kGround;
+  auto& road = widget(s, "Road", ground, {0, -10}, {1280, 100}, style::kRoad);
+  for (int i = 0; i < 11; ++i)
+    widget(s, "RoadMark", road, {-600.0f + 120.0f * static_cast<float>(i), 0}, {64, 8}, style::kAmber);
 }
 
 engine::SceneObject& spinner(engine::Scene& s, const char* name, engine::SceneObject& parent, Vec2 position) {
@@ -73,8 +103,10 @@ void buildStartScene(engine::Scene& s) {
   canvas.addComponent<engine::RectTransform>().stretch();
   auto& background = s.create("Background", &canvas);
   background.addComponent<engine::RectTransform>().stretch();
-  background.addComponent<engine::Image>().color = Color{0.10f, 0.14f, 0.20f};
-  label(s, background, "BRAMBLEYARD", 64);
+  background.addComponent<engine::Image>().color = style::kNight;
+  backdrop(s, background);
+  title(s, background, "Title", {0, 150}, {1000, 100}, "BRAMBLEYARD", 88, style::kAmber);
+  title(s, background, "Subtitle", {0, 72}, {1000, 50}, "HEAVY PARKING", 36, style::kWhite);
 
   auto& spin = spinner(s, "Spinner", canvas, {0, -200});
 
@@ -84,16 +116,26 @@ void buildStartScene(engine::Scene& s) {
   auto& promo = icon.addComponent<adsdk::MiniADdIcon2_script>();
   icon.addComponent<engine::Button>().addListener([&promo] { promo.OnMiniaddicon(); });
 
-  auto& dialog = widget(s, "DownloadNewGameDialog", canvas, {0, 0}, {640, 360}, Color{0.16f, 0.22f, 0.32f});
-  label(s, dialog, "A new version of the game is out. Get it now?", 28);
-  auto& open = widget(s, "OpenButton", dialog, {-140, -120}, {220, 72}, Color{0.16f, 0.55f, 0.30f});
-  label(s, open, "GET IT", 28);
-  auto& cancel = widget(s, "CancelButton", dialog, {140, -120}, {220, 72}, Color{0.55f, 0.20f, 0.18f});
-  label(s, cancel, "LATER", 28);
+  auto& dialog = widget(s, "DownloadNewGameDialog", canvas, {0, 0}, {1280, 720}, style::kDim);
+  auto& frame = widget(s, "CardEdge", dialog, {0, 0}, {648 + 2 * style::kEdge, 360 + 2 * style::kEdge},
+                       style::kCardEdge);
+  widget(s, "Card", frame, {0, 0}, {648, 360}, style::kCard);
+  title(s, dialog, "Title", {0, 110}, {600, 60}, "UPDATE AVAILABLE", 40, style::kAmber);
+  auto& question = s.create("Question", &dialog);
+  question.addComponent<engine::RectTransform>().place({0.5f, 0.5f}, {0, 20}, {600, 90});
+  auto& q = question.addComponent<engine::Text>();
+  q.text = "A new version of the game is out.\nGet it now?";
+  q.fontSize = 30;
+  q.color = style::kWhite;
+  q.alignment = engine::TextAlignment::MiddleCenter;
+  auto& open = widget(s, "OpenButton", dialog, {-140, -110}, {240, 76}, style::kAmber);
+  label(s, open, "GET IT", 30, style::kInk);
+  auto& cancel = widget(s, "CancelButton", dialog, {140, -110}, {240, 76}, style::kBlue);
+  label(s, cancel, "LATER", 30);
   dialog.setActive(false);
 
-  auto& panel = widget(s, "Loading_Panel_NativeAd", canvas, {0, 0}, {1280, 720}, Color{0.08f, 0.10f, 0.14f});
-  label(s, panel, "LOADING", 40);
+  auto& panel = widget(s, "Loading_Panel_NativeAd", canvas, {0, 0}, {1280, 720}, style::kNight);
+  title(s, panel, "Title", {0, 40}, {800, 80}, "LOADING", 52, style::kAmber);
   spinner(s, "PanelSpinner", panel, {0, -200});
   auto& start = panel.addComponent<frontend::NativeAdScene>();
   start.MiniAdIcon1 = &icon;

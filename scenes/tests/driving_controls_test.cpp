@@ -1,7 +1,12 @@
 // The vehicle-control panel's choice of on-screen steering: buttons or a wheel.
+#include "scenes/driving_controls.h"
+
 #include <gtest/gtest.h>
 
+#include <cctype>
 #include <filesystem>
+#include <ostream>
+#include <string>
 
 #include "engine/base/files.h"
 #include "engine/core/engine.h"
@@ -11,8 +16,8 @@
 #include "engine/ui/button.h"
 #include "engine/ui/rect_transform.h"
 #include "engine/ui/ui_input.h"
-#include "scenes/driving_controls.h"
 #include "scenes/scenes.h"
+#include "vehicle/vehicle_controller.h"
 
 namespace {
 
@@ -97,5 +102,71 @@ TEST_F(DrivingControls, EscapePausesWhileDrivingAndResumesFromThePauseDialog) {
   EXPECT_EQ(activeObject("PausePanel"), nullptr);
   EXPECT_FLOAT_EQ(engine::Time::timeScale(), 1.0f);
 }
+
+// What the driven vehicle is asked to do while one control is held, through
+// the same paths as in the window: the pointer held on an on-screen button
+// (picked by the widget input, as a mouse press is), or a key held down.
+struct HeldControl {
+  const char* what;
+  const char* button;  // on-screen button held with the pointer; else `key`
+  engine::Key key;
+  float throttle, steer;
+  bool handbrake;
+};
+void PrintTo(const HeldControl& c, std::ostream* os) { *os << c.what; }
+
+class HeldControls : public DrivingControls, public ::testing::WithParamInterface<HeldControl> {};
+
+TEST_P(HeldControls, DriveTheVehicleUntilLetGo) {
+  const HeldControl& c = GetParam();
+  e.addSystem<engine::UiInput>(e);
+  e.runFor(4.1);  // the loading overlay covers the controls for four seconds
+  engine::SceneObject* driven = e.findWithTag("Player");
+  ASSERT_NE(driven, nullptr);
+  auto* controller = driven->getComponent<vehicle::VehicleController>();
+  ASSERT_NE(controller, nullptr);
+
+  auto hold = [&](bool down) {
+    if (c.button) {
+      engine::SceneObject* b = activeObject(c.button);
+      ASSERT_NE(b, nullptr) << c.button;
+      const engine::Vec2 at = engine::screenRect(*b, {1280, 720}).center();
+      engine::Input::setMouse(at.x, at.y, down);
+    } else {
+      engine::Input::setKey(c.key, down);
+    }
+  };
+  hold(true);
+  e.frame(1.0 / 60);
+  e.frame(1.0 / 60);
+  EXPECT_FLOAT_EQ(controller->input().throttle, c.throttle);
+  EXPECT_FLOAT_EQ(controller->input().steer, c.steer);
+  EXPECT_EQ(controller->input().handbrake, c.handbrake);
+
+  hold(false);
+  e.frame(1.0 / 60);
+  e.frame(1.0 / 60);
+  EXPECT_FLOAT_EQ(controller->input().throttle, 0);
+  EXPECT_FLOAT_EQ(controller->input().steer, 0);
+  EXPECT_FALSE(controller->input().handbrake);
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Controls, HeldControls,
+    ::testing::Values(HeldControl{"GO button", "Throttlebtn", engine::Key::Count, 1, 0, false},
+                      HeldControl{"BRAKE button", "Brakebtn", engine::Key::Count, -1, 0, false},
+                      HeldControl{"left button", "SteerLeftbtn", engine::Key::Count, 0, -1, false},
+                      HeldControl{"right button", "SteerRightbtn", engine::Key::Count, 0, 1, false},
+                      HeldControl{"handbrake button", "Handbrakebtn", engine::Key::Count, 0, 0, true},
+                      HeldControl{"W key", nullptr, engine::Key::W, 1, 0, false},
+                      HeldControl{"down arrow", nullptr, engine::Key::Down, -1, 0, false},
+                      HeldControl{"A key", nullptr, engine::Key::A, 0, -1, false},
+                      HeldControl{"space", nullptr, engine::Key::Space, 0, 0, true}),
+    [](const auto& info) {
+      std::string name = info.param.what;
+      for (char& ch : name)
+        if (!std::isalnum(static_cast<unsigned char>(ch))) ch = '_';
+      return name;
+    });
 
 }  // namespace

@@ -1,10 +1,13 @@
 #include "engine/window/window.h"
 
+#include <SDL.h>
 #include <dlfcn.h>
 #include <gtest/gtest.h>
 #include <imgui.h>
 #include <link.h>
 #include <stdlib.h>
+#include <sys/wait.h>
+#include <unistd.h>
 
 #include <cstdlib>
 #include <filesystem>
@@ -241,6 +244,46 @@ TEST_F(WindowTest, RunWindowedDrawsTheSceneAndTheGuiUntilQuitAtTheTargetFrameRat
   EXPECT_TRUE(reddish(image->at(kWidth / 2, kHeight / 2)));
   EXPECT_TRUE(greenish(image->at(5, kHeight - 5)));
   EXPECT_TRUE(sky(image->at(kWidth - 3, 2), engine::Color{0.53f, 0.72f, 0.90f}));
+}
+
+// The window side of F11, run in a child process that ends with _exit: the
+// full-screen switch leaves the software GL driver's threads in a state in
+// which the leak checker's exit-time scan of the test process can crash, and
+// the leak check of the window code is the other window tests' business.
+// The child's status says which step went wrong.
+int f11Steps() {
+  engine::Engine e({.headless = false, .screenWidth = 1280, .screenHeight = 720});
+  std::string error;
+  auto window = engine::Window::open({.width = 1280, .height = 720, .vsync = false, .title = "f11"}, &error);
+  if (!window) return 10;
+  auto press = [&](bool repeat) {
+    SDL_Event event{};
+    event.type = SDL_KEYDOWN;
+    event.key.keysym.scancode = SDL_SCANCODE_F11;
+    event.key.repeat = repeat ? 1 : 0;
+    SDL_PushEvent(&event);
+    window->pumpEvents(e);
+  };
+  if (window->fullscreen()) return 11;
+  press(false);
+  if (!window->fullscreen()) return 12;
+  press(true);  // held down: the same press
+  if (!window->fullscreen()) return 13;
+  press(false);
+  if (window->fullscreen()) return 14;
+  return 0;
+}
+
+TEST_F(WindowTest, F11TogglesFullScreenAndItsRepeatsDoNot) {
+  const pid_t child = fork();
+  ASSERT_GE(child, 0);
+  if (child == 0) _exit(f11Steps());
+  int status = 0;
+  ASSERT_EQ(waitpid(child, &status, 0), child);
+  ASSERT_TRUE(WIFEXITED(status));
+  // 10: no window; 11: full screen at the start; 12: F11 did not switch it on;
+  // 13: the key's repeat switched it back; 14: a second F11 did not switch it off.
+  EXPECT_EQ(WEXITSTATUS(status), 0);
 }
 
 // Runs with or without a display: with none named, the loop gives up at once.
