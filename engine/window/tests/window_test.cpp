@@ -44,8 +44,12 @@ bool sky(const uint8_t* p, const Color& c) {
 // Leak checking in sanitizer builds. SDL's D-Bus connection keeps a little
 // memory for the life of the process. Mesa unloads its driver when the display
 // closes, and what the driver's globals still pointed to then looks leaked, so
-// the driver is kept loaded once a window has used it.
-extern "C" const char* __lsan_default_suppressions() { return "leak:libdbus-1.so\n"; }
+// the driver is kept loaded once a window has used it. Allocations made inside
+// the driver itself (its threads under load keep some past the last window)
+// are the driver's, so they are left out by module name.
+extern "C" const char* __lsan_default_suppressions() {
+  return "leak:libdbus-1.so\nleak:_dri.so\nleak:libgallium\nleak:libLLVM\nleak:libglapi.so\n";
+}
 
 void keepGlDriverLoaded() {
   dl_iterate_phdr(
