@@ -4,6 +4,7 @@
 
 #include <algorithm>
 #include <cstddef>
+#include <initializer_list>
 
 #include "engine/base/log.h"
 #include "engine/core/camera.h"
@@ -20,6 +21,7 @@ uniform mat3 uNormalMatrix;
 uniform mat4 uViewProjection;
 out vec3 vWorld;
 out vec3 vNormal;
+invariant gl_Position;
 void main() {
   vec4 world = uModel * vec4(aPosition, 1.0);
   vWorld = world.xyz;
@@ -52,6 +54,135 @@ void main() {
 }
 )";
 
+// The projector pass draws the opaque meshes again with the mesh shader's
+// positions (the same sums, so equal depths pass GL_LEQUAL) and multiplies the
+// colour below by the shade it works out.
+constexpr const char* kProjectorVertexShader = R"(#version 330 core
+layout(location = 0) in vec3 aPosition;
+uniform mat4 uModel;
+uniform mat4 uViewProjection;
+out vec3 vWorld;
+invariant gl_Position;
+void main() {
+  vec4 world = uModel * vec4(aPosition, 1.0);
+  vWorld = world.xyz;
+  gl_Position = uViewProjection * world;
+}
+)";
+
+// Mirrors projectorSample (projector.cpp): outside the box or frustum nothing
+// changes; inside, white texels leave the surface as it is and darker ones
+// darken it by `uStrength` of their darkness. Fog fades the shade out.
+constexpr const char* kProjectorFragmentShader = R"(#version 330 core
+in vec3 vWorld;
+uniform mat4 uWorldToProjector;
+uniform bool uOrthographic;
+uniform vec2 uHalfSize;
+uniform vec2 uClip;
+uniform float uStrength;
+uniform float uDrift;
+uniform sampler2D uShadowTex;
+uniform vec3 uEye;
+uniform vec2 uFog;
+out vec4 fragColor;
+void main() {
+  vec3 p = (uWorldToProjector * vec4(vWorld, 1.0)).xyz;
+  if (p.z < uClip.x || p.z > uClip.y) discard;
+  float scale = uOrthographic ? 1.0 : p.z;
+  if (scale <= 0.0) discard;
+  vec2 uv = p.xy / (2.0 * uHalfSize * scale) + 0.5;
+  if (uv.x < 0.0 || uv.x > 1.0 || uv.y < 0.0 || uv.y > 1.0) discard;
+  uv.y = fract(uv.y - uDrift);
+  float shade = mix(1.0, texture(uShadowTex, uv).r, uStrength);
+  if (uFog.y > uFog.x) shade = mix(shade, 1.0, clamp((distance(vWorld, uEye) - uFog.x) / (uFog.y - uFog.x), 0.0, 1.0));
+  fragColor = vec4(shade, shade, shade, 1.0);
+}
+)";
+
+// A camera-facing quad per particle instance: the corner (-1..1) turned by the
+// particle's rotation and stretched to half its size along the camera's axes.
+constexpr const char* kParticleVertexShader = R"(#version 330 core
+layout(location = 0) in vec2 aCorner;
+layout(location = 1) in vec3 iPosition;
+layout(location = 2) in float iSize;
+layout(location = 3) in float iRotation;
+layout(location = 4) in vec4 iColor;
+layout(location = 5) in float iVariant;
+uniform mat4 uViewProjection;
+uniform vec3 uCamRight;
+uniform vec3 uCamUp;
+out vec2 vCorner;
+out vec4 vColor;
+out vec3 vWorld;
+flat out float vStretch;
+void main() {
+  float a = radians(iRotation);
+  float c = cos(a), s = sin(a);
+  vec2 turned = vec2(c * aCorner.x - s * aCorner.y, s * aCorner.x + c * aCorner.y);
+  vec3 world = iPosition + (uCamRight * turned.x + uCamUp * turned.y) * (0.5 * iSize);
+  vCorner = aCorner;
+  vColor = iColor;
+  vWorld = world;
+  // Six shapes: from round to a puff a third wider than high (the rotation turns it).
+  vStretch = 1.0 + 0.07 * mod(iVariant, 6.0);
+  gl_Position = uViewProjection * vec4(world, 1.0);
+}
+)";
+
+// A soft round puff, no texture: full alpha in the middle, fading smoothly to
+// nothing at the rim. Unlit; fogged like the meshes.
+constexpr const char* kParticleFragmentShader = R"(#version 330 core
+in vec2 vCorner;
+in vec4 vColor;
+in vec3 vWorld;
+flat in float vStretch;
+uniform vec3 uEye;
+uniform vec3 uFogColor;
+uniform vec2 uFog;
+out vec4 fragColor;
+void main() {
+  float r = length(vec2(vCorner.x, vCorner.y * vStretch));
+  float alpha = vColor.a * (1.0 - smoothstep(0.2, 1.0, r));
+  if (alpha < 0.004) discard;
+  vec3 rgb = vColor.rgb;
+  if (uFog.y > uFog.x) rgb = mix(rgb, uFogColor, clamp((distance(vWorld, uEye) - uFog.x) / (uFog.y - uFog.x), 0.0, 1.0));
+  fragColor = vec4(rgb, alpha);
+}
+)";
+
+constexpr const char* kSpriteVertexShader = R"(#version 330 core
+layout(location = 0) in vec2 aCorner;
+uniform mat4 uModel;
+uniform mat4 uViewProjection;
+out vec2 vUv;
+out vec3 vWorld;
+void main() {
+  vec4 world = uModel * vec4(0.5 * aCorner, 0.0, 1.0);
+  vUv = 0.5 * aCorner + 0.5;
+  vWorld = world.xyz;
+  gl_Position = uViewProjection * world;
+}
+)";
+
+constexpr const char* kSpriteFragmentShader = R"(#version 330 core
+in vec2 vUv;
+in vec3 vWorld;
+uniform vec4 uColor;
+uniform bool uTextured;
+uniform sampler2D uTexture;
+uniform vec3 uEye;
+uniform vec3 uFogColor;
+uniform vec2 uFog;
+out vec4 fragColor;
+void main() {
+  vec4 c = uColor;
+  if (uTextured) c *= texture(uTexture, vUv);
+  if (c.a < 0.004) discard;
+  if (uFog.y > uFog.x) c.rgb = mix(c.rgb, uFogColor, clamp((distance(vWorld, uEye) - uFog.x) / (uFog.y - uFog.x), 0.0, 1.0));
+  fragColor = c;
+}
+)";
+
 GLuint compile(GLenum kind, const char* source, std::string* error) {
   const GLuint shader = glCreateShader(kind);
   glShaderSource(shader, 1, &source, nullptr);
@@ -68,10 +199,10 @@ GLuint compile(GLenum kind, const char* source, std::string* error) {
   return shader;
 }
 
-GLuint link(std::string* error) {
-  const GLuint vs = compile(GL_VERTEX_SHADER, kVertexShader, error);
+GLuint link(const char* vertexSource, const char* fragmentSource, std::string* error) {
+  const GLuint vs = compile(GL_VERTEX_SHADER, vertexSource, error);
   if (!vs) return 0;
-  const GLuint fs = compile(GL_FRAGMENT_SHADER, kFragmentShader, error);
+  const GLuint fs = compile(GL_FRAGMENT_SHADER, fragmentSource, error);
   if (!fs) {
     glDeleteShader(vs);
     return 0;
@@ -94,6 +225,9 @@ GLuint link(std::string* error) {
   return program;
 }
 
+// The two triangles of a quad from (-1, -1) to (1, 1), as a strip.
+constexpr float kQuadCorners[] = {-1, -1, 1, -1, -1, 1, 1, 1};
+
 void setVec3(int location, Vec3 v) { glUniform3f(location, v.x, v.y, v.z); }
 void setRgb(int location, Color c, float k = 1) { glUniform3f(location, c.r * k, c.g * k, c.b * k); }
 
@@ -102,6 +236,24 @@ void setMat3(int location, const Mat4& m) {
   for (int c = 0; c < 3; ++c)
     for (int r = 0; r < 3; ++r) upper[c * 3 + r] = m.at(r, c);
   glUniformMatrix3fv(location, 1, GL_FALSE, upper);
+}
+
+}  // namespace
+
+int GlRenderer::Program::operator[](const std::string& name) const {
+  const auto it = uniforms.find(name);
+  return it == uniforms.end() ? -1 : it->second;
+}
+
+namespace {
+
+// Links a program and looks up the uniforms it is drawn with; false when it does not build.
+bool buildProgram(const char* vs, const char* fs, std::initializer_list<const char*> names,
+                  std::unordered_map<std::string, int>& uniforms, unsigned& id, std::string* error) {
+  id = link(vs, fs, error);
+  if (!id) return false;
+  for (const char* name : names) uniforms[name] = glGetUniformLocation(id, name);
+  return true;
 }
 
 }  // namespace
@@ -117,7 +269,7 @@ bool GlRenderer::initGpu(std::string* error) {
                std::to_string(version % 10);
     return false;
   }
-  program_ = link(error);
+  program_ = link(kVertexShader, kFragmentShader, error);
   if (!program_) return false;
   const auto loc = [this](const char* name) { return glGetUniformLocation(program_, name); };
   uniforms_.model = loc("uModel");
@@ -130,6 +282,22 @@ bool GlRenderer::initGpu(std::string* error) {
   uniforms_.eye = loc("uEye");
   uniforms_.fogColor = loc("uFogColor");
   uniforms_.fog = loc("uFog");
+
+  const bool built =
+      buildProgram(kProjectorVertexShader, kProjectorFragmentShader,
+                   {"uModel", "uViewProjection", "uWorldToProjector", "uOrthographic", "uHalfSize", "uClip",
+                    "uStrength", "uDrift", "uShadowTex", "uEye", "uFog"},
+                   projectorProgram_.uniforms, projectorProgram_.id, error) &&
+      buildProgram(kParticleVertexShader, kParticleFragmentShader,
+                   {"uViewProjection", "uCamRight", "uCamUp", "uEye", "uFogColor", "uFog"},
+                   particleProgram_.uniforms, particleProgram_.id, error) &&
+      buildProgram(kSpriteVertexShader, kSpriteFragmentShader,
+                   {"uModel", "uViewProjection", "uColor", "uTextured", "uTexture", "uEye", "uFogColor", "uFog"},
+                   spriteProgram_.uniforms, spriteProgram_.id, error);
+  if (!built) {
+    releaseGpu();
+    return false;
+  }
 
   for (size_t i = 0; i < meshes_.size(); ++i) {
     const MeshData data = buildMesh(static_cast<MeshShape>(i));
@@ -152,6 +320,26 @@ bool GlRenderer::initGpu(std::string* error) {
                           reinterpret_cast<const void*>(offsetof(MeshVertex, normal)));
     m.indexCount = static_cast<int>(data.indices.size());
   }
+
+  // The quad's corners, shared by the sprite and the particle vertex arrays.
+  glGenBuffers(1, &quadVbo_);
+  glBindBuffer(GL_ARRAY_BUFFER, quadVbo_);
+  glBufferData(GL_ARRAY_BUFFER, sizeof kQuadCorners, kQuadCorners, GL_STATIC_DRAW);
+  glGenVertexArrays(1, &quadVao_);
+  glBindVertexArray(quadVao_);
+  glEnableVertexAttribArray(0);
+  glVertexAttribPointer(0, 2, GL_FLOAT, GL_FALSE, 2 * sizeof(float), nullptr);
+  glGenVertexArrays(1, &particleVao_);
+  glBindVertexArray(particleVao_);
+  glEnableVertexAttribArray(0);
+  glVertexAttribPointer(0, 2, GL_FLOAT, GL_FALSE, 2 * sizeof(float), nullptr);
+  glGenBuffers(1, &instanceVbo_);
+  instanceCapacity_ = 0;
+  for (unsigned a = 1; a <= 5; ++a) {
+    glEnableVertexAttribArray(a);
+    glVertexAttribDivisor(a, 1);
+  }
+
   glBindVertexArray(0);
   glBindBuffer(GL_ARRAY_BUFFER, 0);
   if (const GLenum e = glGetError(); e != GL_NO_ERROR) {
@@ -159,17 +347,33 @@ bool GlRenderer::initGpu(std::string* error) {
     releaseGpu();
     return false;
   }
+  textureUploads_ = 0;
   return true;
 }
 
 void GlRenderer::releaseGpu() {
   if (!program_) return;
   for (GpuMesh& m : meshes_) {
-    glDeleteVertexArrays(1, &m.vao);
-    glDeleteBuffers(1, &m.vbo);
-    glDeleteBuffers(1, &m.ebo);
+    if (m.vao) glDeleteVertexArrays(1, &m.vao);
+    if (m.vbo) glDeleteBuffers(1, &m.vbo);
+    if (m.ebo) glDeleteBuffers(1, &m.ebo);
     m = {};
   }
+  for (Program* p : {&projectorProgram_, &particleProgram_, &spriteProgram_}) {
+    if (p->id) glDeleteProgram(p->id);
+    *p = {};
+  }
+  for (unsigned* vao : {&quadVao_, &particleVao_}) {
+    if (*vao) glDeleteVertexArrays(1, vao);
+    *vao = 0;
+  }
+  for (unsigned* buffer : {&quadVbo_, &instanceVbo_}) {
+    if (*buffer) glDeleteBuffers(1, buffer);
+    *buffer = 0;
+  }
+  instanceCapacity_ = 0;
+  for (auto& [key, texture] : textures_) glDeleteTextures(1, &texture.id);
+  textures_.clear();
   glDeleteProgram(program_);
   program_ = 0;
   frameInBackBuffer_ = false;
@@ -181,9 +385,16 @@ void GlRenderer::render() {
   frameInBackBuffer_ = true;
 }
 
+void GlRenderer::setFog(const Program& program, const CameraView& view) const {
+  setVec3(program["uEye"], view.eye);
+  if (program["uFogColor"] >= 0) setRgb(program["uFogColor"], settings.sky);
+  glUniform2f(program["uFog"], settings.fogStart, settings.fogEnd);
+}
+
 void GlRenderer::drawScene() {
   const int w = width(), h = height();
   lastDrawCount_ = 0;
+  lastParticleBatches_ = lastParticleCount_ = lastProjectorCount_ = lastSpriteCount_ = 0;
   if (w <= 0 || h <= 0) return;
   glBindFramebuffer(GL_FRAMEBUFFER, 0);
   glViewport(0, 0, w, h);
@@ -218,6 +429,11 @@ void GlRenderer::drawScene() {
       drawItem(item);
     }
   }
+
+  glDepthMask(GL_FALSE);
+  drawProjectors(view);
+  drawParticles(view);
+
   // See-through meshes last, far to near, testing depth but not writing it.
   if (!blended_.empty()) {
     const auto distanceOf = [&](const DrawItem* d) {
@@ -225,16 +441,163 @@ void GlRenderer::drawScene() {
     };
     std::stable_sort(blended_.begin(), blended_.end(),
                      [&](const DrawItem* a, const DrawItem* b) { return distanceOf(a) > distanceOf(b); });
+    glUseProgram(program_);
     glEnable(GL_BLEND);
     glBlendFunc(GL_SRC_ALPHA, GL_ONE_MINUS_SRC_ALPHA);
-    glDepthMask(GL_FALSE);
     for (const DrawItem* item : blended_) drawItem(*item);
-    glDepthMask(GL_TRUE);
-    glDisable(GL_BLEND);
   }
+  drawSprites(view);
+
+  glDepthMask(GL_TRUE);
+  glDisable(GL_BLEND);
   glFrontFace(GL_CCW);
   glBindVertexArray(0);
   glUseProgram(0);
+  dropUnusedTextures();
+}
+
+void GlRenderer::drawProjectors(const CameraView& view) {
+  collectProjectors(*engine_, projectors_);
+  if (projectors_.empty()) return;
+  const Program& p = projectorProgram_;
+  glUseProgram(p.id);
+  glUniformMatrix4fv(p["uViewProjection"], 1, GL_FALSE, view.viewProjection.data());
+  setFog(p, view);
+  glUniform1i(p["uShadowTex"], 0);
+  glActiveTexture(GL_TEXTURE0);
+  glEnable(GL_BLEND);
+  glBlendFunc(GL_ZERO, GL_SRC_COLOR);  // the colour below times the shade
+  glDepthFunc(GL_LEQUAL);
+  for (const ProjectorItem& item : projectors_) {
+    if (item.strength <= 0) continue;  // nothing to darken
+    glBindTexture(GL_TEXTURE_2D, textureFor(item.texture, true));
+    const ProjectorView& v = item.view;
+    glUniformMatrix4fv(p["uWorldToProjector"], 1, GL_FALSE, v.worldToLocal.data());
+    glUniform1i(p["uOrthographic"], v.orthographic ? 1 : 0);
+    glUniform2f(p["uHalfSize"], v.halfWidth, v.halfHeight);
+    glUniform2f(p["uClip"], v.nearClip, v.farClip);
+    glUniform1f(p["uStrength"], item.strength);
+    glUniform1f(p["uDrift"], item.drift);
+    for (const DrawItem& d : items_) {
+      if (d.color.a < 1) continue;  // see-through meshes are drawn over the shadows, not under them
+      const GpuMesh& mesh = meshes_[static_cast<size_t>(d.mesh)];
+      glFrontFace(d.mirrored ? GL_CCW : GL_CW);
+      glUniformMatrix4fv(p["uModel"], 1, GL_FALSE, d.model.data());
+      glBindVertexArray(mesh.vao);
+      glDrawElements(GL_TRIANGLES, mesh.indexCount, GL_UNSIGNED_SHORT, nullptr);
+    }
+    ++lastProjectorCount_;
+  }
+  glDepthFunc(GL_LESS);
+  glDisable(GL_BLEND);
+}
+
+void GlRenderer::drawParticles(const CameraView& view) {
+  ParticleCull cull;
+  cull.eye = view.eye;
+  cull.forward = Vec3{view.view.at(2, 0), view.view.at(2, 1), view.view.at(2, 2)};
+  // Past the end of the fog a particle is the sky's own colour; without fog the camera's far plane limits.
+  const Camera* camera = Camera::viewing();
+  cull.maxDistance = settings.fogEnd > settings.fogStart ? settings.fogEnd : (camera ? camera->farClip : 0.0f);
+  collectParticles(*engine_, particles_, batches_, &cull);
+  if (batches_.empty()) return;
+
+  const size_t bytes = particles_.size() * sizeof(ParticleInstance);
+  glBindBuffer(GL_ARRAY_BUFFER, instanceVbo_);
+  if (bytes > instanceCapacity_) {
+    instanceCapacity_ = std::max(bytes, instanceCapacity_ * 2);
+    glBufferData(GL_ARRAY_BUFFER, static_cast<GLsizeiptr>(instanceCapacity_), nullptr, GL_STREAM_DRAW);
+  } else {
+    glBufferData(GL_ARRAY_BUFFER, static_cast<GLsizeiptr>(instanceCapacity_), nullptr, GL_STREAM_DRAW);  // orphan
+  }
+  glBufferSubData(GL_ARRAY_BUFFER, 0, static_cast<GLsizeiptr>(bytes), particles_.data());
+
+  const Program& p = particleProgram_;
+  glUseProgram(p.id);
+  glUniformMatrix4fv(p["uViewProjection"], 1, GL_FALSE, view.viewProjection.data());
+  setVec3(p["uCamRight"], Vec3{view.view.at(0, 0), view.view.at(0, 1), view.view.at(0, 2)});
+  setVec3(p["uCamUp"], Vec3{view.view.at(1, 0), view.view.at(1, 1), view.view.at(1, 2)});
+  setFog(p, view);
+  glDisable(GL_CULL_FACE);
+  glEnable(GL_BLEND);
+  glBlendFunc(GL_SRC_ALPHA, GL_ONE_MINUS_SRC_ALPHA);
+  glBindVertexArray(particleVao_);
+  constexpr GLsizei stride = sizeof(ParticleInstance);
+  for (const ParticleBatch& b : batches_) {
+    const size_t base = b.first * sizeof(ParticleInstance);
+    const auto at = [base](size_t offset) { return reinterpret_cast<const void*>(base + offset); };
+    glVertexAttribPointer(1, 3, GL_FLOAT, GL_FALSE, stride, at(offsetof(ParticleInstance, position)));
+    glVertexAttribPointer(2, 1, GL_FLOAT, GL_FALSE, stride, at(offsetof(ParticleInstance, size)));
+    glVertexAttribPointer(3, 1, GL_FLOAT, GL_FALSE, stride, at(offsetof(ParticleInstance, rotation)));
+    glVertexAttribPointer(4, 4, GL_UNSIGNED_BYTE, GL_TRUE, stride, at(offsetof(ParticleInstance, color)));
+    glVertexAttribPointer(5, 1, GL_UNSIGNED_INT, GL_FALSE, stride, at(offsetof(ParticleInstance, variant)));
+    glDrawArraysInstanced(GL_TRIANGLE_STRIP, 0, 4, static_cast<GLsizei>(b.count));
+    ++lastParticleBatches_;
+    lastParticleCount_ += static_cast<int>(b.count);
+  }
+  glBindBuffer(GL_ARRAY_BUFFER, 0);
+  glEnable(GL_CULL_FACE);
+  glDisable(GL_BLEND);
+}
+
+void GlRenderer::drawSprites(const CameraView& view) {
+  collectSprites(*engine_, view, sprites_);
+  if (sprites_.empty()) return;
+  std::stable_sort(sprites_.begin(), sprites_.end(),
+                   [](const SpriteItem& a, const SpriteItem& b) { return a.distance > b.distance; });
+  const Program& p = spriteProgram_;
+  glUseProgram(p.id);
+  glUniformMatrix4fv(p["uViewProjection"], 1, GL_FALSE, view.viewProjection.data());
+  setFog(p, view);
+  glUniform1i(p["uTexture"], 0);
+  glActiveTexture(GL_TEXTURE0);
+  glDisable(GL_CULL_FACE);  // seen from both sides
+  glEnable(GL_BLEND);
+  glBlendFunc(GL_SRC_ALPHA, GL_ONE_MINUS_SRC_ALPHA);
+  glBindVertexArray(quadVao_);
+  for (const SpriteItem& s : sprites_) {
+    glUniformMatrix4fv(p["uModel"], 1, GL_FALSE, s.model.data());
+    glUniform4f(p["uColor"], s.color.r, s.color.g, s.color.b, s.color.a);
+    glUniform1i(p["uTextured"], s.texture ? 1 : 0);
+    if (s.texture) glBindTexture(GL_TEXTURE_2D, textureFor(s.texture, false));
+    glDrawArrays(GL_TRIANGLE_STRIP, 0, 4);
+    ++lastSpriteCount_;
+  }
+  glEnable(GL_CULL_FACE);
+  glDisable(GL_BLEND);
+}
+
+unsigned GlRenderer::textureFor(const std::shared_ptr<const Texture>& texture, bool repeatV) {
+  GpuTexture& g = textures_[texture.get()];
+  const bool same = !g.source.owner_before(texture) && !texture.owner_before(g.source) && !g.source.expired();
+  if (!g.id) glGenTextures(1, &g.id);
+  glBindTexture(GL_TEXTURE_2D, g.id);
+  if (!same || g.version != texture->version) {
+    // Rows go up from the bottom in both, so the pixels go as they are.
+    glPixelStorei(GL_UNPACK_ALIGNMENT, 1);
+    glTexImage2D(GL_TEXTURE_2D, 0, GL_RGBA8, texture->width, texture->height, 0, GL_RGBA, GL_UNSIGNED_BYTE,
+                 texture->rgba.data());
+    glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MIN_FILTER, GL_LINEAR);
+    glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MAG_FILTER, GL_LINEAR);
+    g.source = texture;
+    g.version = texture->version;
+    ++textureUploads_;
+  }
+  // A drifting picture wraps along v; otherwise the edge texels hold.
+  glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_WRAP_S, GL_CLAMP_TO_EDGE);
+  glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_WRAP_T, repeatV ? GL_REPEAT : GL_CLAMP_TO_EDGE);
+  return g.id;
+}
+
+void GlRenderer::dropUnusedTextures() {
+  for (auto it = textures_.begin(); it != textures_.end();) {
+    if (it->second.source.expired()) {
+      glDeleteTextures(1, &it->second.id);
+      it = textures_.erase(it);
+    } else {
+      ++it;
+    }
+  }
 }
 
 void GlRenderer::drawItem(const DrawItem& item) {
