@@ -42,7 +42,8 @@ void forEachActive(Engine& engine, F&& f) {
 }
 
 bool hasPixels(const Texture* t) {
-  return t && t->width > 0 && t->height > 0 && t->rgba.size() == static_cast<size_t>(t->width) * t->height * 4;
+  return t && t->width > 0 && t->height > 0 &&
+         t->rgba.size() == static_cast<size_t>(t->width) * t->height * 4;
 }
 
 }  // namespace

@@ -283,17 +283,17 @@ bool GlRenderer::initGpu(std::string* error) {
   uniforms_.fogColor = loc("uFogColor");
   uniforms_.fog = loc("uFog");
 
-  const bool built =
-      buildProgram(kProjectorVertexShader, kProjectorFragmentShader,
-                   {"uModel", "uViewProjection", "uWorldToProjector", "uOrthographic", "uHalfSize", "uClip",
-                    "uStrength", "uDrift", "uShadowTex", "uEye", "uFog"},
-                   projectorProgram_.uniforms, projectorProgram_.id, error) &&
-      buildProgram(kParticleVertexShader, kParticleFragmentShader,
-                   {"uViewProjection", "uCamRight", "uCamUp", "uEye", "uFogColor", "uFog"},
-                   particleProgram_.uniforms, particleProgram_.id, error) &&
-      buildProgram(kSpriteVertexShader, kSpriteFragmentShader,
-                   {"uModel", "uViewProjection", "uColor", "uTextured", "uTexture", "uEye", "uFogColor", "uFog"},
-                   spriteProgram_.uniforms, spriteProgram_.id, error);
+  const bool built = buildProgram(kProjectorVertexShader, kProjectorFragmentShader,
+                                  {"uModel", "uViewProjection", "uWorldToProjector", "uOrthographic",
+                                   "uHalfSize", "uClip", "uStrength", "uDrift", "uShadowTex", "uEye", "uFog"},
+                                  projectorProgram_.uniforms, projectorProgram_.id, error) &&
+                     buildProgram(kParticleVertexShader, kParticleFragmentShader,
+                                  {"uViewProjection", "uCamRight", "uCamUp", "uEye", "uFogColor", "uFog"},
+                                  particleProgram_.uniforms, particleProgram_.id, error) &&
+                     buildProgram(kSpriteVertexShader, kSpriteFragmentShader,
+                                  {"uModel", "uViewProjection", "uColor", "uTextured", "uTexture", "uEye",
+                                   "uFogColor", "uFog"},
+                                  spriteProgram_.uniforms, spriteProgram_.id, error);
   if (!built) {
     releaseGpu();
     return false;
@@ -498,7 +498,8 @@ void GlRenderer::drawParticles(const CameraView& view) {
   cull.forward = Vec3{view.view.at(2, 0), view.view.at(2, 1), view.view.at(2, 2)};
   // Past the end of the fog a particle is the sky's own colour; without fog the camera's far plane limits.
   const Camera* camera = Camera::viewing();
-  cull.maxDistance = settings.fogEnd > settings.fogStart ? settings.fogEnd : (camera ? camera->farClip : 0.0f);
+  cull.maxDistance =
+      settings.fogEnd > settings.fogStart ? settings.fogEnd : (camera ? camera->farClip : 0.0f);
   collectParticles(*engine_, particles_, batches_, &cull);
   if (batches_.empty()) return;
 
@@ -508,7 +509,8 @@ void GlRenderer::drawParticles(const CameraView& view) {
     instanceCapacity_ = std::max(bytes, instanceCapacity_ * 2);
     glBufferData(GL_ARRAY_BUFFER, static_cast<GLsizeiptr>(instanceCapacity_), nullptr, GL_STREAM_DRAW);
   } else {
-    glBufferData(GL_ARRAY_BUFFER, static_cast<GLsizeiptr>(instanceCapacity_), nullptr, GL_STREAM_DRAW);  // orphan
+    glBufferData(GL_ARRAY_BUFFER, static_cast<GLsizeiptr>(instanceCapacity_), nullptr,
+                 GL_STREAM_DRAW);  // orphan
   }
   glBufferSubData(GL_ARRAY_BUFFER, 0, static_cast<GLsizeiptr>(bytes), particles_.data());
 

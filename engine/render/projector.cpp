@@ -17,7 +17,8 @@ ProjectorView projectorView(const Projector& p) {
   if (p.orthographic) {
     v.halfHeight = p.orthographicSize;
   } else {
-    v.halfHeight = (p.fieldOfView > 0 && p.fieldOfView < 180) ? std::tan(p.fieldOfView * 0.5f * kDegToRad) : 0;
+    v.halfHeight =
+        (p.fieldOfView > 0 && p.fieldOfView < 180) ? std::tan(p.fieldOfView * 0.5f * kDegToRad) : 0;
   }
   v.halfWidth = v.halfHeight * p.aspectRatio;
   // Written so that not-a-number settings give no inside either.

@@ -70,8 +70,9 @@ class Projector : public Component {
 
 // Where a projector throws its picture, from its object's pose and settings.
 struct ProjectorView {
-  bool valid = false;  // false for a box or frustum with no inside (non-positive size, aspect, or depth range)
-  Mat4 worldToLocal;   // world to the projector's axes: x right, y up, z forward (the throw)
+  bool valid =
+      false;          // false for a box or frustum with no inside (non-positive size, aspect, or depth range)
+  Mat4 worldToLocal;  // world to the projector's axes: x right, y up, z forward (the throw)
   bool orthographic = true;
   // Half the picture's width and height: world units when orthographic, per
   // unit of distance along the throw (tangents of the half angles) when not.

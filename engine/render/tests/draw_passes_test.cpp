@@ -100,14 +100,14 @@ TEST_P(ParticleCullTest, ParticlesThatCannotShowAreLeftOut) {
   EXPECT_EQ(batches.size(), GetParam().kept ? 1u : 0u);
 }
 
-INSTANTIATE_TEST_SUITE_P(
-    Cases, ParticleCullTest,
-    ::testing::Values(CullCase{"InFront", {0, 0, 50}, 1, true}, CullCase{"BesideTheEye", {30, 0, 0}, 1, true},
-                      CullCase{"Behind", {0, 0, -5}, 1, false},
-                      CullCase{"BehindButReachingForward", {0, 0, -5}, 20, true},
-                      CullCase{"BeyondTheFog", {0, 0, 120}, 1, false},
-                      CullCase{"BeyondTheFogButReachingIn", {0, 0, 120}, 60, true}),
-    [](const auto& info) { return std::string(info.param.name); });
+INSTANTIATE_TEST_SUITE_P(Cases, ParticleCullTest,
+                         ::testing::Values(CullCase{"InFront", {0, 0, 50}, 1, true},
+                                           CullCase{"BesideTheEye", {30, 0, 0}, 1, true},
+                                           CullCase{"Behind", {0, 0, -5}, 1, false},
+                                           CullCase{"BehindButReachingForward", {0, 0, -5}, 20, true},
+                                           CullCase{"BeyondTheFog", {0, 0, 120}, 1, false},
+                                           CullCase{"BeyondTheFogButReachingIn", {0, 0, 120}, 60, true}),
+                         [](const auto& info) { return std::string(info.param.name); });
 
 TEST(CollectParticlesTest, NoDistanceLimitKeepsFarParticles) {
   engine::Engine e;
