@@ -31,6 +31,7 @@
 #include "engine/ui/text.h"
 #include "scenes/course_loader.h"
 #include "scenes/driving_controls.h"
+#include "scenes/scenery.h"
 #include "scenes/vehicle_factory.h"
 #include "vehicle/autopilot.h"
 #include "vehicle/vehicle_camera.h"
@@ -519,6 +520,7 @@ void buildGamePlayScene(engine::Scene& s) {
     v.setActive(false);
     vehicles.push_back(&v);
   }
+  addCloudySky(s, start.position);
 
   play.RcPanel = ui.rcPanel;
   play.PausePanel = ui.pausePanel;

@@ -228,6 +228,16 @@ GLuint link(const char* vertexSource, const char* fragmentSource, std::string* e
 // The two triangles of a quad from (-1, -1) to (1, 1), as a strip.
 constexpr float kQuadCorners[] = {-1, -1, 1, -1, -1, 1, 1, 1};
 
+// Points the particle attributes 1..5 at `base` bytes into the bound buffer, `stride` apart.
+void particleAttributes(size_t base, GLsizei stride) {
+  const auto at = [base](size_t offset) { return reinterpret_cast<const void*>(base + offset); };
+  glVertexAttribPointer(1, 3, GL_FLOAT, GL_FALSE, stride, at(offsetof(ParticleInstance, position)));
+  glVertexAttribPointer(2, 1, GL_FLOAT, GL_FALSE, stride, at(offsetof(ParticleInstance, size)));
+  glVertexAttribPointer(3, 1, GL_FLOAT, GL_FALSE, stride, at(offsetof(ParticleInstance, rotation)));
+  glVertexAttribPointer(4, 4, GL_UNSIGNED_BYTE, GL_TRUE, stride, at(offsetof(ParticleInstance, color)));
+  glVertexAttribPointer(5, 1, GL_UNSIGNED_INT, GL_FALSE, stride, at(offsetof(ParticleInstance, variant)));
+}
+
 void setVec3(int location, Vec3 v) { glUniform3f(location, v.x, v.y, v.z); }
 void setRgb(int location, Color c, float k = 1) { glUniform3f(location, c.r * k, c.g * k, c.b * k); }
 
@@ -339,6 +349,18 @@ bool GlRenderer::initGpu(std::string* error) {
     glEnableVertexAttribArray(a);
     glVertexAttribDivisor(a, 1);
   }
+  glGenVertexArrays(1, &streamVao_);
+  glBindVertexArray(streamVao_);
+  glGenBuffers(1, &streamVbo_);
+  glGenBuffers(1, &streamEbo_);
+  glBindBuffer(GL_ARRAY_BUFFER, streamVbo_);
+  glBindBuffer(GL_ELEMENT_ARRAY_BUFFER, streamEbo_);
+  for (unsigned a = 0; a <= 5; ++a) glEnableVertexAttribArray(a);
+  streamCapacity_ = streamQuads_ = 0;
+  const auto* rendererName = reinterpret_cast<const char*>(glGetString(GL_RENDERER));
+  const std::string name = rendererName ? rendererName : "";
+  instancedParticles_ =
+      name.find("llvmpipe") == std::string::npos && name.find("softpipe") == std::string::npos;
 
   glBindVertexArray(0);
   glBindBuffer(GL_ARRAY_BUFFER, 0);
@@ -363,15 +385,15 @@ void GlRenderer::releaseGpu() {
     if (p->id) glDeleteProgram(p->id);
     *p = {};
   }
-  for (unsigned* vao : {&quadVao_, &particleVao_}) {
+  for (unsigned* vao : {&quadVao_, &particleVao_, &streamVao_}) {
     if (*vao) glDeleteVertexArrays(1, vao);
     *vao = 0;
   }
-  for (unsigned* buffer : {&quadVbo_, &instanceVbo_}) {
+  for (unsigned* buffer : {&quadVbo_, &instanceVbo_, &streamVbo_, &streamEbo_}) {
     if (*buffer) glDeleteBuffers(1, buffer);
     *buffer = 0;
   }
-  instanceCapacity_ = 0;
+  instanceCapacity_ = streamCapacity_ = streamQuads_ = 0;
   for (auto& [key, texture] : textures_) glDeleteTextures(1, &texture.id);
   textures_.clear();
   glDeleteProgram(program_);
@@ -503,17 +525,6 @@ void GlRenderer::drawParticles(const CameraView& view) {
   collectParticles(*engine_, particles_, batches_, &cull);
   if (batches_.empty()) return;
 
-  const size_t bytes = particles_.size() * sizeof(ParticleInstance);
-  glBindBuffer(GL_ARRAY_BUFFER, instanceVbo_);
-  if (bytes > instanceCapacity_) {
-    instanceCapacity_ = std::max(bytes, instanceCapacity_ * 2);
-    glBufferData(GL_ARRAY_BUFFER, static_cast<GLsizeiptr>(instanceCapacity_), nullptr, GL_STREAM_DRAW);
-  } else {
-    glBufferData(GL_ARRAY_BUFFER, static_cast<GLsizeiptr>(instanceCapacity_), nullptr,
-                 GL_STREAM_DRAW);  // orphan
-  }
-  glBufferSubData(GL_ARRAY_BUFFER, 0, static_cast<GLsizeiptr>(bytes), particles_.data());
-
   const Program& p = particleProgram_;
   glUseProgram(p.id);
   glUniformMatrix4fv(p["uViewProjection"], 1, GL_FALSE, view.viewProjection.data());
@@ -523,23 +534,61 @@ void GlRenderer::drawParticles(const CameraView& view) {
   glDisable(GL_CULL_FACE);
   glEnable(GL_BLEND);
   glBlendFunc(GL_SRC_ALPHA, GL_ONE_MINUS_SRC_ALPHA);
-  glBindVertexArray(particleVao_);
-  constexpr GLsizei stride = sizeof(ParticleInstance);
-  for (const ParticleBatch& b : batches_) {
-    const size_t base = b.first * sizeof(ParticleInstance);
-    const auto at = [base](size_t offset) { return reinterpret_cast<const void*>(base + offset); };
-    glVertexAttribPointer(1, 3, GL_FLOAT, GL_FALSE, stride, at(offsetof(ParticleInstance, position)));
-    glVertexAttribPointer(2, 1, GL_FLOAT, GL_FALSE, stride, at(offsetof(ParticleInstance, size)));
-    glVertexAttribPointer(3, 1, GL_FLOAT, GL_FALSE, stride, at(offsetof(ParticleInstance, rotation)));
-    glVertexAttribPointer(4, 4, GL_UNSIGNED_BYTE, GL_TRUE, stride, at(offsetof(ParticleInstance, color)));
-    glVertexAttribPointer(5, 1, GL_UNSIGNED_INT, GL_FALSE, stride, at(offsetof(ParticleInstance, variant)));
-    glDrawArraysInstanced(GL_TRIANGLE_STRIP, 0, 4, static_cast<GLsizei>(b.count));
-    ++lastParticleBatches_;
-    lastParticleCount_ += static_cast<int>(b.count);
+  if (!instancedParticles_) {
+    drawParticleStream();
+  } else {
+    const size_t bytes = particles_.size() * sizeof(ParticleInstance);
+    glBindBuffer(GL_ARRAY_BUFFER, instanceVbo_);
+    if (bytes > instanceCapacity_) instanceCapacity_ = std::max(bytes, instanceCapacity_ * 2);
+    // A fresh store each frame, so the driver need not wait for last frame's draws.
+    glBufferData(GL_ARRAY_BUFFER, static_cast<GLsizeiptr>(instanceCapacity_), nullptr, GL_STREAM_DRAW);
+    glBufferSubData(GL_ARRAY_BUFFER, 0, static_cast<GLsizeiptr>(bytes), particles_.data());
+    glBindVertexArray(particleVao_);
+    for (const ParticleBatch& b : batches_) {
+      particleAttributes(b.first * sizeof(ParticleInstance), sizeof(ParticleInstance));
+      glDrawArraysInstanced(GL_TRIANGLE_STRIP, 0, 4, static_cast<GLsizei>(b.count));
+      ++lastParticleBatches_;
+      lastParticleCount_ += static_cast<int>(b.count);
+    }
   }
   glBindBuffer(GL_ARRAY_BUFFER, 0);
   glEnable(GL_CULL_FACE);
   glDisable(GL_BLEND);
+}
+
+void GlRenderer::drawParticleStream() {
+  static constexpr float kCorners[4][2] = {{-1, -1}, {1, -1}, {-1, 1}, {1, 1}};
+  std::vector<ParticleCorner>& corners = corners_;  // kept, so its memory is reused frame to frame
+  corners.resize(particles_.size() * 4);
+  for (size_t i = 0; i < particles_.size(); ++i)
+    for (size_t k = 0; k < 4; ++k) corners[i * 4 + k] = {{kCorners[k][0], kCorners[k][1]}, particles_[i]};
+
+  glBindVertexArray(streamVao_);
+  glBindBuffer(GL_ARRAY_BUFFER, streamVbo_);
+  const size_t bytes = corners.size() * sizeof(ParticleCorner);
+  if (bytes > streamCapacity_) streamCapacity_ = std::max(bytes, streamCapacity_ * 2);
+  glBufferData(GL_ARRAY_BUFFER, static_cast<GLsizeiptr>(streamCapacity_), nullptr, GL_STREAM_DRAW);
+  glBufferSubData(GL_ARRAY_BUFFER, 0, static_cast<GLsizeiptr>(bytes), corners.data());
+  if (particles_.size() > streamQuads_) {
+    // Two triangles a quad, as the strip of the instanced path has them.
+    streamQuads_ = std::max(particles_.size(), streamQuads_ * 2);
+    std::vector<uint32_t> indices(streamQuads_ * 6);
+    for (size_t q = 0; q < streamQuads_; ++q) {
+      const auto v = static_cast<uint32_t>(q * 4);
+      const uint32_t quad[6] = {v, v + 1, v + 2, v + 2, v + 1, v + 3};
+      std::copy_n(quad, 6, indices.data() + q * 6);
+    }
+    glBufferData(GL_ELEMENT_ARRAY_BUFFER, static_cast<GLsizeiptr>(indices.size() * sizeof(uint32_t)),
+                 indices.data(), GL_STATIC_DRAW);
+  }
+  glVertexAttribPointer(0, 2, GL_FLOAT, GL_FALSE, sizeof(ParticleCorner), nullptr);
+  particleAttributes(offsetof(ParticleCorner, particle), sizeof(ParticleCorner));
+  for (const ParticleBatch& b : batches_) {
+    glDrawElements(GL_TRIANGLES, static_cast<GLsizei>(b.count * 6), GL_UNSIGNED_INT,
+                   reinterpret_cast<const void*>(b.first * 6 * sizeof(uint32_t)));
+    ++lastParticleBatches_;
+    lastParticleCount_ += static_cast<int>(b.count);
+  }
 }
 
 void GlRenderer::drawSprites(const CameraView& view) {

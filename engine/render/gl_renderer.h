@@ -59,6 +59,14 @@ class GlRenderer : public Renderer {
   // Texture uploads since `initGpu`: a texture goes up again only when its version changes.
   int textureUploads() const { return textureUploads_; }
 
+  // Each particle system is one draw call either way: instanced (one quad,
+  // the particles as per-instance data), or with the four corners of every
+  // particle in one vertex stream. Software renderers (Mesa's llvmpipe) pay
+  // some 15 microseconds per instance, so `initGpu` picks the stream there and
+  // instancing elsewhere.
+  void setInstancedParticles(bool on) { instancedParticles_ = on; }
+  bool instancedParticles() const { return instancedParticles_; }
+
  private:
   struct GpuMesh {
     unsigned vao = 0, vbo = 0, ebo = 0;
@@ -68,6 +76,11 @@ class GlRenderer : public Renderer {
     std::weak_ptr<const Texture> source;  // to tell a freed texture from a new one at the same address
     unsigned id = 0;
     uint64_t version = 0;
+  };
+  // One corner of one particle in the stream the software renderers draw.
+  struct ParticleCorner {
+    float corner[2];
+    ParticleInstance particle;
   };
   struct Program {
     unsigned id = 0;
@@ -79,6 +92,7 @@ class GlRenderer : public Renderer {
   void drawItem(const DrawItem& item);
   void drawProjectors(const CameraView& view);
   void drawParticles(const CameraView& view);
+  void drawParticleStream();
   void drawSprites(const CameraView& view);
   void setFog(const Program& program, const CameraView& view) const;
   // The texture's GL name, uploaded first when new or changed.
@@ -102,6 +116,11 @@ class GlRenderer : public Renderer {
   unsigned quadVao_ = 0, quadVbo_ = 0;          // the unit quad's corners, for sprites
   unsigned particleVao_ = 0, instanceVbo_ = 0;  // the same corners plus the per-particle stream
   size_t instanceCapacity_ = 0;                 // bytes the instance buffer holds
+  bool instancedParticles_ = true;
+  unsigned streamVao_ = 0, streamVbo_ = 0, streamEbo_ = 0;  // the corner stream and its quad indices
+  size_t streamCapacity_ = 0;                               // bytes the corner stream holds
+  size_t streamQuads_ = 0;                                  // quads the index buffer covers
+  std::vector<ParticleCorner> corners_;
   std::unordered_map<const Texture*, GpuTexture> textures_;
   std::vector<ProjectorItem> projectors_;
   std::vector<ParticleInstance> particles_;

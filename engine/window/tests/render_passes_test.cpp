@@ -125,9 +125,13 @@ engine::Particle puff(Vec3 position, float size, engine::Color32 color, float re
   return p;
 }
 
-TEST_F(RenderPassesTest, ParticlesDrawSoftRoundPuffsWhereTheyAreAndNothingElsewhere) {
+// Both ways of drawing particles: instanced, and as one stream of corners.
+class ParticlePathTest : public RenderPassesTest, public ::testing::WithParamInterface<bool> {};
+
+TEST_P(ParticlePathTest, ParticlesDrawSoftRoundPuffsWhereTheyAreAndNothingElsewhere) {
   Session s;
   ASSERT_TRUE(s.ready());
+  s.renderer->setInstancedParticles(GetParam());
   const Color sky = s.renderer->settings.sky;
   // A white puff 4 m wide straight ahead, a spent red one to its right, a live green one above behind the
   // eye.
@@ -152,6 +156,9 @@ TEST_F(RenderPassesTest, ParticlesDrawSoftRoundPuffsWhereTheyAreAndNothingElsewh
   EXPECT_TRUE(isSky(s.pixel(*image, {3.5f, 0, 10}), sky)) << "the spent particle";
   EXPECT_TRUE(isSky(image->at(2, 2), sky));
 }
+
+INSTANTIATE_TEST_SUITE_P(Paths, ParticlePathTest, ::testing::Values(true, false),
+                         [](const auto& info) { return std::string(info.param ? "Instanced" : "Stream"); });
 
 TEST_F(RenderPassesTest, ParticlesOnAnInactiveObjectAreNotDrawn) {
   Session s;
