@@ -13,6 +13,22 @@
 namespace engine {
 namespace {
 
+// Mirrors projectorSample (projector.cpp): outside the box or frustum the
+// surface keeps its colour (1); inside, white texels leave it as it is and
+// darker ones darken it by `uStrength` of their darkness.
+constexpr const char* kProjectorShade = R"(
+float projectorShade(vec3 world) {
+  vec3 p = (uWorldToProjector * vec4(world, 1.0)).xyz;
+  if (p.z < uClip.x || p.z > uClip.y) return 1.0;
+  float scale = uOrthographic ? 1.0 : p.z;
+  if (scale <= 0.0) return 1.0;
+  vec2 uv = p.xy / (2.0 * uHalfSize * scale) + 0.5;
+  if (uv.x < 0.0 || uv.x > 1.0 || uv.y < 0.0 || uv.y > 1.0) return 1.0;
+  uv.y = fract(uv.y - uDrift);
+  return mix(1.0, texture(uShadowTex, uv).r, uStrength);
+}
+)";
+
 constexpr const char* kVertexShader = R"(#version 330 core
 layout(location = 0) in vec3 aPosition;
 layout(location = 1) in vec3 aNormal;
@@ -42,12 +58,24 @@ uniform vec3 uAmbient;
 uniform vec3 uEye;
 uniform vec3 uFogColor;
 uniform vec2 uFog;
+uniform bool uShadowOn;
+uniform mat4 uWorldToProjector;
+uniform bool uOrthographic;
+uniform vec2 uHalfSize;
+uniform vec2 uClip;
+uniform float uStrength;
+uniform float uDrift;
+uniform sampler2D uShadowTex;
 out vec4 fragColor;
+)";
+
+constexpr const char* kFragmentShaderMain = R"(
 void main() {
   vec3 n = normalize(vNormal);
   float diffuse = max(dot(n, uToSun), 0.0);
   vec3 light = uAmbient * (0.85 + 0.15 * n.y) + uSunColor * diffuse;
   vec3 lit = uColor.rgb * light;
+  if (uShadowOn) lit *= projectorShade(vWorld);
   float fog = 0.0;
   if (uFog.y > uFog.x) fog = clamp((distance(vWorld, uEye) - uFog.x) / (uFog.y - uFog.x), 0.0, 1.0);
   fragColor = vec4(mix(lit, uFogColor, fog), uColor.a);
@@ -70,9 +98,7 @@ void main() {
 }
 )";
 
-// Mirrors projectorSample (projector.cpp): outside the box or frustum nothing
-// changes; inside, white texels leave the surface as it is and darker ones
-// darken it by `uStrength` of their darkness. Fog fades the shade out.
+// A projector after the first, as a pass of its own; fog fades its shade out.
 constexpr const char* kProjectorFragmentShader = R"(#version 330 core
 in vec3 vWorld;
 uniform mat4 uWorldToProjector;
@@ -85,15 +111,12 @@ uniform sampler2D uShadowTex;
 uniform vec3 uEye;
 uniform vec2 uFog;
 out vec4 fragColor;
+)";
+
+constexpr const char* kProjectorFragmentShaderMain = R"(
 void main() {
-  vec3 p = (uWorldToProjector * vec4(vWorld, 1.0)).xyz;
-  if (p.z < uClip.x || p.z > uClip.y) discard;
-  float scale = uOrthographic ? 1.0 : p.z;
-  if (scale <= 0.0) discard;
-  vec2 uv = p.xy / (2.0 * uHalfSize * scale) + 0.5;
-  if (uv.x < 0.0 || uv.x > 1.0 || uv.y < 0.0 || uv.y > 1.0) discard;
-  uv.y = fract(uv.y - uDrift);
-  float shade = mix(1.0, texture(uShadowTex, uv).r, uStrength);
+  float shade = projectorShade(vWorld);
+  if (shade >= 1.0) discard;
   if (uFog.y > uFog.x) shade = mix(shade, 1.0, clamp((distance(vWorld, uEye) - uFog.x) / (uFog.y - uFog.x), 0.0, 1.0));
   fragColor = vec4(shade, shade, shade, 1.0);
 }
@@ -183,9 +206,10 @@ void main() {
 }
 )";
 
-GLuint compile(GLenum kind, const char* source, std::string* error) {
+// A shader from its source in parts, joined in order.
+GLuint compile(GLenum kind, std::initializer_list<const char*> parts, std::string* error) {
   const GLuint shader = glCreateShader(kind);
-  glShaderSource(shader, 1, &source, nullptr);
+  glShaderSource(shader, static_cast<GLsizei>(parts.size()), parts.begin(), nullptr);
   glCompileShader(shader);
   GLint ok = 0;
   glGetShaderiv(shader, GL_COMPILE_STATUS, &ok);
@@ -199,7 +223,8 @@ GLuint compile(GLenum kind, const char* source, std::string* error) {
   return shader;
 }
 
-GLuint link(const char* vertexSource, const char* fragmentSource, std::string* error) {
+GLuint link(std::initializer_list<const char*> vertexSource,
+            std::initializer_list<const char*> fragmentSource, std::string* error) {
   const GLuint vs = compile(GL_VERTEX_SHADER, vertexSource, error);
   if (!vs) return 0;
   const GLuint fs = compile(GL_FRAGMENT_SHADER, fragmentSource, error);
@@ -258,8 +283,9 @@ int GlRenderer::Program::operator[](const std::string& name) const {
 namespace {
 
 // Links a program and looks up the uniforms it is drawn with; false when it does not build.
-bool buildProgram(const char* vs, const char* fs, std::initializer_list<const char*> names,
-                  std::unordered_map<std::string, int>& uniforms, unsigned& id, std::string* error) {
+bool buildProgram(std::initializer_list<const char*> vs, std::initializer_list<const char*> fs,
+                  std::initializer_list<const char*> names, std::unordered_map<std::string, int>& uniforms,
+                  unsigned& id, std::string* error) {
   id = link(vs, fs, error);
   if (!id) return false;
   for (const char* name : names) uniforms[name] = glGetUniformLocation(id, name);
@@ -279,7 +305,7 @@ bool GlRenderer::initGpu(std::string* error) {
                std::to_string(version % 10);
     return false;
   }
-  program_ = link(kVertexShader, kFragmentShader, error);
+  program_ = link({kVertexShader}, {kFragmentShader, kProjectorShade, kFragmentShaderMain}, error);
   if (!program_) return false;
   const auto loc = [this](const char* name) { return glGetUniformLocation(program_, name); };
   uniforms_.model = loc("uModel");
@@ -292,15 +318,19 @@ bool GlRenderer::initGpu(std::string* error) {
   uniforms_.eye = loc("uEye");
   uniforms_.fogColor = loc("uFogColor");
   uniforms_.fog = loc("uFog");
+  for (const char* name : {"uShadowOn", "uWorldToProjector", "uOrthographic", "uHalfSize", "uClip",
+                           "uStrength", "uDrift", "uShadowTex"})
+    meshShadowUniforms_[name] = loc(name);
 
-  const bool built = buildProgram(kProjectorVertexShader, kProjectorFragmentShader,
+  const bool built = buildProgram({kProjectorVertexShader},
+                                  {kProjectorFragmentShader, kProjectorShade, kProjectorFragmentShaderMain},
                                   {"uModel", "uViewProjection", "uWorldToProjector", "uOrthographic",
                                    "uHalfSize", "uClip", "uStrength", "uDrift", "uShadowTex", "uEye", "uFog"},
                                   projectorProgram_.uniforms, projectorProgram_.id, error) &&
-                     buildProgram(kParticleVertexShader, kParticleFragmentShader,
+                     buildProgram({kParticleVertexShader}, {kParticleFragmentShader},
                                   {"uViewProjection", "uCamRight", "uCamUp", "uEye", "uFogColor", "uFog"},
                                   particleProgram_.uniforms, particleProgram_.id, error) &&
-                     buildProgram(kSpriteVertexShader, kSpriteFragmentShader,
+                     buildProgram({kSpriteVertexShader}, {kSpriteFragmentShader},
                                   {"uModel", "uViewProjection", "uColor", "uTextured", "uTexture", "uEye",
                                    "uFogColor", "uFog"},
                                   spriteProgram_.uniforms, spriteProgram_.id, error);
@@ -428,6 +458,7 @@ void GlRenderer::drawScene() {
   if (!camera) return;
   const CameraView view = viewFrom(*camera, w, h);
   collectDraws(*engine_, items_);
+  collectProjectors(*engine_, projectors_);
 
   glEnable(GL_DEPTH_TEST);
   glDepthFunc(GL_LESS);
@@ -442,6 +473,13 @@ void GlRenderer::drawScene() {
   setVec3(uniforms_.eye, view.eye);
   setRgb(uniforms_.fogColor, settings.sky);
   glUniform2f(uniforms_.fog, settings.fogStart, settings.fogEnd);
+  // The first projector darkens the opaque meshes as they are drawn; any others get a pass each.
+  const bool shadowOn = !projectors_.empty() && projectors_.front().strength > 0;
+  glUniform1i(meshShadowUniforms_["uShadowOn"], shadowOn ? 1 : 0);
+  if (shadowOn) {
+    setProjectorUniforms(meshShadowUniforms_, projectors_.front());
+    ++lastProjectorCount_;
+  }
 
   blended_.clear();
   for (const DrawItem& item : items_) {
@@ -464,6 +502,7 @@ void GlRenderer::drawScene() {
     std::stable_sort(blended_.begin(), blended_.end(),
                      [&](const DrawItem* a, const DrawItem* b) { return distanceOf(a) > distanceOf(b); });
     glUseProgram(program_);
+    glUniform1i(meshShadowUniforms_["uShadowOn"], 0);  // see-through meshes are drawn over the shadows
     glEnable(GL_BLEND);
     glBlendFunc(GL_SRC_ALPHA, GL_ONE_MINUS_SRC_ALPHA);
     for (const DrawItem* item : blended_) drawItem(*item);
@@ -478,28 +517,37 @@ void GlRenderer::drawScene() {
   dropUnusedTextures();
 }
 
+void GlRenderer::setProjectorUniforms(const std::unordered_map<std::string, int>& u,
+                                      const ProjectorItem& item) {
+  const auto at = [&u](const char* name) {
+    const auto it = u.find(name);
+    return it == u.end() ? -1 : it->second;
+  };
+  glActiveTexture(GL_TEXTURE0);
+  glBindTexture(GL_TEXTURE_2D, textureFor(item.texture, true));
+  glUniform1i(at("uShadowTex"), 0);
+  const ProjectorView& v = item.view;
+  glUniformMatrix4fv(at("uWorldToProjector"), 1, GL_FALSE, v.worldToLocal.data());
+  glUniform1i(at("uOrthographic"), v.orthographic ? 1 : 0);
+  glUniform2f(at("uHalfSize"), v.halfWidth, v.halfHeight);
+  glUniform2f(at("uClip"), v.nearClip, v.farClip);
+  glUniform1f(at("uStrength"), item.strength);
+  glUniform1f(at("uDrift"), item.drift);
+}
+
 void GlRenderer::drawProjectors(const CameraView& view) {
-  collectProjectors(*engine_, projectors_);
-  if (projectors_.empty()) return;
+  if (projectors_.size() < 2) return;  // the first is drawn with the meshes
   const Program& p = projectorProgram_;
   glUseProgram(p.id);
   glUniformMatrix4fv(p["uViewProjection"], 1, GL_FALSE, view.viewProjection.data());
   setFog(p, view);
-  glUniform1i(p["uShadowTex"], 0);
-  glActiveTexture(GL_TEXTURE0);
   glEnable(GL_BLEND);
   glBlendFunc(GL_ZERO, GL_SRC_COLOR);  // the colour below times the shade
   glDepthFunc(GL_LEQUAL);
-  for (const ProjectorItem& item : projectors_) {
+  for (size_t i = 1; i < projectors_.size(); ++i) {
+    const ProjectorItem& item = projectors_[i];
     if (item.strength <= 0) continue;  // nothing to darken
-    glBindTexture(GL_TEXTURE_2D, textureFor(item.texture, true));
-    const ProjectorView& v = item.view;
-    glUniformMatrix4fv(p["uWorldToProjector"], 1, GL_FALSE, v.worldToLocal.data());
-    glUniform1i(p["uOrthographic"], v.orthographic ? 1 : 0);
-    glUniform2f(p["uHalfSize"], v.halfWidth, v.halfHeight);
-    glUniform2f(p["uClip"], v.nearClip, v.farClip);
-    glUniform1f(p["uStrength"], item.strength);
-    glUniform1f(p["uDrift"], item.drift);
+    setProjectorUniforms(p.uniforms, item);
     for (const DrawItem& d : items_) {
       if (d.color.a < 1) continue;  // see-through meshes are drawn over the shadows, not under them
       const GpuMesh& mesh = meshes_[static_cast<size_t>(d.mesh)];

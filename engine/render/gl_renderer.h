@@ -2,7 +2,8 @@
 // on a sky-coloured background; projected textures darkening the opaque
 // surfaces (cloud shadows); instanced particles; sprites.
 //
-// A frame: opaque meshes, then each projector over the opaque meshes, then
+// A frame: opaque meshes, darkened by the first projector as they are drawn,
+// then each further projector over the opaque meshes as a pass of its own, then
 // the particle systems (one instanced draw each, in scene order, unsorted:
 // soft puffs of one colour hide the order), then see-through meshes far to
 // near, then sprites far to near. Everything after the opaque meshes tests
@@ -91,6 +92,7 @@ class GlRenderer : public Renderer {
   void drawScene();
   void drawItem(const DrawItem& item);
   void drawProjectors(const CameraView& view);
+  void setProjectorUniforms(const std::unordered_map<std::string, int>& uniforms, const ProjectorItem& item);
   void drawParticles(const CameraView& view);
   void drawParticleStream();
   void drawSprites(const CameraView& view);
@@ -107,6 +109,7 @@ class GlRenderer : public Renderer {
     int model = -1, normalMatrix = -1, viewProjection = -1, color = -1, toSun = -1, sunColor = -1,
         ambient = -1, eye = -1, fogColor = -1, fog = -1;
   } uniforms_;
+  std::unordered_map<std::string, int> meshShadowUniforms_;  // the mesh shader's projector values
   std::vector<DrawItem> items_;
   std::vector<const DrawItem*> blended_;
   bool frameInBackBuffer_ = false;

@@ -173,14 +173,15 @@ TEST_F(RenderPassesTest, ParticlesOnAnInactiveObjectAreNotDrawn) {
   EXPECT_TRUE(isSky(s.pixel(*image, {0, 0, 10}), s.renderer->settings.sky));
 }
 
-// Looking straight down from 20 m onto a white plane 40 m wide; a projector
+// Looking straight down from 20 m onto a grey plane 40 m wide (lit well below
+// white, so no channel saturates and darkening shows in proportion); a projector
 // 10 m up looks straight down too, its box 10 m by 10 m round the origin.
 struct ShadowScene {
   explicit ShadowScene(Session& s) {
     s.camera->transform().setPosition({0, 20, 0});
     s.camera->transform().setEulerAngles({90, 0, 0});
     s.engine.scene().create("Ground").addComponent<engine::MeshRenderer>(engine::Primitive::Plane,
-                                                                         Vec3{40, 1, 40}, Color::white());
+                                                                         Vec3{40, 1, 40}, Color::gray());
     auto& o = s.engine.scene().create("Shadow");
     o.transform.setPosition({0, 10, 0});
     o.transform.setEulerAngles({90, 0, 0});
@@ -231,6 +232,32 @@ INSTANTIATE_TEST_SUITE_P(Cases, ProjectorStrengthTest,
                          ::testing::Values(StrengthCase{"Full", 1, 0}, StrengthCase{"Half", 0.5f, 0.5f},
                                            StrengthCase{"None", 0, 1}),
                          [](const auto& info) { return std::string(info.param.name); });
+
+// The first projector is drawn with the meshes, the others as passes of their own: all must show.
+TEST_F(RenderPassesTest, EachOfSeveralProjectorsDarkensItsOwnBox) {
+  Session s;
+  ASSERT_TRUE(s.ready());
+  ShadowScene scene(s);
+  scene.projector->material.setTexture("_ShadowTex", ShadowScene::grey(4, 4, 0));
+  scene.projector->orthographicSize = 2;  // 4 m square round the origin
+  auto& second = s.engine.scene().create("SecondShadow");
+  second.transform.setPosition({7, 10, 0});
+  second.transform.setEulerAngles({90, 0, 0});
+  auto& p2 = second.addComponent<engine::Projector>();
+  p2.orthographicSize = 2;
+  p2.farClipPlane = 20;
+  p2.material.setTexture("_ShadowTex", ShadowScene::grey(4, 4, 0));
+  p2.material.setFloat("_Transparency", 0.5f);
+
+  const auto image = s.shoot();
+  ASSERT_TRUE(image.has_value());
+  EXPECT_EQ(s.renderer->lastProjectorCount(), 2);
+  const uint8_t* lit = s.pixel(*image, {-7, 0, 0});
+  ASSERT_GT(lit[0], 100) << rgb(lit);
+  EXPECT_LT(s.pixel(*image, {0, 0, 0})[0], 5) << rgb(s.pixel(*image, {0, 0, 0}));
+  EXPECT_NEAR(s.pixel(*image, {7, 0, 0})[0], lit[0] * 0.5f, 3) << rgb(s.pixel(*image, {7, 0, 0}));
+  EXPECT_TRUE(near(s.pixel(*image, {3.5f, 0, 0}), lit[0], lit[1], lit[2])) << "between the boxes";
+}
 
 TEST_F(RenderPassesTest, ProjectorDriftShiftsThePictureAlongItsUpAxis) {
   Session s;
