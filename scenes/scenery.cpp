@@ -12,10 +12,12 @@
 namespace scenes {
 namespace {
 
-// The field's look: puffs of about 30 to 110 m drifting at 5 m/s. The grid
+// The field's look: puffs of about 20 to 95 m drifting at 5 m/s, low enough to show in the
+// band of sky the driving camera sees before the fog closes in. The grid
 // keeps its default 128 x 128 cells of 20 m, so the field and its shadow span
 // about 2.5 km round the start: every course stays under it.
-constexpr float kCloudSize = 6;        // particle size factor (the field's own default is 20)
+constexpr int kLayers = 1;       // particles a cloud cell: one layer puts every puff at or above the field
+constexpr float kCloudSize = 5;  // particle size factor (the field's own default is 20)
 constexpr float kDriftFactor = 0.25f;  // drift in cells per second
 
 }  // namespace
@@ -39,6 +41,7 @@ engine::SceneObject& addCloudySky(engine::Scene& s, engine::Vec3 centre) {
   auto& clouds = field.addComponent<effects::Clouds>();
   clouds.show_gui = false;  // the slider panel is a tuning tool
   clouds.clouds_size = kCloudSize;
+  clouds.depth = kLayers;
   clouds.speed_k_value = kDriftFactor;
 
   // Straight down, its up axis along the field's drift (+z), so the texture's

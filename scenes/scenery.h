@@ -13,8 +13,8 @@ class SceneObject;
 
 namespace scenes {
 
-inline constexpr float kCloudFieldHeight = 130;  // field centre above the sky object (m)
-inline constexpr float kSkyTurnRate = 0.5f;      // the sky object's turn (deg per second)
+inline constexpr float kCloudFieldHeight = 70;  // the field's base above the sky object (m)
+inline constexpr float kSkyTurnRate = 0.5f;     // the sky object's turn (deg per second)
 
 // Adds "Sky" at `centre` (where the driving starts): an effects::SCS that
 // follows whichever vehicle is driven, the cloud field "Clouds" above it
