@@ -7,7 +7,7 @@
 #include "engine/core/time.h"
 #include "engine/physics/collider.h"
 #include "engine/physics/rigidbody.h"
-#include "engine/render/mesh_renderer.h"
+#include "engine/render/sprite_renderer.h"
 
 namespace course {
 namespace {
@@ -58,7 +58,7 @@ void nos::update() {
 }
 
 void nos::NOSDESTROY() {
-  if (auto* sprite = object().getComponent<engine::MeshRenderer>()) sprite->enabled = false;
+  if (auto* sprite = object().getComponent<engine::SpriteRenderer>()) sprite->enabled = false;
 }
 
 }  // namespace course

@@ -20,7 +20,7 @@ class nos : public engine::Behaviour {
   void onTriggerEnter(engine::Collider& other) override;  // the push
   void update() override;                                 // one widening step while NOS is set
 
-  // Hides the pickup's sprite (the renderer on its own object); the volume stays.
+  // Hides the pickup's sprite (the SpriteRenderer on its own object); the volume stays.
   void NOSDESTROY();
 };
 

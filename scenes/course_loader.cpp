@@ -1,5 +1,7 @@
 #include "scenes/course_loader.h"
 
+#include <algorithm>
+#include <cmath>
 #include <cstdio>
 #include <fstream>
 #include <nlohmann/json.hpp>
@@ -12,6 +14,8 @@
 #include "engine/core/scene.h"
 #include "engine/physics/collider.h"
 #include "engine/render/mesh_renderer.h"
+#include "engine/render/projector.h"
+#include "engine/render/sprite_renderer.h"
 #include "engine/ui/legacy_animation.h"
 
 namespace scenes {
@@ -45,7 +49,47 @@ SceneObject& trigger(engine::Scene& s, const std::string& name, SceneObject& par
 
 std::string numbered(const char* what, size_t i) { return std::string(what) + " " + std::to_string(i); }
 
+// Distance from p to the segment ab (texture units).
+float segmentDistance(float px, float py, float ax, float ay, float bx, float by) {
+  const float dx = bx - ax, dy = by - ay;
+  const float t = std::clamp(((px - ax) * dx + (py - ay) * dy) / (dx * dx + dy * dy), 0.0f, 1.0f);
+  return std::hypot(px - ax - t * dx, py - ay - t * dy);
+}
+
+std::shared_ptr<engine::Texture> paintNitroArrow() {
+  constexpr int kSize = 64;
+  constexpr float kHalfStroke = 0.06f;  // texture units
+  constexpr float kGlow = 0.05f;        // fall-off length of the glow beyond the stroke
+  // Each chevron: an arm from the lower left up to the apex and down to the lower right.
+  constexpr float kArmX = 0.18f, kArmDrop = 0.32f;
+  constexpr float kApexes[2] = {0.60f, 0.84f};
+  auto tex = std::make_shared<engine::Texture>(kSize, kSize);
+  for (int y = 0; y < kSize; ++y) {
+    for (int x = 0; x < kSize; ++x) {
+      const float u = (static_cast<float>(x) + 0.5f) / kSize, v = (static_cast<float>(y) + 0.5f) / kSize;
+      float d = 1;
+      for (const float apex : kApexes) {
+        d = std::min(d, segmentDistance(u, v, kArmX, apex - kArmDrop, 0.5f, apex));
+        d = std::min(d, segmentDistance(u, v, 0.5f, apex, 1 - kArmX, apex - kArmDrop));
+      }
+      // Solid inside the stroke, whitening towards its middle; a cyan glow fading outside.
+      const float alpha = d <= kHalfStroke ? 1.0f : 0.85f * std::exp(-(d - kHalfStroke) / kGlow);
+      const float core = d <= kHalfStroke ? 1 - d / kHalfStroke : 0.0f;
+      const float rgb[3] = {0.10f + 0.55f * core, 0.90f + 0.10f * core, 1.0f};
+      uint8_t* px = tex->at(x, y);
+      for (int c = 0; c < 3; ++c) px[c] = static_cast<uint8_t>(std::lround(rgb[c] * 255));
+      px[3] = static_cast<uint8_t>(std::lround(std::clamp(alpha, 0.0f, 1.0f) * 255));
+    }
+  }
+  return tex;
+}
+
 }  // namespace
+
+std::shared_ptr<const engine::Texture> nitroArrowTexture() {
+  static const std::shared_ptr<const engine::Texture> texture = paintNitroArrow();
+  return texture;
+}
 
 std::string coursePath(const std::string& assetDir, int level) {
   char name[32];
@@ -119,8 +163,12 @@ SceneObject& buildCourse(engine::Scene& s, const CourseData& c, const std::strin
   for (size_t i = 0; i < c.nitros.size(); ++i) {
     const Nitro& n = c.nitros[i];
     auto& o = trigger(s, numbered("Nitro", i), root, {n.pose.position, {10, 3, 2}, n.pose.yaw});
-    o.addComponent<engine::MeshRenderer>(engine::Primitive::Box, Vec3{6, 1.2f, 0.3f},
-                                         Color{0.1f, 0.8f, 0.95f});
+    // The arrow leans forward 60 degrees from upright, its tip along the pickup's heading, its
+    // lower edge just above the road (the pickup's centre is 1.2 m above it).
+    auto& sprite = o.addComponent<engine::SpriteRenderer>(nitroArrowTexture(), 5.0f, 5.0f);
+    sprite.facing = engine::SpriteFacing::Object;
+    sprite.rotation = engine::Quat::euler(60, 0, 0);
+    sprite.offset = {0, 0.25f, 0};
     o.addComponent<course::nos>().Max = n.max;
   }
 

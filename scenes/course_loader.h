@@ -16,6 +16,7 @@
 // where a volume is {"position", "size", "yaw"}.
 #pragma once
 
+#include <memory>
 #include <string>
 #include <vector>
 
@@ -26,6 +27,7 @@
 namespace engine {
 class Scene;
 class SceneObject;
+struct Texture;
 }  // namespace engine
 
 namespace scenes {
@@ -72,6 +74,11 @@ struct CourseData {
   std::vector<Volume> failVolumes;
   std::vector<engine::Vec3> waypoints;
 };
+
+// The nitro pickups' picture: two glowing cyan chevrons on a clear ground,
+// pointing up the texture (+v), which the pickup's sprite turns along its
+// forward axis. Painted once and shared by every pickup.
+std::shared_ptr<const engine::Texture> nitroArrowTexture();
 
 // Reads a course file; throws std::runtime_error naming the file on a bad one.
 CourseData loadCourse(const std::string& path);

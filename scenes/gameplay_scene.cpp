@@ -31,6 +31,7 @@
 #include "engine/ui/text.h"
 #include "scenes/course_loader.h"
 #include "scenes/driving_controls.h"
+#include "scenes/scenery.h"
 #include "scenes/sound_wiring.h"
 #include "scenes/ui_style.h"
 #include "scenes/vehicle_factory.h"
@@ -611,6 +612,7 @@ void buildGamePlayScene(engine::Scene& s) {
     v.setActive(false);
     vehicles.push_back(&v);
   }
+  addCloudySky(s, start.position);
 
   play.RcPanel = ui.rcPanel;
   play.PausePanel = ui.pausePanel;

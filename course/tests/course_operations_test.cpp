@@ -10,7 +10,7 @@
 #include "course/player_car.h"
 #include "engine/core/engine.h"
 #include "engine/core/reflection.h"
-#include "engine/render/mesh_renderer.h"
+#include "engine/render/sprite_renderer.h"
 #include "log_lines.h"
 
 namespace course {
@@ -28,7 +28,7 @@ TEST(CourseOperationsTest, StuntAndNitroOperationsRunByName) {
   engine::Engine e;
   auto& car = e.scene().create("Truck").addComponent<player_Car>();
   engine::SceneObject& pickup = e.scene().create("Nitro");
-  auto& sprite = pickup.addComponent<engine::MeshRenderer>();
+  auto& sprite = pickup.addComponent<engine::SpriteRenderer>();
   auto& nitro = pickup.addComponent<nos>();
   e.frame(1.0 / 60);
 

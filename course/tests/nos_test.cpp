@@ -12,7 +12,7 @@
 #include "engine/core/time.h"
 #include "engine/physics/collider.h"
 #include "engine/physics/rigidbody.h"
-#include "engine/render/mesh_renderer.h"
+#include "engine/render/sprite_renderer.h"
 #include "log_lines.h"
 
 namespace course {
@@ -29,7 +29,7 @@ struct NitroScene {
   engine::Engine e;
   engine::SceneObject* pickup = nullptr;
   nos* nitro = nullptr;
-  engine::MeshRenderer* sprite = nullptr;
+  engine::SpriteRenderer* sprite = nullptr;
   engine::Camera* camera = nullptr;
   engine::SceneObject* truck = nullptr;
   engine::Rigidbody* body = nullptr;
@@ -47,7 +47,7 @@ struct NitroScene {
     auto& volume = pickup->addComponent<engine::BoxCollider>();
     volume.isTrigger = true;
     volume.size = {6, 6, 6};
-    sprite = &pickup->addComponent<engine::MeshRenderer>(engine::Primitive::Plane);
+    sprite = &pickup->addComponent<engine::SpriteRenderer>();
     nitro = &pickup->addComponent<nos>();
     nitro->Max = 90;
 

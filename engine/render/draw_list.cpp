@@ -7,6 +7,7 @@
 #include "engine/core/object.h"
 #include "engine/core/scene.h"
 #include "engine/render/mesh_renderer.h"
+#include "engine/render/sprite_renderer.h"
 
 namespace engine {
 namespace {
@@ -27,6 +28,22 @@ DrawItem place(MeshShape mesh, Vec3 position, Quat rot, Vec3 scale, Vec3 centre,
   item.castShadow = r.castShadow;
   item.mirrored = k.x * k.y * k.z < 0;
   return item;
+}
+
+// Calls `f` with every component of type T on an active object, current scene first.
+template <typename T, typename F>
+void forEachActive(Engine& engine, F&& f) {
+  for (Scene* scene : {&engine.scene(), &engine.persistentScene()})
+    for (const auto& object : scene->objects()) {
+      if (!object->activeInHierarchy() || object->destroyed()) continue;
+      for (const auto& c : object->components())
+        if (const auto* r = dynamic_cast<const T*>(c.get())) f(*r);
+    }
+}
+
+bool hasPixels(const Texture* t) {
+  return t && t->width > 0 && t->height > 0 &&
+         t->rgba.size() == static_cast<size_t>(t->width) * t->height * 4;
 }
 
 }  // namespace
@@ -78,12 +95,93 @@ void appendDraws(const MeshRenderer& r, std::vector<DrawItem>& out) {
 
 void collectDraws(Engine& engine, std::vector<DrawItem>& out) {
   out.clear();
-  for (Scene* scene : {&engine.scene(), &engine.persistentScene()})
-    for (const auto& object : scene->objects()) {
-      if (!object->activeInHierarchy() || object->destroyed()) continue;
-      for (const auto& c : object->components())
-        if (const auto* r = dynamic_cast<const MeshRenderer*>(c.get()); r && r->enabled) appendDraws(*r, out);
+  forEachActive<MeshRenderer>(engine, [&](const MeshRenderer& r) {
+    if (r.enabled) appendDraws(r, out);
+  });
+}
+
+void collectParticles(Engine& engine, std::vector<ParticleInstance>& out, std::vector<ParticleBatch>& batches,
+                      const ParticleCull* cull) {
+  out.clear();
+  batches.clear();
+  const bool byDistance = cull && cull->maxDistance > 0;
+  const float maxDistance = byDistance ? cull->maxDistance : 0.0f;
+  forEachActive<ParticleSystem>(engine, [&](const ParticleSystem& system) {
+    const size_t first = out.size();
+    for (const Particle& p : system.particles()) {
+      if (!(p.remainingLifetime > 0)) continue;
+      if (cull) {
+        const float reach = std::abs(p.size) * 0.71f;  // half the quad's diagonal
+        const Vec3 d = p.position - cull->eye;
+        if (dot(d, cull->forward) < -reach) continue;
+        if (byDistance) {
+          const float limit = maxDistance + reach;
+          if (d.lengthSquared() > limit * limit) continue;
+        }
+      }
+      out.push_back({p.position, p.size, p.rotation, p.color, p.randomSeed});
     }
+    if (out.size() > first) batches.push_back({first, out.size() - first});
+  });
+}
+
+void collectSprites(Engine& engine, const CameraView& view, std::vector<SpriteItem>& out) {
+  out.clear();
+  // The camera's right and up in world space: the first two rows of world-to-camera.
+  const Vec3 camRight{view.view.at(0, 0), view.view.at(0, 1), view.view.at(0, 2)};
+  const Vec3 camUp{view.view.at(1, 0), view.view.at(1, 1), view.view.at(1, 2)};
+  const Vec3 camForward{view.view.at(2, 0), view.view.at(2, 1), view.view.at(2, 2)};
+  forEachActive<SpriteRenderer>(engine, [&](const SpriteRenderer& r) {
+    if (!r.enabled) return;
+    const Transform& t = r.transform();
+    const Quat rot = t.rotation();
+    const Vec3 centre = t.position() + rot * mul(t.lossyScale(), r.offset);
+    Vec3 x, y, z;
+    if (r.facing == SpriteFacing::Billboard) {
+      x = camRight;
+      y = camUp;
+      z = camForward;
+    } else {
+      const Quat q = rot * r.rotation;
+      x = q * Vec3::right();
+      y = q * Vec3::up();
+      z = q * Vec3::forward();
+    }
+    SpriteItem item;
+    Mat4& m = item.model;
+    const Vec3 cols[3] = {x * r.width, y * r.height, z};
+    for (int c = 0; c < 3; ++c) {
+      m.at(0, c) = cols[c].x;
+      m.at(1, c) = cols[c].y;
+      m.at(2, c) = cols[c].z;
+    }
+    m.at(0, 3) = centre.x;
+    m.at(1, 3) = centre.y;
+    m.at(2, 3) = centre.z;
+    item.color = r.color;
+    if (hasPixels(r.texture.get())) item.texture = r.texture;
+    item.distance = distance(centre, view.eye);
+    out.push_back(std::move(item));
+  });
+}
+
+void collectProjectors(Engine& engine, std::vector<ProjectorItem>& out) {
+  out.clear();
+  forEachActive<Projector>(engine, [&](const Projector& p) {
+    if (!p.enabled) return;
+    const auto tex = p.material.textures.find("_ShadowTex");
+    if (tex == p.material.textures.end() || !hasPixels(tex->second.get())) return;
+    ProjectorItem item;
+    item.view = projectorView(p);
+    if (!item.view.valid) return;
+    item.projector = &p;
+    item.texture = tex->second;
+    const float strength = p.material.getFloat("_Transparency", 1);
+    item.strength = std::isnan(strength) ? 0.0f : clamp01(strength);
+    const float drift = p.material.getFloat("_Distance", 0);
+    item.drift = std::isfinite(drift) ? drift : 0.0f;
+    out.push_back(std::move(item));
+  });
 }
 
 }  // namespace engine

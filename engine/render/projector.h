@@ -12,6 +12,7 @@
 #include <vector>
 
 #include "engine/core/component.h"
+#include "engine/render/matrix.h"
 
 namespace engine {
 
@@ -66,5 +67,31 @@ class Projector : public Component {
   float farClipPlane = 100;     // world units along the forward axis
   Material material;
 };
+
+// Where a projector throws its picture, from its object's pose and settings.
+struct ProjectorView {
+  bool valid =
+      false;          // false for a box or frustum with no inside (non-positive size, aspect, or depth range)
+  Mat4 worldToLocal;  // world to the projector's axes: x right, y up, z forward (the throw)
+  bool orthographic = true;
+  // Half the picture's width and height: world units when orthographic, per
+  // unit of distance along the throw (tangents of the half angles) when not.
+  float halfWidth = 1, halfHeight = 1;
+  float nearClip = 0, farClip = 1;  // world units along the throw
+};
+
+ProjectorView projectorView(const Projector& projector);
+
+// A world point seen from the projector: whether it lies inside the box or
+// frustum, and the texture coordinates it gets there. u runs from the left
+// edge (0) to the right (1), v from the bottom (0) to the top (1), then v is
+// moved back by `drift` (a fraction of the picture) and wrapped into [0, 1),
+// so a picture drifting forward along the projector's up axis is shown.
+struct ProjectorSample {
+  bool inside = false;
+  float u = 0, v = 0;
+};
+
+ProjectorSample projectorSample(const ProjectorView& view, Vec3 world, float drift = 0);
 
 }  // namespace engine

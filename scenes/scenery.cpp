@@ -1,0 +1,60 @@
+#include "scenes/scenery.h"
+
+#include "effects/clouds.h"
+#include "effects/scs.h"
+#include "effects/shadows.h"
+#include "engine/core/engine.h"
+#include "engine/core/object.h"
+#include "engine/core/scene.h"
+#include "engine/render/particle_system.h"
+#include "engine/render/projector.h"
+
+namespace scenes {
+namespace {
+
+// The field's look: puffs of about 20 to 95 m drifting at 5 m/s, low enough to show in the
+// band of sky the driving camera sees before the fog closes in. The grid
+// keeps its default 128 x 128 cells of 20 m, so the field and its shadow span
+// about 2.5 km round the start: every course stays under it.
+constexpr int kLayers = 1;       // particles a cloud cell: one layer puts every puff at or above the field
+constexpr float kCloudSize = 5;  // particle size factor (the field's own default is 20)
+constexpr float kDriftFactor = 0.25f;  // drift in cells per second
+
+}  // namespace
+
+void SkyFollowsDrivenVehicle::update() {
+  auto* scs = object().getComponent<effects::SCS>();
+  if (!scs) return;
+  if (scs->Player && !scs->Player->destroyed() && scs->Player->activeInHierarchy()) return;
+  scs->Player = engine::Engine::current().findWithTag("Player");
+}
+
+engine::SceneObject& addCloudySky(engine::Scene& s, engine::Vec3 centre) {
+  auto& sky = s.create("Sky");
+  sky.transform.setPosition(centre);
+  sky.addComponent<SkyFollowsDrivenVehicle>();
+  sky.addComponent<effects::SCS>().CloudsSpeed = kSkyTurnRate;
+
+  auto& field = s.create("Clouds", &sky);
+  field.transform.setLocalPosition({0, kCloudFieldHeight, 0});
+  field.addComponent<engine::ParticleSystem>();
+  auto& clouds = field.addComponent<effects::Clouds>();
+  clouds.show_gui = false;  // the slider panel is a tuning tool
+  clouds.clouds_size = kCloudSize;
+  clouds.depth = kLayers;
+  clouds.speed_k_value = kDriftFactor;
+
+  // Straight down, its up axis along the field's drift (+z), so the texture's
+  // rows run with the field's cells and "_Distance" moves it with the clouds.
+  auto& shadow = s.create("Shadow", &field);
+  shadow.transform.setLocalEulerAngles({90, 0, 0});
+  auto& projector = shadow.addComponent<engine::Projector>();
+  projector.orthographic = true;
+  projector.nearClipPlane = 0;
+  projector.farClipPlane = kCloudFieldHeight + 400;  // below the start a course never drops this far
+  projector.material.shader = "CloudShadow";
+  shadow.addComponent<effects::Shadows>();  // sizes the projector to the field
+  return sky;
+}
+
+}  // namespace scenes

@@ -1,0 +1,35 @@
+// The sky over the courses: a slowly turning sky object that stays over the
+// driven vehicle, carrying the cloud field and, under it, the field's shadow
+// thrown down onto the road.
+#pragma once
+
+#include "engine/core/behaviour.h"
+#include "engine/core/math.h"
+
+namespace engine {
+class Scene;
+class SceneObject;
+}  // namespace engine
+
+namespace scenes {
+
+inline constexpr float kCloudFieldHeight = 70;  // the field's base above the sky object (m)
+inline constexpr float kSkyTurnRate = 0.5f;     // the sky object's turn (deg per second)
+
+// Adds "Sky" at `centre` (where the driving starts): an effects::SCS that
+// follows whichever vehicle is driven, the cloud field "Clouds" above it
+// (a particle system and effects::Clouds, without its tuning panel), and the
+// field's child "Shadow" (effects::Shadows and a projector looking straight
+// down). Returns the sky object.
+engine::SceneObject& addCloudySky(engine::Scene& scene, engine::Vec3 centre);
+
+// On the sky object, before its SCS: points the SCS at the vehicle being
+// driven (the active object tagged "Player") whenever it has none or the one
+// it had was switched off, as the showroom pages through the models.
+class SkyFollowsDrivenVehicle : public engine::Behaviour {
+  BY_BEHAVIOUR(SkyFollowsDrivenVehicle)
+ public:
+  void update() override;
+};
+
+}  // namespace scenes

@@ -1,0 +1,191 @@
+// The sky over the courses (clouds following the driven vehicle, their shadow
+// thrown down) and the nitro pickups' arrow sprite.
+#include "scenes/scenery.h"
+
+#include <gtest/gtest.h>
+#include <unistd.h>
+
+#include <algorithm>
+#include <filesystem>
+
+#include "course/nos.h"
+#include "driving/play_ui.h"
+#include "effects/clouds.h"
+#include "effects/scs.h"
+#include "effects/shadows.h"
+#include "engine/base/files.h"
+#include "engine/core/engine.h"
+#include "engine/core/object.h"
+#include "engine/core/scene.h"
+#include "engine/prefs/prefs.h"
+#include "engine/render/particle_system.h"
+#include "engine/render/projector.h"
+#include "engine/render/sprite_renderer.h"
+#include "scenes/course_loader.h"
+#include "scenes/gameplay_scene.h"
+#include "scenes/scenes.h"
+
+namespace {
+
+namespace fs = std::filesystem;
+using engine::SceneObject;
+using engine::Vec3;
+
+struct Texel {
+  const char* name;
+  float u, v;
+  bool arrow;  // part of a chevron's stroke: opaque bright cyan; else mostly clear
+};
+void PrintTo(const Texel& t, std::ostream* os) { *os << t.name; }
+
+class NitroArrowTexel : public ::testing::TestWithParam<Texel> {};
+
+// Two chevrons pointing up the texture: apexes on the middle column above the ends of their arms.
+TEST_P(NitroArrowTexel, ChevronsPointUpTheTextureInCyanOnAClearGround) {
+  const auto tex = scenes::nitroArrowTexture();
+  ASSERT_NE(tex, nullptr);
+  ASSERT_EQ(tex->rgba.size(), static_cast<size_t>(tex->width) * tex->height * 4);
+  const Texel& t = GetParam();
+  const uint8_t* px = tex->at(static_cast<int>(t.u * tex->width), static_cast<int>(t.v * tex->height));
+  if (t.arrow) {
+    EXPECT_EQ(px[3], 255);
+    EXPECT_GE(px[1], 220);
+    EXPECT_GE(px[2], 220);
+    EXPECT_LT(px[0], px[1]) << "cyan: less red than green";
+  } else {
+    EXPECT_LT(px[3], 128);
+  }
+}
+
+INSTANTIATE_TEST_SUITE_P(Texels, NitroArrowTexel,
+                         ::testing::Values(Texel{"LowerApex", 0.5f, 0.60f, true},
+                                           Texel{"UpperApex", 0.5f, 0.84f, true},
+                                           Texel{"LowerLeftArmEnd", 0.19f, 0.29f, true},
+                                           Texel{"LowerRightArmEnd", 0.81f, 0.29f, true},
+                                           Texel{"InsideTheLowerV", 0.5f, 0.40f, false},
+                                           Texel{"AboveTheLeftArms", 0.2f, 0.75f, false},
+                                           Texel{"BottomCorner", 0.02f, 0.02f, false},
+                                           Texel{"TopCorner", 0.98f, 0.98f, false}),
+                         [](const auto& info) { return std::string(info.param.name); });
+
+TEST(NitroPickup, CarriesTheArrowSpriteAlongItsHeadingUntilTaken) {
+  scenes::CourseData c;
+  c.nitros.push_back({{{10, 0, 20}, 90}, 75});
+  engine::Engine e;
+  SceneObject& root = scenes::buildCourse(e.scene(), c, "Course", {});
+  SceneObject* pickup = root.findChild("Nitro 0");
+  ASSERT_NE(pickup, nullptr);
+  auto* sprite = pickup->getComponent<engine::SpriteRenderer>();
+  ASSERT_NE(sprite, nullptr);
+  EXPECT_TRUE(sprite->enabled);
+  EXPECT_EQ(sprite->texture, scenes::nitroArrowTexture());
+  EXPECT_EQ(sprite->facing, engine::SpriteFacing::Object);
+  // The texture's up runs along the pickup's heading (+x at yaw 90), rising off the road.
+  const Vec3 up = pickup->transform.rotation() * (sprite->rotation * Vec3::up());
+  EXPECT_GT(engine::dot(up, pickup->transform.forward()), 0.8f);
+  EXPECT_NEAR(pickup->transform.forward().x, 1, 1e-4f);
+  EXPECT_GT(up.y, 0);
+
+  pickup->getComponent<course::nos>()->NOSDESTROY();
+  EXPECT_FALSE(sprite->enabled);
+}
+
+// Two vehicle models tagged "Player" as the showroom has them: one shown, one off.
+struct SkyScene {
+  engine::Engine e;
+  SceneObject* shown;
+  SceneObject* other;
+  SceneObject* sky;
+
+  SkyScene() {
+    shown = &e.scene().create("Truck");
+    shown->tag = "Player";
+    shown->transform.setPosition({100, 5, 200});
+    other = &e.scene().create("Bus");
+    other->tag = "Player";
+    other->transform.setPosition({-40, 2, 10});
+    other->setActive(false);
+    sky = &scenes::addCloudySky(e.scene(), {100, 5, 200});
+    e.frame(1.0 / 60);
+  }
+};
+
+TEST(CloudySky, FollowsWhicheverVehicleIsDrivenAndTurnsSlowly) {
+  SkyScene s;
+  auto* scs = s.sky->getComponent<effects::SCS>();
+  ASSERT_NE(scs, nullptr);
+  EXPECT_EQ(scs->Player, s.shown);
+  EXPECT_GT(scs->CloudsSpeed, 0);
+  EXPECT_LT(scs->CloudsSpeed, 5) << "a slow turn";
+
+  s.shown->setActive(false);
+  s.other->setActive(true);
+  s.e.frame(1.0 / 60);
+  EXPECT_EQ(scs->Player, s.other);
+  const Vec3 at = s.sky->transform.position();
+  EXPECT_NEAR(at.x, -40, 1e-3f);
+  EXPECT_NEAR(at.z, 10, 1e-3f);
+}
+
+TEST(CloudySky, CloudsFillTheSkyAboveTheStartWithoutTheirPanel) {
+  SkyScene s;
+  SceneObject* field = s.sky->findChild("Clouds");
+  ASSERT_NE(field, nullptr);
+  auto* clouds = field->getComponent<effects::Clouds>();
+  ASSERT_NE(clouds, nullptr);
+  EXPECT_FALSE(clouds->show_gui);
+  const auto& particles = field->getComponent<engine::ParticleSystem>()->particles();
+  ASSERT_GT(particles.size(), 1000u);
+  // Every puff stays clear of the road: its lowest edge well above the start.
+  float lowest = 1e9f;
+  for (const engine::Particle& p : particles) lowest = std::min(lowest, p.position.y - p.size / 2);
+
+  EXPECT_GT(lowest, 5 + 20.0f);
+}
+
+TEST(CloudySky, ShadowLooksStraightDownOntoTheRoadBelow) {
+  SkyScene s;
+  SceneObject* shadow = s.sky->findChild("Clouds")->findChild("Shadow");
+  ASSERT_NE(shadow, nullptr);
+  ASSERT_NE(shadow->getComponent<effects::Shadows>(), nullptr);
+  auto* projector = shadow->getComponent<engine::Projector>();
+  ASSERT_NE(projector, nullptr);
+  EXPECT_NEAR(projector->transform().forward().y, -1, 1e-4f);
+  EXPECT_NEAR(projector->transform().up().z, 1, 1e-4f) << "the texture's rows run with the drift";
+  ASSERT_NE(projector->material.texture("_ShadowTex"), nullptr);
+
+  const engine::ProjectorView view = engine::projectorView(*projector);
+  for (const Vec3 ground : {Vec3{100, 5, 200}, Vec3{100, -30, 200}, Vec3{500, 5, 600}})
+    EXPECT_TRUE(engine::projectorSample(view, ground).inside)
+        << ground.x << " " << ground.y << " " << ground.z;
+}
+
+// In the driving scene the sky follows the model the showroom put out, whichever it is.
+TEST(CloudySky, InTheDrivingSceneFollowsTheStoredModel) {
+  char pattern[] = "/tmp/brambleyard-scenery-XXXXXX";
+  ASSERT_NE(mkdtemp(pattern), nullptr);
+  const fs::path dir = pattern;
+  ASSERT_TRUE(engine::PreferenceStore::open((dir / "prefs.sqlite").string()));
+  engine::Files::setAssetFolder(fs::path(BY_SOURCE_DIR) / "assets");
+  {
+    engine::Engine e;
+    scenes::registerOperations();
+    scenes::registerScenes(e);
+    engine::PreferenceStore::setInt("level_number", 2);
+    engine::PreferenceStore::setInt("MNum", 3);
+    ASSERT_TRUE(e.loadSceneNow(scenes::kGamePlayScene));
+    e.frame(1.0 / 60);
+    e.frame(1.0 / 60);
+    SceneObject* sky = e.scene().find("Sky");
+    ASSERT_NE(sky, nullptr);
+    auto* scs = sky->getComponent<effects::SCS>();
+    ASSERT_NE(driving::PlayUI::inst, nullptr);
+    SceneObject* model = driving::PlayUI::inst->CarModle.at(3);
+    ASSERT_TRUE(model->activeInHierarchy());
+    EXPECT_EQ(scs->Player, model);
+  }
+  engine::PreferenceStore::close();
+  fs::remove_all(dir);
+}
+
+}  // namespace
