@@ -35,8 +35,11 @@ engine::SceneObject& addCloudySky(engine::Scene& s, engine::Vec3 centre) {
   sky.addComponent<SkyFollowsDrivenVehicle>();
   sky.addComponent<effects::SCS>().CloudsSpeed = kSkyTurnRate;
 
-  auto& field = s.create("Clouds", &sky);
-  field.transform.setLocalPosition({0, kCloudFieldHeight, 0});
+  // The field stays put over the courses rather than riding on the turning sky
+  // object: its particles live in world space, so its shadow must too, or the
+  // shadows would slide and turn under clouds that do not.
+  auto& field = s.create("Clouds");
+  field.transform.setPosition(centre + engine::Vec3{0, kCloudFieldHeight, 0});
   field.addComponent<engine::ParticleSystem>();
   auto& clouds = field.addComponent<effects::Clouds>();
   clouds.show_gui = false;  // the slider panel is a tuning tool

@@ -1,5 +1,5 @@
 // The sky over the courses: a slowly turning sky object that stays over the
-// driven vehicle, carrying the cloud field and, under it, the field's shadow
+// driven vehicle, and a cloud field fixed above the start whose shadow is
 // thrown down onto the road.
 #pragma once
 
@@ -13,13 +13,13 @@ class SceneObject;
 
 namespace scenes {
 
-inline constexpr float kCloudFieldHeight = 70;  // the field's base above the sky object (m)
+inline constexpr float kCloudFieldHeight = 70;  // the field's base above the start (m)
 inline constexpr float kSkyTurnRate = 0.5f;     // the sky object's turn (deg per second)
 
 // Adds "Sky" at `centre` (where the driving starts): an effects::SCS that
-// follows whichever vehicle is driven, the cloud field "Clouds" above it
-// (a particle system and effects::Clouds, without its tuning panel), and the
-// field's child "Shadow" (effects::Shadows and a projector looking straight
+// follows whichever vehicle is driven, and the cloud field "Clouds" above
+// `centre` (a particle system and effects::Clouds, without its tuning panel)
+// with its child "Shadow" (effects::Shadows and a projector looking straight
 // down). Returns the sky object.
 engine::SceneObject& addCloudySky(engine::Scene& scene, engine::Vec3 centre);
 

@@ -125,11 +125,24 @@ TEST(CloudySky, FollowsWhicheverVehicleIsDrivenAndTurnsSlowly) {
   const Vec3 at = s.sky->transform.position();
   EXPECT_NEAR(at.x, -40, 1e-3f);
   EXPECT_NEAR(at.z, 10, 1e-3f);
+
+  // The clouds' particles stay in the world, so the field and its shadow stay
+  // with them while the sky object moves and turns.
+  SceneObject* field = s.e.scene().find("Clouds");
+  ASSERT_NE(field, nullptr);
+  const Vec3 fieldAt = field->transform.position();
+  const Vec3 shadowForward = field->findChild("Shadow")->transform.forward();
+  s.e.runFor(2.0, 1.0 / 60);
+  EXPECT_NEAR(fieldAt.x, 100, 1e-3f);
+  EXPECT_NEAR(field->transform.position().x, fieldAt.x, 1e-4f);
+  EXPECT_NEAR(field->transform.position().z, fieldAt.z, 1e-4f);
+  EXPECT_NEAR(field->findChild("Shadow")->transform.forward().y, shadowForward.y, 1e-6f);
+  EXPECT_NEAR(field->findChild("Shadow")->transform.up().z, 1, 1e-4f) << "not turned with the sky";
 }
 
 TEST(CloudySky, CloudsFillTheSkyAboveTheStartWithoutTheirPanel) {
   SkyScene s;
-  SceneObject* field = s.sky->findChild("Clouds");
+  SceneObject* field = s.e.scene().find("Clouds");
   ASSERT_NE(field, nullptr);
   auto* clouds = field->getComponent<effects::Clouds>();
   ASSERT_NE(clouds, nullptr);
@@ -145,7 +158,7 @@ TEST(CloudySky, CloudsFillTheSkyAboveTheStartWithoutTheirPanel) {
 
 TEST(CloudySky, ShadowLooksStraightDownOntoTheRoadBelow) {
   SkyScene s;
-  SceneObject* shadow = s.sky->findChild("Clouds")->findChild("Shadow");
+  SceneObject* shadow = s.e.scene().find("Clouds")->findChild("Shadow");
   ASSERT_NE(shadow, nullptr);
   ASSERT_NE(shadow->getComponent<effects::Shadows>(), nullptr);
   auto* projector = shadow->getComponent<engine::Projector>();
