@@ -321,7 +321,10 @@ TEST_F(Screens, DrivingShowsTheSkyTheCourseAndTheControls) {
                   [](const uint8_t* p) { return std::abs(p[0] - p[2]) < 20 && p[0] > 50 && p[0] < 140; }),
             0.5);
   expectDrivingControls(*image);
-  // Clouds drawn in the sky get their check here.
+  // Clouds: whitish puffs in the band of sky above the course, where the
+  // clear sky is a blue far stronger than its red.
+  EXPECT_GT(share(*image, {280, 0, 1000, 110}, [](const uint8_t* p) { return p[0] > 150 && p[2] - p[0] < 60; }),
+            0.03);
 }
 
 TEST_F(Screens, StuntSlowsTheGameAndFliesTheCameraRoundTheVehicle) {
