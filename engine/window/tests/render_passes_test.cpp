@@ -1,8 +1,6 @@
 // The renderer's particle, projector and sprite passes, drawn in a real window
 // and read back. Without a display every case skips itself.
-#include <dlfcn.h>
 #include <gtest/gtest.h>
-#include <link.h>
 
 #include <cstdlib>
 #include <filesystem>
@@ -20,38 +18,18 @@
 #include "engine/render/projector.h"
 #include "engine/render/sprite_renderer.h"
 #include "engine/render/tests/render_test_support.h"
+#include "engine/window/tests/window_test_support.h"
 #include "engine/window/window.h"
 
 namespace {
+
+using engine::test::keepGlDriverLoaded;
+using engine::test::keepShot;
 
 using engine::Color;
 using engine::Vec3;
 
 constexpr int kWidth = 320, kHeight = 240;
-
-// Mesa's driver stays loaded once used, so leak checking sees its globals as reachable.
-void keepGlDriverLoaded() {
-  dl_iterate_phdr(
-      [](dl_phdr_info* info, size_t, void*) {
-        const std::string name = info->dlpi_name ? info->dlpi_name : "";
-        if (name.find("_dri.so") != std::string::npos || name.find("libgallium") != std::string::npos)
-          dlopen(name.c_str(), RTLD_NOW | RTLD_NOLOAD | RTLD_NODELETE);
-        return 0;
-      },
-      nullptr);
-}
-
-// With BY_TEST_SHOTS_DIR set, a copy of each screenshot stays there under the test's name, to look at.
-void keepShot(const std::string& path) {
-  const char* dir = std::getenv("BY_TEST_SHOTS_DIR");
-  if (!dir || !*dir) return;
-  std::string name = ::testing::UnitTest::GetInstance()->current_test_info()->name();
-  for (char& c : name)
-    if (c == '/') c = '_';
-  std::error_code ec;
-  std::filesystem::copy_file(path, std::filesystem::path(dir) / (name + ".png"),
-                             std::filesystem::copy_options::overwrite_existing, ec);
-}
 
 // An engine drawing into a small window, with a main camera; the GPU objects go before the window does.
 struct Session {

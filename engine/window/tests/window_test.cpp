@@ -1,10 +1,8 @@
 #include "engine/window/window.h"
 
 #include <SDL.h>
-#include <dlfcn.h>
 #include <gtest/gtest.h>
 #include <imgui.h>
-#include <link.h>
 #include <stdlib.h>
 #include <sys/wait.h>
 #include <unistd.h>
@@ -23,8 +21,12 @@
 #include "engine/render/png_util.h"
 #include "engine/render/tests/render_test_support.h"
 #include "engine/window/imgui_layer.h"
+#include "engine/window/tests/window_test_support.h"
 
 namespace {
+
+using engine::test::keepGlDriverLoaded;
+using engine::test::keepShot;
 
 using engine::Color;
 using engine::Primitive;
@@ -49,29 +51,6 @@ bool sky(const uint8_t* p, const Color& c) {
 // are the driver's, so they are left out by module name.
 extern "C" const char* __lsan_default_suppressions() {
   return "leak:libdbus-1.so\nleak:_dri.so\nleak:libgallium\nleak:libLLVM\nleak:libglapi.so\n";
-}
-
-void keepGlDriverLoaded() {
-  dl_iterate_phdr(
-      [](dl_phdr_info* info, size_t, void*) {
-        const std::string name = info->dlpi_name ? info->dlpi_name : "";
-        if (name.find("_dri.so") != std::string::npos || name.find("libgallium") != std::string::npos)
-          dlopen(name.c_str(), RTLD_NOW | RTLD_NOLOAD | RTLD_NODELETE);
-        return 0;
-      },
-      nullptr);
-}
-
-// With BY_TEST_SHOTS_DIR set, a copy of each screenshot stays there under the test's name, to look at.
-void keepShot(const std::string& path) {
-  const char* dir = std::getenv("BY_TEST_SHOTS_DIR");
-  if (!dir || !*dir) return;
-  std::string name = ::testing::UnitTest::GetInstance()->current_test_info()->name();
-  for (char& c : name)
-    if (c == '/') c = '_';
-  std::error_code ec;
-  std::filesystem::copy_file(path, std::filesystem::path(dir) / (name + ".png"),
-                             std::filesystem::copy_options::overwrite_existing, ec);
 }
 
 void addCamera(engine::Engine& e) {

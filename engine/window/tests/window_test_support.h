@@ -3,6 +3,7 @@
 #pragma once
 
 #include <dlfcn.h>
+#include <gtest/gtest.h>
 #include <link.h>
 
 #include <cstdint>
@@ -55,6 +56,14 @@ inline void keepShot(const std::string& path, const std::string& name) {
     std::filesystem::copy_file(path, std::filesystem::path(dir) / name,
                                std::filesystem::copy_options::overwrite_existing, ec);
   }
+}
+
+// The same, named after the running test ("/" of parameterised names made "_").
+inline void keepShot(const std::string& path) {
+  std::string name = ::testing::UnitTest::GetInstance()->current_test_info()->name();
+  for (char& c : name)
+    if (c == '/') c = '_';
+  keepShot(path, name + ".png");
 }
 
 inline bool near(const uint8_t* p, int r, int g, int b, int tolerance = 6) {
