@@ -65,7 +65,9 @@ class Engine {
   // Replaces the current scene at once; for use between frames.
   bool loadSceneNow(std::string_view name);
   bool loadSceneNow(int buildIndex);
-  const std::string& sceneNameAt(int buildIndex) const { return builders_.at(static_cast<size_t>(buildIndex)).first; }
+  const std::string& sceneNameAt(int buildIndex) const {
+    return builders_.at(static_cast<size_t>(buildIndex)).first;
+  }
   bool loadScenePending() const { return pendingLoad_.has_value(); }
   Scene& scene() { return *scene_; }
   Scene& persistentScene() { return *persistent_; }
@@ -142,6 +144,20 @@ class Engine {
   std::vector<Behaviour*> updates_, fixedUpdates_, lateUpdates_, guis_;
   std::vector<Behaviour*> startQueue_;
   bool listsDirty_ = false;
+
+  // The frame loops visit only the slots that were callable when their list
+  // was last gathered. Any behaviour that becomes callable, and any compaction,
+  // starts a new epoch; a loop that sees one begin falls back to visiting every
+  // remaining slot, as a plain walk of the list would.
+  struct CallableSlots {
+    std::vector<uint32_t> slots;
+    uint64_t epoch = ~uint64_t{0};
+  };
+  template <class Fn>
+  void dispatch(const std::vector<Behaviour*>& list, CallableSlots& cache, Fn call);
+  void noteCallable() { ++callableEpoch_; }
+  uint64_t callableEpoch_ = 0;
+  CallableSlots updateSlots_, fixedUpdateSlots_, lateUpdateSlots_;
 };
 
 }  // namespace engine
