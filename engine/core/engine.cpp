@@ -119,6 +119,12 @@ std::vector<SceneObject*> Engine::findAllWithTag(std::string_view tag) const {
   return out;
 }
 
+void Engine::takeMovedTransforms(std::vector<Transform*>& out) {
+  out.clear();
+  out.swap(moved_);
+  for (Transform* t : out) t->queued_ = false;
+}
+
 Behaviour* Engine::findBehaviour(std::string_view className) const {
   Behaviour* any = nullptr;
   for (Behaviour* b : all_) {

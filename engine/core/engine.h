@@ -78,6 +78,10 @@ class Engine {
   // Active objects of the current scene and of the ones kept across loads.
   SceneObject* find(std::string_view name) const;
   SceneObject* findWithTag(std::string_view tag) const;
+
+  // Hands over the watched transforms that changed since the last call (see
+  // Transform::watch), each once, in the order they first changed.
+  void takeMovedTransforms(std::vector<Transform*>& out);
   std::vector<SceneObject*> findAllWithTag(std::string_view tag) const;
   // The live behaviour of a class: the first active and enabled one, else any.
   Behaviour* findBehaviour(std::string_view className) const;
@@ -121,6 +125,7 @@ class Engine {
   friend class Behaviour;
   friend class SceneObject;
   friend class Scene;
+  friend class Transform;
 
   void attachComponent(Component& c);
   void registerBehaviour(Behaviour& b);
@@ -144,6 +149,7 @@ class Engine {
   std::vector<Behaviour*> updates_, fixedUpdates_, lateUpdates_, guis_;
   std::vector<Behaviour*> startQueue_;
   bool listsDirty_ = false;
+  std::vector<Transform*> moved_;  // watched transforms changed since the last take
 
   // The frame loops visit only the slots that were callable when their list
   // was last gathered. Any behaviour that becomes callable, and any compaction,
