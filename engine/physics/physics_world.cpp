@@ -4,6 +4,7 @@
 #include <cmath>
 #include <deque>
 #include <string>
+#include <unordered_map>
 #include <vector>
 
 #include "engine/base/log.h"
@@ -231,7 +232,7 @@ struct PhysicsWorld::Impl {
   // engine reports moved; each collider's transform is watched while it is
   // registered here.
   Engine* engine = nullptr;  // of the colliders' scenes
-  std::vector<std::pair<const Transform*, ColliderState*>> byTransform;  // sorted by transform
+  std::unordered_map<const Transform*, ColliderState*> byTransform;  // the first by serial, then a chain
   bool byTransformDirty = false;
   std::vector<Transform*> movedTransforms, walk;  // kept between steps: no allocation per step
   std::vector<ColliderState*> movedColliders;
@@ -670,21 +671,23 @@ struct PhysicsWorld::Impl {
     if (byTransformDirty) {
       byTransformDirty = false;
       byTransform.clear();
-      for (auto& c : colliders) byTransform.emplace_back(c->transform, c.get());
-      std::sort(byTransform.begin(), byTransform.end());
+      for (auto c = colliders.rbegin(); c != colliders.rend(); ++c) {
+        ColliderState*& first = byTransform[(*c)->transform];
+        (*c)->nextOnTransform = first;
+        first = c->get();
+      }
     }
     walk.assign(movedTransforms.begin(), movedTransforms.end());
     while (!walk.empty()) {
       Transform* t = walk.back();
       walk.pop_back();
-      if (t->watches() > 0) {
-        auto at = std::lower_bound(byTransform.begin(), byTransform.end(), std::pair<const Transform*, ColliderState*>{t, nullptr});
-        for (; at != byTransform.end() && at->first == t; ++at)
-          if (!at->second->moved) {
-            at->second->moved = true;
-            movedColliders.push_back(at->second);
-          }
-      }
+      if (t->watches() > 0)
+        if (auto at = byTransform.find(t); at != byTransform.end())
+          for (ColliderState* cs = at->second; cs; cs = cs->nextOnTransform)
+            if (!cs->moved) {
+              cs->moved = true;
+              movedColliders.push_back(cs);
+            }
       for (Transform* c : t->children())
         if (c->watchedBelow()) walk.push_back(c);
     }
