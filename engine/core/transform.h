@@ -77,8 +77,8 @@ class Transform {
   // then looks only below the queued ones for what moved.
   void watch() { addWatches(1); }
   void unwatch() { addWatches(-1); }
-  int watches() const { return watches_; }                     // on this transform itself
-  bool watchedBelow() const { return watchedBelow_ > 0; }     // here or in a descendant
+  int watches() const { return watches_; }                 // on this transform itself
+  bool watchedBelow() const { return watchedBelow_ > 0; }  // here or in a descendant
 
  private:
   friend class Scene;

@@ -231,7 +231,7 @@ struct PhysicsWorld::Impl {
   // Pose mirroring visits only colliders at or below the transforms their
   // engine reports moved; each collider's transform is watched while it is
   // registered here.
-  Engine* engine = nullptr;  // of the colliders' scenes
+  Engine* engine = nullptr;                                          // of the colliders' scenes
   std::unordered_map<const Transform*, ColliderState*> byTransform;  // the first by serial, then a chain
   bool byTransformDirty = false;
   std::vector<Transform*> movedTransforms, walk;  // kept between steps: no allocation per step
@@ -691,7 +691,8 @@ struct PhysicsWorld::Impl {
       for (Transform* c : t->children())
         if (c->watchedBelow()) walk.push_back(c);
     }
-    std::sort(movedColliders.begin(), movedColliders.end(), [](auto* x, auto* y) { return x->serial < y->serial; });
+    std::sort(movedColliders.begin(), movedColliders.end(),
+              [](auto* x, auto* y) { return x->serial < y->serial; });
   }
 
   // Mirrors one linked collider's transform if its version changed; false
