@@ -27,6 +27,7 @@ void Behaviour::refresh() {
   if (target == activeAndEnabled_) return;
   activeAndEnabled_ = target;
   callable_ = target && started_;
+  if (callable_) engine_->noteCallable();
   if (target) {
     onEnable();
     if (!started_) engine_->queueStart(*this);

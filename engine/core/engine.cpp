@@ -119,6 +119,12 @@ std::vector<SceneObject*> Engine::findAllWithTag(std::string_view tag) const {
   return out;
 }
 
+void Engine::takeMovedTransforms(std::vector<Transform*>& out) {
+  out.clear();
+  out.swap(moved_);
+  for (Transform* t : out) t->queued_ = false;
+}
+
 Behaviour* Engine::findBehaviour(std::string_view className) const {
   Behaviour* any = nullptr;
   for (Behaviour* b : all_) {
@@ -159,6 +165,7 @@ void Engine::compactLists() {
   listsDirty_ = false;
   for (auto* list : {&all_, &updates_, &fixedUpdates_, &lateUpdates_, &guis_, &startQueue_})
     std::erase(*list, nullptr);
+  noteCallable();  // slots moved
 }
 
 void Engine::queueStart(Behaviour& b) {
@@ -177,6 +184,7 @@ void Engine::runStarts() {
     if (b->started_ || !b->activeAndEnabled_) continue;
     b->started_ = true;
     b->callable_ = true;
+    noteCallable();
     b->start();
   }
 }
@@ -192,6 +200,31 @@ void each(const std::vector<Behaviour*>& list, Fn fn) {
   }
 }
 }  // namespace
+
+template <class Fn>
+void Engine::dispatch(const std::vector<Behaviour*>& list, CallableSlots& cache, Fn call) {
+  // Up to the size at entry: behaviours added now run from the next frame.
+  const size_t n = list.size();
+  if (cache.epoch != callableEpoch_) {
+    cache.slots.clear();
+    for (size_t i = 0; i < n; ++i)
+      if (list[i] && list[i]->callable_) cache.slots.push_back(static_cast<uint32_t>(i));
+    cache.epoch = callableEpoch_;
+  }
+  const uint64_t epoch = cache.epoch;
+  for (size_t k = 0; k < cache.slots.size(); ++k) {
+    const size_t i = cache.slots[k];
+    Behaviour* b = list[i];
+    if (!b || !b->callable_) continue;
+    call(b);
+    if (callableEpoch_ != epoch) [[unlikely]] {
+      // Someone became callable (or the lists moved): walk the rest in full.
+      for (size_t j = i + 1; j < n && j < list.size(); ++j)
+        if (Behaviour* r = list[j]; r && r->callable_) call(r);
+      return;
+    }
+  }
+}
 
 void Engine::frame(double realSeconds) {
   gCurrent = this;
@@ -215,34 +248,17 @@ void Engine::frame(double realSeconds) {
     t.fixedAccumulator -= step;
     t.fixedTime += step;
     t.inFixedStep = true;
-    const size_t n = fixedUpdates_.size();
-    for (size_t i = 0; i < n; ++i) {
-      Behaviour* b = fixedUpdates_[i];
-      if (b && b->callable_) b->fixedUpdate();
-    }
+    dispatch(fixedUpdates_, fixedUpdateSlots_, [](Behaviour* b) { b->fixedUpdate(); });
     for (size_t i = 0; i < systems_.size(); ++i) systems_[i]->fixedStep(static_cast<float>(step));
     t.inFixedStep = false;
   }
 
   runStarts();
-  {
-    // Behaviours added during the loop run from the next frame; removed ones
-    // leave a null slot until the end of the frame.
-    const size_t n = updates_.size();
-    for (size_t i = 0; i < n; ++i) {
-      Behaviour* b = updates_[i];
-      if (b && b->callable_) [[likely]]
-        b->update();
-    }
-  }
+  // Behaviours added during a loop run from the next frame; removed ones leave
+  // a null slot until the end of the frame.
+  dispatch(updates_, updateSlots_, [](Behaviour* b) { b->update(); });
   routines_->resume(t.time, t.realtime, t.frameCount);
-  {
-    const size_t n = lateUpdates_.size();
-    for (size_t i = 0; i < n; ++i) {
-      Behaviour* b = lateUpdates_[i];
-      if (b && b->callable_) b->lateUpdate();
-    }
-  }
+  dispatch(lateUpdates_, lateUpdateSlots_, [](Behaviour* b) { b->lateUpdate(); });
   if (!guis_.empty()) {
     each(guis_, [](Behaviour* b) { if (b->started_) b->onGui(GuiPass::Layout); });
     each(guis_, [](Behaviour* b) { if (b->started_) b->onGui(GuiPass::Paint); });

@@ -65,7 +65,9 @@ class Engine {
   // Replaces the current scene at once; for use between frames.
   bool loadSceneNow(std::string_view name);
   bool loadSceneNow(int buildIndex);
-  const std::string& sceneNameAt(int buildIndex) const { return builders_.at(static_cast<size_t>(buildIndex)).first; }
+  const std::string& sceneNameAt(int buildIndex) const {
+    return builders_.at(static_cast<size_t>(buildIndex)).first;
+  }
   bool loadScenePending() const { return pendingLoad_.has_value(); }
   Scene& scene() { return *scene_; }
   Scene& persistentScene() { return *persistent_; }
@@ -76,6 +78,10 @@ class Engine {
   // Active objects of the current scene and of the ones kept across loads.
   SceneObject* find(std::string_view name) const;
   SceneObject* findWithTag(std::string_view tag) const;
+
+  // Hands over the watched transforms that changed since the last call (see
+  // Transform::watch), each once, in the order they first changed.
+  void takeMovedTransforms(std::vector<Transform*>& out);
   std::vector<SceneObject*> findAllWithTag(std::string_view tag) const;
   // The live behaviour of a class: the first active and enabled one, else any.
   Behaviour* findBehaviour(std::string_view className) const;
@@ -119,6 +125,7 @@ class Engine {
   friend class Behaviour;
   friend class SceneObject;
   friend class Scene;
+  friend class Transform;
 
   void attachComponent(Component& c);
   void registerBehaviour(Behaviour& b);
@@ -142,6 +149,21 @@ class Engine {
   std::vector<Behaviour*> updates_, fixedUpdates_, lateUpdates_, guis_;
   std::vector<Behaviour*> startQueue_;
   bool listsDirty_ = false;
+  std::vector<Transform*> moved_;  // watched transforms changed since the last take
+
+  // The frame loops visit only the slots that were callable when their list
+  // was last gathered. Any behaviour that becomes callable, and any compaction,
+  // starts a new epoch; a loop that sees one begin falls back to visiting every
+  // remaining slot, as a plain walk of the list would.
+  struct CallableSlots {
+    std::vector<uint32_t> slots;
+    uint64_t epoch = ~uint64_t{0};
+  };
+  template <class Fn>
+  void dispatch(const std::vector<Behaviour*>& list, CallableSlots& cache, Fn call);
+  void noteCallable() { ++callableEpoch_; }
+  uint64_t callableEpoch_ = 0;
+  CallableSlots updateSlots_, fixedUpdateSlots_, lateUpdateSlots_;
 };
 
 }  // namespace engine

@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <atomic>
 
+#include "engine/core/engine.h"
 #include "engine/core/object.h"
 
 namespace engine {
@@ -13,7 +14,24 @@ uint64_t nextVersion() {
 }
 }  // namespace
 
-void Transform::markChanged() { localVersion_ = nextVersion(); }
+Transform::~Transform() {
+  if (queued_) std::erase(owner_->scene().engine().moved_, this);
+}
+
+void Transform::markChanged() {
+  localVersion_ = nextVersion();
+  if (watchedBelow_ > 0 && !queued_) queueMoved();
+}
+
+void Transform::queueMoved() {
+  queued_ = true;
+  owner_->scene().engine().moved_.push_back(this);
+}
+
+void Transform::addWatches(int n) {
+  watches_ += n;
+  for (Transform* t = this; t; t = t->parent_) t->watchedBelow_ += n;
+}
 
 void Transform::setLocalPosition(Vec3 p) {
   localPosition_ = p;
@@ -91,9 +109,12 @@ void Transform::setParent(Transform* parent, bool keepWorldPose) {
     if (p == this) return;  // would make a cycle
   const Vec3 worldPos = position();
   const Quat worldRot = rotation();
+  // The watches below move with the subtree.
+  for (Transform* p = parent_; p && watchedBelow_ > 0; p = p->parent_) p->watchedBelow_ -= watchedBelow_;
   if (parent_) std::erase(parent_->children_, this);
   parent_ = parent;
   if (parent_) parent_->children_.push_back(this);
+  for (Transform* p = parent_; p && watchedBelow_ > 0; p = p->parent_) p->watchedBelow_ += watchedBelow_;
   if (keepWorldPose) {
     setPosition(worldPos);
     setRotation(worldRot);

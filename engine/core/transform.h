@@ -14,6 +14,7 @@ class SceneObject;
 class Transform {
  public:
   explicit Transform(SceneObject& owner) : owner_(&owner) {}
+  ~Transform();
   Transform(const Transform&) = delete;
   Transform& operator=(const Transform&) = delete;
 
@@ -70,9 +71,21 @@ class Transform {
     return v;
   }
 
+  // A system that mirrors this transform (physics) watches it. A change of a
+  // watched transform, or of an ancestor of one, queues the changed transform
+  // once in its engine's moved list (Engine::takeMovedTransforms); the watcher
+  // then looks only below the queued ones for what moved.
+  void watch() { addWatches(1); }
+  void unwatch() { addWatches(-1); }
+  int watches() const { return watches_; }                 // on this transform itself
+  bool watchedBelow() const { return watchedBelow_ > 0; }  // here or in a descendant
+
  private:
   friend class Scene;
+  friend class Engine;
   void markChanged();
+  void addWatches(int n);
+  void queueMoved();
 
   SceneObject* owner_;
   Transform* parent_ = nullptr;
@@ -81,6 +94,9 @@ class Transform {
   Quat localRotation_{};
   Vec3 localScale_{1, 1, 1};
   uint64_t localVersion_ = 1;
+  int watches_ = 0;
+  int watchedBelow_ = 0;
+  bool queued_ = false;
 };
 
 }  // namespace engine

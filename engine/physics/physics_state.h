@@ -33,6 +33,8 @@ struct ColliderState {
   const Transform* transform = nullptr;  // the collider's, which never changes; read every step
 
   bool dirty = true;    // (re)link at the next sync
+  bool moved = false;   // in this sync's list of colliders below a moved transform
+  ColliderState* nextOnTransform = nullptr;  // the next collider of the same transform, by serial
   bool linked = false;  // taking part in the world, as a compound child or its own object
   bool trigger = false; // as linked
   BodyState* body = nullptr;  // owner while linked, null for a static collider

@@ -4,10 +4,12 @@
 #include <cmath>
 #include <deque>
 #include <string>
+#include <unordered_map>
 #include <vector>
 
 #include "engine/base/log.h"
 #include "engine/core/behaviour.h"
+#include "engine/core/engine.h"
 #include "engine/core/object.h"
 #include "engine/core/scene.h"
 #include "engine/physics/collider.h"
@@ -225,6 +227,15 @@ struct PhysicsWorld::Impl {
   std::vector<ColliderState*> linkedColliders;            // those in the world, serial order
   std::vector<std::pair<int, BodyState*>> writeBackOrder;
   bool structureDirty = false;
+
+  // Pose mirroring visits only colliders at or below the transforms their
+  // engine reports moved; each collider's transform is watched while it is
+  // registered here.
+  Engine* engine = nullptr;                                          // of the colliders' scenes
+  std::unordered_map<const Transform*, ColliderState*> byTransform;  // the first by serial, then a chain
+  bool byTransformDirty = false;
+  std::vector<Transform*> movedTransforms, walk;  // kept between steps: no allocation per step
+  std::vector<ColliderState*> movedColliders;
 
   // Trigger bookkeeping: overlaps found after the last step (less those that
   // left since), what each listener has been told, and reports not yet delivered.
@@ -577,6 +588,9 @@ struct PhysicsWorld::Impl {
     stateOf(c) = owned.get();
     colliders.push_back(std::move(owned));
     structureDirty = true;
+    if (!engine) engine = &c.object().scene().engine();
+    c.transform().watch();
+    byTransformDirty = true;
   }
 
   void removeCollider(Collider& c) {
@@ -585,6 +599,8 @@ struct PhysicsWorld::Impl {
     stateOf(c) = nullptr;
     unlink(*cs);
     forget(cs->serial);
+    c.transform().unwatch();
+    byTransformDirty = true;
     std::erase_if(colliders, [cs](const auto& s) { return s.get() == cs; });
   }
 
@@ -626,37 +642,17 @@ struct PhysicsWorld::Impl {
   // colliders that moved on their body update its compound, and colliders that
   // were scaled or changed body are linked again.
   void syncPoses() {
-    // Only linked colliders are visited. Relinking one takes it out of the list
-    // and puts it back at the same place unless it is left out.
-    for (size_t i = 0; i < linkedColliders.size(); ++i) {
-      ColliderState& cs = *linkedColliders[i];
-      const Transform& t = *cs.transform;
-      const uint64_t v = t.version();
-      if (v == cs.seenVersion) continue;
-      cs.seenVersion = v;
-      // Re-parenting bumps the version too: a collider moved under another body
-      // (or out from under one) changes hands here.
-      if (t.lossyScale() != cs.scale || ownerOf(*cs.collider) != cs.body) {
-        unlink(cs);
-        if (!link(cs)) --i;  // the next one moved into this slot
-        continue;
+    // Only linked colliders are visited, in serial order. Relinking one takes it
+    // out of the list and puts it back at the same place unless it is left out.
+    if (engine) {
+      gatherMoved();
+      for (ColliderState* cs : movedColliders) {
+        cs->moved = false;
+        if (cs->linked) mirror(*cs);
       }
-      if (BodyState* b = cs.body) {
-        Vec3 p;
-        Quat q;
-        relativePose(*cs.collider, b->body->object(), p, q);
-        if (p == cs.relPosition && q == cs.relRotation) continue;
-        cs.relPosition = p;
-        cs.relRotation = q;
-        cs.childPose = btTransform(toBt(q), toBt(p - b->com));
-        if (!cs.trigger && !b->compoundDirty && cs.childIndex >= 0) {
-          b->compound->updateChildTransform(cs.childIndex, cs.childPose);
-          updateAabb(b->rigid.get());  // a body asleep is not refreshed by the step
-        }
-      } else {
-        cs.object->setWorldTransform(staticPose(*cs.collider));
-        updateAabb(cs.object.get());
-      }
+    } else {
+      for (size_t i = 0; i < linkedColliders.size(); ++i)
+        if (!mirror(*linkedColliders[i])) --i;  // the next one moved into this slot
     }
     for (auto& b : bodies) {
       if (b->compoundDirty) rebuildCompound(*b);
@@ -664,6 +660,71 @@ struct PhysicsWorld::Impl {
       if (b->body->transform().version() != b->seenVersion) place(*b, b->dynamic);
       else placeTriggers(*b);
     }
+  }
+
+  // The colliders at or below the transforms moved since the last sync, in
+  // serial order: the only ones whose transform version can have changed.
+  void gatherMoved() {
+    movedColliders.clear();
+    engine->takeMovedTransforms(movedTransforms);
+    if (movedTransforms.empty()) return;
+    if (byTransformDirty) {
+      byTransformDirty = false;
+      byTransform.clear();
+      for (auto c = colliders.rbegin(); c != colliders.rend(); ++c) {
+        ColliderState*& first = byTransform[(*c)->transform];
+        (*c)->nextOnTransform = first;
+        first = c->get();
+      }
+    }
+    walk.assign(movedTransforms.begin(), movedTransforms.end());
+    while (!walk.empty()) {
+      Transform* t = walk.back();
+      walk.pop_back();
+      if (t->watches() > 0)
+        if (auto at = byTransform.find(t); at != byTransform.end())
+          for (ColliderState* cs = at->second; cs; cs = cs->nextOnTransform)
+            if (!cs->moved) {
+              cs->moved = true;
+              movedColliders.push_back(cs);
+            }
+      for (Transform* c : t->children())
+        if (c->watchedBelow()) walk.push_back(c);
+    }
+    std::sort(movedColliders.begin(), movedColliders.end(),
+              [](auto* x, auto* y) { return x->serial < y->serial; });
+  }
+
+  // Mirrors one linked collider's transform if its version changed; false
+  // when relinking left it out of the world.
+  bool mirror(ColliderState& cs) {
+    const Transform& t = *cs.transform;
+    const uint64_t v = t.version();
+    if (v == cs.seenVersion) return true;
+    cs.seenVersion = v;
+    // Re-parenting bumps the version too: a collider moved under another body
+    // (or out from under one) changes hands here.
+    if (t.lossyScale() != cs.scale || ownerOf(*cs.collider) != cs.body) {
+      unlink(cs);
+      return link(cs);
+    }
+    if (BodyState* b = cs.body) {
+      Vec3 p;
+      Quat q;
+      relativePose(*cs.collider, b->body->object(), p, q);
+      if (p == cs.relPosition && q == cs.relRotation) return true;
+      cs.relPosition = p;
+      cs.relRotation = q;
+      cs.childPose = btTransform(toBt(q), toBt(p - b->com));
+      if (!cs.trigger && !b->compoundDirty && cs.childIndex >= 0) {
+        b->compound->updateChildTransform(cs.childIndex, cs.childPose);
+        updateAabb(b->rigid.get());  // a body asleep is not refreshed by the step
+      }
+    } else {
+      cs.object->setWorldTransform(staticPose(*cs.collider));
+      updateAabb(cs.object.get());
+    }
+    return true;
   }
 
   void applyPending(BodyState& b, float dt) {

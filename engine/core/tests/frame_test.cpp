@@ -90,6 +90,38 @@ TEST_F(FrameTest, DisabledBehavioursGetNoUpdates) {
   EXPECT_EQ(u.updates, 1);
 }
 
+// Switches another behaviour on or off from its own update.
+class Switcher : public engine::Behaviour {
+  BY_BEHAVIOUR(Switcher)
+ public:
+  engine::Behaviour* target = nullptr;
+  bool turnOn = true;
+  void update() override {
+    if (target) target->setEnabled(turnOn);
+  }
+};
+
+TEST_F(FrameTest, ABehaviourSwitchedInAnEarlierUpdateFollowsItsNewStateThatFrame) {
+  Engine e;
+  auto& o = e.scene().create("A");
+  auto& s = o.addComponent<Switcher>();
+  auto& u = o.addComponent<UpdateOnly>();
+  e.frame(0.02);  // both start
+  ASSERT_EQ(u.updates, 1);
+  u.setEnabled(false);
+  // A newcomer starts next frame, while `u` is off; then `s` turns `u` on.
+  auto& newcomer = e.scene().create("B").addComponent<UpdateOnly>();
+  s.target = &u;
+  e.frame(0.02);
+  EXPECT_EQ(newcomer.updates, 1);
+  EXPECT_EQ(u.updates, 2);
+
+  s.turnOn = false;
+  e.frame(0.02);
+  EXPECT_EQ(u.updates, 2);
+  EXPECT_EQ(newcomer.updates, 2);
+}
+
 struct FixedCase {
   float scale;
   double frameTime;

@@ -207,5 +207,78 @@ TEST(WorldTest, ColliderLeftOutOnReparentingDoesNotHideTheNextOnesMove) {
   EXPECT_FALSE(PhysicsWorld::get().raycast({0, 10, 0}, {0, -1, 0}, 20)) << "nothing is left where both were";
 }
 
+// Static colliders follow whatever moves them: the transform itself, any
+// ancestor, and the ancestors they gain by reparenting (but no longer those
+// they left).
+TEST(WorldTest, StaticCollidersFollowEveryAncestorMove) {
+  struct Case {
+    const char* name;
+    // Builds around the post (at the origin, free of parents, its box collider
+    // not yet added), runs frames and moves things; returns where the post
+    // must be found.
+    Vec3 (*play)(Engine&, SceneObject& post);
+  };
+  const Case cases[] = {
+      {"grandparent moved",
+       [](Engine& e, SceneObject& post) {
+         SceneObject& root = e.scene().create("Root");
+         SceneObject& mid = e.scene().create("Mid", &root);
+         post.addComponent<BoxCollider>();
+         post.transform.setParent(&mid.transform);
+         e.frame(0.02);
+         root.transform.setPosition({0, 0, 12});
+         return Vec3{0, 0, 12};
+       }},
+      {"collider added below a parent, the parent moved",
+       [](Engine& e, SceneObject& post) {
+         SceneObject& root = e.scene().create("Root");
+         post.transform.setParent(&root.transform);
+         e.frame(0.02);
+         post.addComponent<BoxCollider>();
+         e.frame(0.02);
+         root.transform.setPosition({0, 0, 12});
+         return Vec3{0, 0, 12};
+       }},
+      {"parent gained by reparenting, moved a frame later",
+       [](Engine& e, SceneObject& post) {
+         post.addComponent<BoxCollider>();
+         SceneObject& root = e.scene().create("Root");
+         SceneObject& mover = e.scene().create("Mover", &root);
+         e.frame(0.02);
+         post.transform.setParent(&mover.transform);
+         e.frame(0.02);
+         root.transform.setPosition({12, 0, 0});
+         return Vec3{12, 0, 0};
+       }},
+      {"subtree handed from one parent to another, the new one's parent moved",
+       [](Engine& e, SceneObject& post) {
+         SceneObject& left = e.scene().create("Left");
+         SceneObject& right = e.scene().create("Right");
+         SceneObject& rightTop = e.scene().create("RightTop");
+         right.transform.setParent(&rightTop.transform);
+         SceneObject& holder = e.scene().create("Holder", &left);
+         post.addComponent<BoxCollider>();
+         post.transform.setParent(&holder.transform);
+         e.frame(0.02);
+         holder.transform.setParent(&right.transform);
+         e.frame(0.02);
+         left.transform.setPosition({-12, 0, 0});  // no longer above the post
+         rightTop.transform.setPosition({0, 0, -12});
+         return Vec3{0, 0, -12};
+       }},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    Engine e;
+    SceneObject& post = e.scene().create("Post");
+    const Vec3 at = c.play(e, post);
+    e.frame(0.02);
+    auto hit = PhysicsWorld::get().raycast(at + Vec3{0, 10, 0}, {0, -1, 0}, 20);
+    ASSERT_TRUE(hit);
+    EXPECT_EQ(hit->collider, post.getComponent<BoxCollider>());
+    EXPECT_FALSE(PhysicsWorld::get().raycast({0, 10, 0}, {0, -1, 0}, 20)) << "nothing is left where it was";
+  }
+}
+
 }  // namespace
 }  // namespace engine
