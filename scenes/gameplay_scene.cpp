@@ -15,6 +15,7 @@
 #include "driving/play_ui.h"
 #include "driving/progress_keys.h"
 #include "engine/base/files.h"
+#include "engine/core/application.h"
 #include "engine/core/camera.h"
 #include "engine/core/engine.h"
 #include "engine/core/input.h"
@@ -612,7 +613,9 @@ void buildGamePlayScene(engine::Scene& s) {
     v.setActive(false);
     vehicles.push_back(&v);
   }
-  addCloudySky(s, start.position);
+  // Headless runs draw nothing, and the cloud field would cost them as much as
+  // the rest of the game's frame, so they get the sky object alone.
+  addCloudySky(s, start.position, /*withCloudField=*/!engine::Application::headless());
 
   play.RcPanel = ui.rcPanel;
   play.PausePanel = ui.pausePanel;

@@ -29,11 +29,12 @@ void SkyFollowsDrivenVehicle::update() {
   scs->Player = engine::Engine::current().findWithTag("Player");
 }
 
-engine::SceneObject& addCloudySky(engine::Scene& s, engine::Vec3 centre) {
+engine::SceneObject& addCloudySky(engine::Scene& s, engine::Vec3 centre, bool withCloudField) {
   auto& sky = s.create("Sky");
   sky.transform.setPosition(centre);
   sky.addComponent<SkyFollowsDrivenVehicle>();
   sky.addComponent<effects::SCS>().CloudsSpeed = kSkyTurnRate;
+  if (!withCloudField) return sky;
 
   // The field stays put over the courses rather than riding on the turning sky
   // object: its particles live in world space, so its shadow must too, or the

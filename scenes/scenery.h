@@ -20,8 +20,8 @@ inline constexpr float kSkyTurnRate = 0.5f;     // the sky object's turn (deg pe
 // follows whichever vehicle is driven, and the cloud field "Clouds" above
 // `centre` (a particle system and effects::Clouds, without its tuning panel)
 // with its child "Shadow" (effects::Shadows and a projector looking straight
-// down). Returns the sky object.
-engine::SceneObject& addCloudySky(engine::Scene& scene, engine::Vec3 centre);
+// down). Without `withCloudField` only the sky object is added. Returns the sky object.
+engine::SceneObject& addCloudySky(engine::Scene& scene, engine::Vec3 centre, bool withCloudField = true);
 
 // On the sky object, before its SCS: points the SCS at the vehicle being
 // driven (the active object tagged "Player") whenever it has none or the one

@@ -196,6 +196,7 @@ TEST(CloudySky, InTheDrivingSceneFollowsTheStoredModel) {
     SceneObject* model = driving::PlayUI::inst->CarModle.at(3);
     ASSERT_TRUE(model->activeInHierarchy());
     EXPECT_EQ(scs->Player, model);
+    EXPECT_EQ(e.scene().find("Clouds"), nullptr) << "a headless run draws no clouds, so it builds none";
   }
   engine::PreferenceStore::close();
   fs::remove_all(dir);
