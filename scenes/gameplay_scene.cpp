@@ -616,6 +616,7 @@ void buildGamePlayScene(engine::Scene& s) {
   // Headless runs draw nothing, and the cloud field would cost them as much as
   // the rest of the game's frame, so they get the sky object alone.
   addCloudySky(s, start.position, /*withCloudField=*/!engine::Application::headless());
+  addWindTurbine(s, start.position, start.yaw);
 
   play.RcPanel = ui.rcPanel;
   play.PausePanel = ui.pausePanel;

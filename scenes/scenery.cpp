@@ -1,11 +1,13 @@
 #include "scenes/scenery.h"
 
 #include "effects/clouds.h"
+#include "effects/plane_finz_rot.h"
 #include "effects/scs.h"
 #include "effects/shadows.h"
 #include "engine/core/engine.h"
 #include "engine/core/object.h"
 #include "engine/core/scene.h"
+#include "engine/render/mesh_renderer.h"
 #include "engine/render/particle_system.h"
 #include "engine/render/projector.h"
 
@@ -20,7 +22,45 @@ constexpr int kLayers = 1;       // particles a cloud cell: one layer puts every
 constexpr float kCloudSize = 5;  // particle size factor (the field's own default is 20)
 constexpr float kDriftFactor = 0.25f;  // drift in cells per second
 
+constexpr float kTurbineSide = 110;   // m to the right of the road's start line
+constexpr float kTurbineAhead = 170;  // m ahead of the start
+constexpr float kTurbineHeight = 28;  // hub above the start (m); the tower reaches well below the road
+constexpr float kBladeLength = 14;    // m
+constexpr float kRotorSpeed = 40;     // degrees per second
+
 }  // namespace
+
+engine::SceneObject& addWindTurbine(engine::Scene& s, engine::Vec3 position, float yawDegrees) {
+  using engine::Color;
+  using engine::MeshRenderer;
+  using engine::Primitive;
+  using engine::Vec3;
+  const engine::Quat facing = engine::Quat::euler(0, yawDegrees, 0);
+  auto& turbine = s.create("WindTurbine");
+  turbine.transform.setPositionAndRotation(position + facing * Vec3{kTurbineSide, 0, kTurbineAhead}, facing);
+
+  const Color white{0.93f, 0.94f, 0.96f};
+  auto& tower = s.create("Tower", &turbine);
+  tower.addComponent<MeshRenderer>(Primitive::Cylinder, Vec3{2.4f, kTurbineHeight + 80, 2.4f}, white)
+      .offset = {0, (kTurbineHeight - 80) / 2, 0};
+  auto& hub = s.create("Hub", &turbine);
+  hub.transform.setLocalPosition({0, kTurbineHeight, -1.5f});
+  hub.addComponent<MeshRenderer>(Primitive::Box, Vec3{3, 3, 6}, white);
+
+  // Each blade hangs from the hub with its own z axis along the rotor's axle,
+  // so spinning it about that axis turns it round the hub.
+  auto& spinner = hub.addComponent<effects::PlaneFinzRot>();
+  spinner.speed = kRotorSpeed;
+  for (int i = 0; i < effects::PlaneFinzRot::kParts; ++i) {
+    auto& blade = s.create("Blade " + std::to_string(i), &hub);
+    blade.transform.setLocalPosition({0, 0, -3.2f});
+    blade.transform.setLocalRotation(engine::Quat::euler(0, 0, 90.0f * static_cast<float>(i)));
+    blade.addComponent<MeshRenderer>(Primitive::Box, Vec3{1.6f, kBladeLength, 0.4f}, white).offset = {
+        0, kBladeLength / 2, 0};
+    spinner.Finzz[static_cast<size_t>(i)] = &blade;
+  }
+  return turbine;
+}
 
 void SkyFollowsDrivenVehicle::update() {
   auto* scs = object().getComponent<effects::SCS>();

@@ -23,6 +23,11 @@ inline constexpr float kSkyTurnRate = 0.5f;     // the sky object's turn (deg pe
 // down). Without `withCloudField` only the sky object is added. Returns the sky object.
 engine::SceneObject& addCloudySky(engine::Scene& scene, engine::Vec3 centre, bool withCloudField = true);
 
+// A wind turbine standing beside the road ahead of a start at `position`
+// facing `yawDegrees`: a tower, a hub and four blades that an
+// effects::PlaneFinzRot spins about the hub. Returns the turbine's root.
+engine::SceneObject& addWindTurbine(engine::Scene& scene, engine::Vec3 position, float yawDegrees);
+
 // On the sky object, before its SCS: points the SCS at the vehicle being
 // driven (the active object tagged "Player") whenever it has none or the one
 // it had was switched off, as the showroom pages through the models.

@@ -6,11 +6,13 @@
 #include <unistd.h>
 
 #include <algorithm>
+#include <cmath>
 #include <filesystem>
 
 #include "course/nos.h"
 #include "driving/play_ui.h"
 #include "effects/clouds.h"
+#include "effects/plane_finz_rot.h"
 #include "effects/scs.h"
 #include "effects/shadows.h"
 #include "engine/base/files.h"
@@ -18,6 +20,7 @@
 #include "engine/core/object.h"
 #include "engine/core/scene.h"
 #include "engine/prefs/prefs.h"
+#include "engine/render/mesh_renderer.h"
 #include "engine/render/particle_system.h"
 #include "engine/render/projector.h"
 #include "engine/render/sprite_renderer.h"
@@ -203,3 +206,39 @@ TEST(CloudySky, InTheDrivingSceneFollowsTheStoredModel) {
 }
 
 }  // namespace
+
+// The turbine's blades turn round its hub: each blade's tip circles the hub at
+// the blade's length, in the plane across the axle, and all four stay a quarter turn apart.
+TEST(WindTurbine, ItsFourBladesTurnRoundTheHubBesideTheRoadAhead) {
+  engine::Engine e;
+  SceneObject& turbine = scenes::addWindTurbine(e.scene(), {10, 5, 20}, 90);
+  const Vec3 at = turbine.transform.position();
+  EXPECT_GT(at.x, 10 + 30) << "ahead of a start facing +x";
+  EXPECT_LT(at.z, 20 - 20) << "to its right";
+  SceneObject* hub = turbine.findChild("Hub");
+  ASSERT_NE(hub, nullptr);
+  auto* rotor = hub->getComponent<effects::PlaneFinzRot>();
+  ASSERT_NE(rotor, nullptr);
+  ASSERT_EQ(rotor->Finzz.size(), 4u);
+
+  const auto tip = [&](int i) {
+    SceneObject* blade = rotor->Finzz[static_cast<size_t>(i)];
+    const auto* mesh = blade->getComponent<engine::MeshRenderer>();
+    return blade->transform.position() + blade->transform.rotation() * Vec3{0, 2 * mesh->offset.y, 0};
+  };
+  const Vec3 before = tip(0);
+  e.runFor(1.0, 1.0 / 60);
+  const Vec3 after = tip(0);
+  const Vec3 centre = rotor->Finzz[0]->transform.position();
+  const Vec3 axle = rotor->Finzz[0]->transform.rotation() * Vec3{0, 0, 1};
+  const float radius = (before - centre).length();
+  EXPECT_NEAR((after - centre).length(), radius, 1e-3f);
+  EXPECT_NEAR(engine::dot(after - centre, axle), 0, 1e-3f) << "in the plane across the axle";
+  const float turned =
+      std::acos(std::clamp(engine::dot((before - centre) / radius, (after - centre) / radius), -1.0f, 1.0f));
+  EXPECT_NEAR(turned * 180 / 3.14159265f, rotor->speed * 1.0f, 2.0f) << "speed degrees in a second";
+  for (int i = 1; i < 4; ++i)
+    EXPECT_NEAR(engine::dot(tip(i) - centre, tip(0) - centre) / (radius * radius), i == 2 ? -1.0f : 0.0f,
+                1e-3f)
+        << "blade " << i;
+}
