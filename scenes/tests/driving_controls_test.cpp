@@ -99,6 +99,7 @@ TEST_F(DrivingControls, EscapePausesWhileDrivingAndResumesFromThePauseDialog) {
   e.frame(1.0 / 60);
   engine::Input::setKey(engine::Key::Escape, true);
   e.frame(1.0 / 60);
+  engine::Input::setKey(engine::Key::Escape, false);  // input is process-wide: leave nothing held
   EXPECT_EQ(activeObject("PausePanel"), nullptr);
   EXPECT_FLOAT_EQ(engine::Time::timeScale(), 1.0f);
 }
