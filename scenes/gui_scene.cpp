@@ -15,6 +15,7 @@
 #include "engine/ui/slider.h"
 #include "engine/ui/text.h"
 #include "frontend/guis.h"
+#include "scenes/ui_builders.h"
 #include "scenes/ui_style.h"
 
 namespace scenes {
@@ -24,41 +25,10 @@ using engine::Color;
 using engine::Vec2;
 using frontend::GUIs;
 namespace st = style;
-
-engine::SceneObject& widget(engine::Scene& s, const std::string& name, engine::SceneObject& parent,
-                            Vec2 position, Vec2 size, Color color, Vec2 anchor = {0.5f, 0.5f}) {
-  auto& o = s.create(name, &parent);
-  o.addComponent<engine::RectTransform>().place(anchor, position, size);
-  o.addComponent<engine::Image>().color = color;
-  return o;
-}
-
-engine::Text& label(engine::Scene& s, engine::SceneObject& parent, const std::string& text, float fontSize,
-                    Color color = st::kWhite) {
-  auto& o = s.create("Label", &parent);
-  o.addComponent<engine::RectTransform>().stretch();
-  auto& t = o.addComponent<engine::Text>();
-  t.text = text;
-  t.fontSize = fontSize;
-  t.color = color;
-  t.alignment = engine::TextAlignment::MiddleCenter;
-  return t;
-}
-
-// A text in a rect of its own, with a soft shadow a few pixels down and right.
-void title(engine::Scene& s, engine::SceneObject& parent, const std::string& name, Vec2 position, Vec2 size,
-           const std::string& text, float fontSize, Color color) {
-  for (const bool shadow : {true, false}) {
-    auto& o = s.create(shadow ? name + "Shadow" : name, &parent);
-    o.addComponent<engine::RectTransform>().place({0.5f, 0.5f},
-                                                  position + (shadow ? Vec2{3, -3} : Vec2{0, 0}), size);
-    auto& t = o.addComponent<engine::Text>();
-    t.text = text;
-    t.fontSize = fontSize;
-    t.color = shadow ? st::kShadow : color;
-    t.alignment = engine::TextAlignment::MiddleCenter;
-  }
-}
+using ui::backdrop;
+using ui::label;
+using ui::title;
+using ui::widget;
 
 engine::Button& button(engine::Scene& s, const std::string& name, engine::SceneObject& parent, Vec2 position,
                        const std::string& text, std::function<void()> onClick, Vec2 size = {240, 72},
@@ -88,15 +58,6 @@ engine::SceneObject& card(engine::Scene& s, engine::SceneObject& parent, Vec2 po
   auto& inside = widget(s, "Card", edge, {0, 0}, size, st::kCard);
   inside.getComponent<engine::Image>()->raycastTarget = false;
   return inside;
-}
-
-// The menu backdrop: night sky, a ground band and a road with its markings.
-void backdrop(engine::Scene& s, engine::SceneObject& background) {
-  auto& ground = widget(s, "Ground", background, {0, 130}, {1280, 260}, st::kGround, {0.5f, 0});
-  auto& road = widget(s, "Road", ground, {0, -10}, {1280, 100}, st::kRoad);
-  for (int i = 0; i < 11; ++i)
-    widget(s, "RoadMark", road, {-600.0f + 120.0f * static_cast<float>(i), 0}, {64, 8}, st::kAmber);
-  for (engine::SceneObject* o : {&ground, &road}) o->getComponent<engine::Image>()->raycastTarget = false;
 }
 
 // One page of five level buttons, each locked until the menu unlocks it. The

@@ -15,6 +15,7 @@
 #include "engine/ui/rect_transform.h"
 #include "engine/ui/text.h"
 #include "frontend/native_ad_scene.h"
+#include "scenes/ui_builders.h"
 #include "scenes/ui_style.h"
 
 namespace scenes {
@@ -23,52 +24,12 @@ namespace {
 using engine::Color;
 using engine::Vec2;
 
+using ui::backdrop;
+using ui::label;
+using ui::title;
+using ui::widget;
+
 constexpr const char* kManagerName = "MediationManager";
-
-engine::SceneObject& widget(engine::Scene& s, const char* name, engine::SceneObject& parent, Vec2 position,
-                            Vec2 size, Color color) {
-  auto& o = s.create(name, &parent);
-  o.addComponent<engine::RectTransform>().place({0.5f, 0.5f}, position, size);
-  o.addComponent<engine::Image>().color = color;
-  return o;
-}
-
-engine::Text& label(engine::Scene& s, engine::SceneObject& parent, const char* text, float fontSize,
-                    Color color = style::kWhite) {
-  auto& o = s.create("Label", &parent);
-  o.addComponent<engine::RectTransform>().stretch();
-  auto& t = o.addComponent<engine::Text>();
-  t.text = text;
-  t.fontSize = fontSize;
-  t.color = color;
-  t.alignment = engine::TextAlignment::MiddleCenter;
-  return t;
-}
-
-// A text in a rect of its own, with a soft shadow a few pixels down and right.
-void title(engine::Scene& s, engine::SceneObject& parent, const char* name, Vec2 position, Vec2 size,
-           const char* text, float fontSize, Color color) {
-  for (const bool shadow : {true, false}) {
-    auto& o = s.create(shadow ? std::string(name) + "Shadow" : std::string(name), &parent);
-    o.addComponent<engine::RectTransform>().place({0.5f, 0.5f},
-                                                  position + (shadow ? Vec2{3, -3} : Vec2{0, 0}), size);
-    auto& t = o.addComponent<engine::Text>();
-    t.text = text;
-    t.fontSize = fontSize;
-    t.color = shadow ? style::kShadow : color;
-    t.alignment = engine::TextAlignment::MiddleCenter;
-  }
-}
-
-// The splash backdrop: the night, a ground band and a road with its markings.
-void backdrop(engine::Scene& s, engine::SceneObject& background) {
-  auto& ground = s.create("Ground", &background);
-  ground.addComponent<engine::RectTransform>().place({0.5f, 0}, {0, 130}, {1280, 260});
-  ground.addComponent<engine::Image>().color = style::kGround;
-  auto& road = widget(s, "Road", ground, {0, -10}, {1280, 100}, style::kRoad);
-  for (int i = 0; i < 11; ++i)
-    widget(s, "RoadMark", road, {-600.0f + 120.0f * static_cast<float>(i), 0}, {64, 8}, style::kAmber);
-}
 
 engine::SceneObject& spinner(engine::Scene& s, const char* name, engine::SceneObject& parent, Vec2 position) {
   auto& o = widget(s, name, parent, position, {96, 96}, Color{0.95f, 0.75f, 0.20f});
