@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <exception>
+#include <limits>
 #include <string>
 
 #include "engine/base/log.h"
@@ -21,7 +22,6 @@ void Routine::promise_type::unhandled_exception() {
   }
 }
 
-
 unsigned long long RoutineScheduler::start(Behaviour* owner, Routine routine) {
   Routine::Handle h = routine.release();
   if (!h) return 0;
@@ -30,11 +30,20 @@ unsigned long long RoutineScheduler::start(Behaviour* owner, Routine routine) {
   entry->owner = owner;
   entry->top = h;
   Entry& e = *entry;
+  const size_t index = routines_.size();
   routines_.push_back(std::move(entry));
+  due_.push_back(-std::numeric_limits<double>::infinity());
   const unsigned long long id = e.id;
-  // `e` stays valid: entries are heap-allocated and only removed in resume().
+  // `e` and its index stay valid: entries are heap-allocated and only removed
+  // in resume(), outside any routine.
   if (!drive(e)) return 0;
+  due_[index] = dueOf(e);
   return id;
+}
+
+double RoutineScheduler::dueOf(const Entry& e) {
+  const WaitState& w = e.top.promise().wait;
+  return w.kind == WaitKind::ScaledTime ? w.deadline : -std::numeric_limits<double>::infinity();
 }
 
 bool RoutineScheduler::drive(Entry& e) {
@@ -74,6 +83,7 @@ bool RoutineScheduler::drive(Entry& e) {
 
 void RoutineScheduler::destroyEntry(Entry& e) {
   if (!e.dead) e.dead = true;
+  ++endedSinceSweep_;
   if (e.running) return;  // destroyed once its frame is no longer executing
   if (e.top) e.top.destroy();
   e.top = {};
@@ -101,7 +111,8 @@ void RoutineScheduler::stopAll(Behaviour* owner) {
     }
 }
 
-void RoutineScheduler::addInvoke(Behaviour* owner, std::string name, double deadline, std::function<void()> call) {
+void RoutineScheduler::addInvoke(Behaviour* owner, std::string name, double deadline,
+                                 std::function<void()> call) {
   invokes_.push_back(std::make_unique<Invoke>(Invoke{owner, std::move(name), deadline, std::move(call)}));
 }
 
@@ -109,6 +120,7 @@ void RoutineScheduler::cancelInvokes(Behaviour* owner, std::string_view name) {
   for (auto& inv : invokes_)
     if (inv->owner == owner && !inv->dead && (name.empty() || inv->name == name)) {
       inv->dead = true;
+      invokesEnded_ = true;
       --owner->invokeCount_;
     }
 }
@@ -149,23 +161,51 @@ void RoutineScheduler::resume(double scaledNow, double realNow, long long frame)
   // Routines and calls added while resuming wait for the next frame.
   const size_t count = routines_.size();
   for (size_t i = 0; i < count; ++i) {
+    if (scaledNow < due_[i]) continue;  // its scaled deadline is still ahead
     Entry& e = *routines_[i];
     if (e.dead || !e.top) continue;
-    if (ready(e.top.promise().wait, scaledNow, realNow, frame)) drive(e);
+    if (ready(e.top.promise().wait, scaledNow, realNow, frame))
+      due_[i] = drive(e) ? dueOf(e) : std::numeric_limits<double>::infinity();
   }
   const size_t invokeCount = invokes_.size();
   for (size_t i = 0; i < invokeCount; ++i) {
     Invoke& inv = *invokes_[i];
     if (inv.dead || scaledNow < inv.deadline) continue;
     inv.dead = true;
+    invokesEnded_ = true;
     --inv.owner->invokeCount_;
     auto call = std::move(inv.call);
     call();
   }
-  if (depth_ == 0) {
-    std::erase_if(routines_, [](const auto& e) { return e->dead && !e->running; });
+  if (depth_ > 0) return;
+  // Ended entries are swept out once they are half the list: sweeping moves
+  // every later entry, and a behaviour may end one routine a frame.
+  if (endedSinceSweep_ > 0 && 2 * endedSinceSweep_ >= routines_.size()) sweep();
+  if (invokesEnded_) {
+    invokesEnded_ = false;
     std::erase_if(invokes_, [](const auto& inv) { return inv->dead; });
   }
+}
+
+void RoutineScheduler::sweep() {
+  endedSinceSweep_ = 0;
+  size_t kept = 0;
+  for (size_t i = 0; i < routines_.size(); ++i) {
+    if (routines_[i]->dead && !routines_[i]->running) continue;
+    if (routines_[i]->dead) ++endedSinceSweep_;  // swept once its frame is over
+    if (kept != i) {
+      routines_[kept] = std::move(routines_[i]);
+      due_[kept] = due_[i];
+    }
+    ++kept;
+  }
+  routines_.resize(kept);
+  due_.resize(kept);
+}
+
+size_t RoutineScheduler::size() const {
+  return static_cast<size_t>(
+      std::count_if(routines_.begin(), routines_.end(), [](const auto& e) { return !e->dead; }));
 }
 
 }  // namespace engine

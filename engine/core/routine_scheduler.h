@@ -26,7 +26,7 @@ class RoutineScheduler {
 
   // Resumes every routine whose wait is over and fires due delayed calls.
   void resume(double scaledNow, double realNow, long long frame);
-  size_t size() const { return routines_.size(); }
+  size_t size() const;  // routines still running or waiting
 
  private:
   struct Entry {
@@ -47,9 +47,18 @@ class RoutineScheduler {
   // Drives the entry until it waits or ends; returns false once it has ended.
   bool drive(Entry& e);
   void destroyEntry(Entry& e);
+  void sweep();  // removes ended entries, keeping the order of the rest
   static bool ready(const WaitState& w, double scaledNow, double realNow, long long frame);
+  // The scaled time from which a waiting entry may be ready: its deadline when
+  // it waits out scaled time, minus infinity for any other wait.
+  static double dueOf(const Entry& e);
 
   std::vector<std::unique_ptr<Entry>> routines_;
+  // Parallel to routines_, in one block: a frame walks these instead of every
+  // entry's wait, and looks closer only where the time has come.
+  std::vector<double> due_;
+  size_t endedSinceSweep_ = 0;  // entries ended since the last sweep (at least)
+  bool invokesEnded_ = false;
   std::vector<std::unique_ptr<Invoke>> invokes_;
   unsigned long long nextId_ = 1;
   int depth_ = 0;

@@ -17,7 +17,7 @@ using engine::Routine;
 class Waiter : public engine::Behaviour {
   BY_BEHAVIOUR(Waiter)
  public:
-  double resumedAt = -1;       // real time at resume
+  double resumedAt = -1;  // real time at resume
   long long resumedFrame = -1;
   int steps = 0;
 
@@ -85,7 +85,8 @@ TEST_P(RoutineScaleTest, FiveSecondWaitFollowsTheTimeScale) {
 }
 
 INSTANTIATE_TEST_SUITE_P(Scales, RoutineScaleTest,
-                         ::testing::Values(ScaleCase{1.0f, 1.0 / 60, true, 5.0}, ScaleCase{0.3f, 1.0 / 60, true, 5.0 / 0.3},
+                         ::testing::Values(ScaleCase{1.0f, 1.0 / 60, true, 5.0},
+                                           ScaleCase{0.3f, 1.0 / 60, true, 5.0 / 0.3},
                                            ScaleCase{0.0001f, 1.0 / 3, true, 50000.0},
                                            ScaleCase{0.0f, 1.0 / 3, false, 0}));
 
@@ -188,6 +189,50 @@ TEST(Routine, InvokeCallsTheNamedOperationAfterItsDelay) {
   w.cancelInvoke("textoff");
   e.runFor(2);
   EXPECT_EQ(w.steps, 1);
+}
+
+// Routines resume in start order on the first frame their wait is over, also
+// when a short wait begins after a long one, or from inside a resumed routine,
+// or beside a routine that waits on a predicate.
+class Chain : public engine::Behaviour {
+  BY_BEHAVIOUR(Chain)
+ public:
+  std::vector<std::pair<char, long long>> resumed;  // which routine, in which frame
+  bool flag = false;
+
+  Routine wait(char name, double s) {
+    co_await engine::seconds(s);
+    resumed.emplace_back(name, engine::Time::frameCount());
+  }
+  Routine thenStart(char name, double s, char next, double nextSeconds) {
+    co_await engine::seconds(s);
+    resumed.emplace_back(name, engine::Time::frameCount());
+    startRoutine(wait(next, nextSeconds));
+  }
+  Routine untilFlag(char name) {
+    co_await engine::until([this] { return flag; });
+    resumed.emplace_back(name, engine::Time::frameCount());
+  }
+};
+
+TEST(Routine, LaterShorterWaitsResumeOnTheirOwnFrame) {
+  Engine e;
+  auto& c = e.scene().create("C").addComponent<Chain>();
+  e.frame(0.1);                                       // frame 1, t = 0.1
+  c.startRoutine(c.wait('L', 9.95));                  // long: due at 10.05, frame 101
+  e.frame(0.1);                                       // frame 2, t = 0.2
+  c.startRoutine(c.wait('S', 0.25));                  // started later, due at 0.45: frame 5
+  c.startRoutine(c.thenStart('A', 0.05, 'B', 0.25));  // A in frame 3 starts B, due at 0.55: frame 6
+  c.startRoutine(c.untilFlag('P'));
+  for (int i = 0; i < 4; ++i) e.frame(0.1);  // frames 3..6
+  c.flag = true;
+  e.frame(0.1);  // frame 7
+  const std::vector<std::pair<char, long long>> expected{{'A', 3}, {'S', 5}, {'B', 6}, {'P', 7}};
+  EXPECT_EQ(c.resumed, expected);
+  e.runFor(10, 0.1);
+  ASSERT_EQ(c.resumed.size(), 5u);
+  EXPECT_EQ(c.resumed.back(), (std::pair<char, long long>{'L', 101}));
+  EXPECT_EQ(e.routines().size(), 0u);
 }
 
 }  // namespace
