@@ -135,3 +135,43 @@ TEST(ComponentLookupTest, AnswersFollowAddedComponentsAcrossManyTypes) {
   EXPECT_EQ(a.getComponent<engine::Camera>(), &camera);
   EXPECT_EQ(a.getComponent<engine::Component>(), &probe);
 }
+
+namespace {
+
+// The main camera: the first active, enabled camera on an object tagged
+// "MainCamera", in the order of the scene's objects.
+TEST(MainCamera, FirstTaggedActiveEnabledCameraInObjectOrder) {
+  Engine e;
+  EXPECT_EQ(engine::Camera::main(), nullptr);
+  engine::SceneObject& first = e.scene().create("First");
+  engine::SceneObject& second = e.scene().create("Second");
+  first.tag = second.tag = "MainCamera";
+  // The later object's camera is made first: object order still decides.
+  engine::Camera& late = second.addComponent<engine::Camera>();
+  EXPECT_EQ(engine::Camera::main(), &late);
+  engine::Camera& early = first.addComponent<engine::Camera>();
+  EXPECT_EQ(engine::Camera::main(), &early);
+
+  early.setEnabled(false);
+  EXPECT_EQ(engine::Camera::main(), &late);
+  early.setEnabled(true);
+  first.setActive(false);
+  EXPECT_EQ(engine::Camera::main(), &late);
+  second.tag = "Untagged";
+  EXPECT_EQ(engine::Camera::main(), nullptr);
+  first.setActive(true);
+  EXPECT_EQ(engine::Camera::main(), &early);
+
+  {
+    // A camera of another engine's scene is not this engine's main camera.
+    Engine other;
+    other.scene().create("Elsewhere").addComponent<engine::Camera>().object().tag = "MainCamera";
+    e.frame(0.01);  // makes `e` current again
+    EXPECT_EQ(engine::Camera::main(), &early);
+  }
+  e.scene().destroy(first);
+  e.frame(0.01);
+  EXPECT_EQ(engine::Camera::main(), nullptr);
+}
+
+}  // namespace
