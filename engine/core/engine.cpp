@@ -14,7 +14,8 @@ namespace detail {
 const TimeState* activeTime = nullptr;
 }
 
-Engine::Engine(EngineOptions options) : screenWidth(options.screenWidth), screenHeight(options.screenHeight), options_(options) {
+Engine::Engine(EngineOptions options)
+    : screenWidth(options.screenWidth), screenHeight(options.screenHeight), options_(options) {
   routines_ = std::make_unique<RoutineScheduler>();
   persistent_ = std::make_unique<Scene>(*this, "DontDestroyOnLoad", -1);
   persistent_->live_ = true;
@@ -38,7 +39,9 @@ Engine::~Engine() {
 Engine& Engine::current() { return *gCurrent; }
 Engine* Engine::currentOrNull() { return gCurrent; }
 
-void Engine::registerScene(std::string name, SceneBuilder build) { builders_.emplace_back(std::move(name), std::move(build)); }
+void Engine::registerScene(std::string name, SceneBuilder build) {
+  builders_.emplace_back(std::move(name), std::move(build));
+}
 
 int Engine::buildIndexOf(std::string_view name) const {
   for (size_t i = 0; i < builders_.size(); ++i)
@@ -49,7 +52,8 @@ int Engine::buildIndexOf(std::string_view name) const {
 void Engine::loadScene(std::string_view name) {
   const int index = buildIndexOf(name);
   if (index < 0) {
-    Log::write("Scene '" + std::string(name) + "' couldn't be loaded because it has not been added to the build");
+    Log::write("Scene '" + std::string(name) +
+               "' couldn't be loaded because it has not been added to the build");
     return;
   }
   pendingLoad_ = index;
@@ -158,6 +162,7 @@ void Engine::unregisterBehaviour(Behaviour& b) {
       if (slot == &b) slot = nullptr;
   }
   listsDirty_ = true;
+  noteCallable();  // the dispatch caches may hold it
 }
 
 void Engine::compactLists() {
@@ -208,18 +213,18 @@ void Engine::dispatch(const std::vector<Behaviour*>& list, CallableSlots& cache,
   if (cache.epoch != callableEpoch_) {
     cache.slots.clear();
     for (size_t i = 0; i < n; ++i)
-      if (list[i] && list[i]->callable_) cache.slots.push_back(static_cast<uint32_t>(i));
+      if (list[i] && list[i]->callable_) cache.slots.push_back({list[i], i});
     cache.epoch = callableEpoch_;
   }
   const uint64_t epoch = cache.epoch;
-  for (size_t k = 0; k < cache.slots.size(); ++k) {
-    const size_t i = cache.slots[k];
-    Behaviour* b = list[i];
-    if (!b || !b->callable_) continue;
+  for (const CallableSlots::Slot& slot : cache.slots) {
+    Behaviour* b = slot.behaviour;
+    if (!b->callable_) continue;
     call(b);
     if (callableEpoch_ != epoch) [[unlikely]] {
-      // Someone became callable (or the lists moved): walk the rest in full.
-      for (size_t j = i + 1; j < n && j < list.size(); ++j)
+      // Someone became callable or left (or the lists moved): walk the rest
+      // of the list itself, whose slots of the departed are null.
+      for (size_t j = slot.index + 1; j < n && j < list.size(); ++j)
         if (Behaviour* r = list[j]; r && r->callable_) call(r);
       return;
     }
@@ -260,8 +265,12 @@ void Engine::frame(double realSeconds) {
   routines_->resume(t.time, t.realtime, t.frameCount);
   dispatch(lateUpdates_, lateUpdateSlots_, [](Behaviour* b) { b->lateUpdate(); });
   if (!guis_.empty()) {
-    each(guis_, [](Behaviour* b) { if (b->started_) b->onGui(GuiPass::Layout); });
-    each(guis_, [](Behaviour* b) { if (b->started_) b->onGui(GuiPass::Paint); });
+    each(guis_, [](Behaviour* b) {
+      if (b->started_) b->onGui(GuiPass::Layout);
+    });
+    each(guis_, [](Behaviour* b) {
+      if (b->started_) b->onGui(GuiPass::Paint);
+    });
   }
   for (size_t i = 0; i < systems_.size(); ++i) systems_[i]->render();
 

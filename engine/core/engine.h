@@ -155,8 +155,16 @@ class Engine {
   // was last gathered. Any behaviour that becomes callable, and any compaction,
   // starts a new epoch; a loop that sees one begin falls back to visiting every
   // remaining slot, as a plain walk of the list would.
+  // The behaviours of one list that were callable when the cache was made,
+  // with their places in the list. Any change to the lists (a behaviour
+  // becoming callable or leaving) moves the epoch on, so no entry outlives
+  // its behaviour.
   struct CallableSlots {
-    std::vector<uint32_t> slots;
+    struct Slot {
+      Behaviour* behaviour;
+      size_t index;
+    };
+    std::vector<Slot> slots;
     uint64_t epoch = ~uint64_t{0};
   };
   template <class Fn>

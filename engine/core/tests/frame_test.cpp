@@ -1,5 +1,6 @@
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <string>
 #include <vector>
 
@@ -57,10 +58,37 @@ TEST_F(FrameTest, HooksRunInFrameOrderAndStartOnceBeforeTheFirstUpdate) {
   e.scene().create("A").addComponent<Recorder>();
   e.frame(0.02);
   e.frame(0.02);
-  const std::vector<std::string> expected = {
-      "r:awake",      "r:onEnable",   "r:start",      "r:update",      "r:lateUpdate", "r:gui:layout",
-      "r:gui:paint",  "r:fixedUpdate", "r:update",    "r:lateUpdate",  "r:gui:layout", "r:gui:paint"};
+  const std::vector<std::string> expected = {"r:awake",      "r:onEnable",   "r:start",      "r:update",
+                                             "r:lateUpdate", "r:gui:layout", "r:gui:paint",  "r:fixedUpdate",
+                                             "r:update",     "r:lateUpdate", "r:gui:layout", "r:gui:paint"};
   EXPECT_EQ(log, expected);
+}
+
+// A behaviour whose update loads another scene at once: the old scene's
+// behaviours later in the frame's list are gone and must not be called.
+class LoadsNow : public engine::Behaviour {
+  BY_BEHAVIOUR(LoadsNow)
+ public:
+  void update() override {
+    if (engine::Time::frameCount() == 3) engine::Engine::current().loadSceneNow("Next");
+  }
+};
+
+TEST_F(FrameTest, BehavioursUnloadedDuringAnUpdateAreNotCalledAfterwards) {
+  Engine e;
+  e.registerScene("First", [](engine::Scene& s) {
+    s.create("Loader").addComponent<LoadsNow>();
+    s.create("Later").addComponent<Recorder>().id = "old";
+  });
+  e.registerScene("Next", [](engine::Scene& s) { s.create("New").addComponent<Recorder>().id = "new"; });
+  e.loadSceneNow("First");
+  e.frame(0.01);
+  e.frame(0.01);
+  log.clear();
+  e.frame(0.01);  // frame 3: the load happens inside the update loop
+  e.frame(0.01);
+  for (const std::string& line : log) EXPECT_NE(line, "old:update") << "called after its scene was unloaded";
+  EXPECT_NE(std::find(log.begin(), log.end(), "new:update"), log.end());
 }
 
 TEST_F(FrameTest, AnInactiveObjectWakesAndStartsOnItsFirstActiveFrame) {
