@@ -13,6 +13,9 @@ class Camera : public Behaviour {
   float farClip = 1000;    // m
   int depth = 0;           // higher draws later (on top)
 
+  Camera();
+  ~Camera() override;
+
   // The first active and enabled camera on an object tagged "MainCamera".
   static Camera* main();
   // The camera the frame is drawn from: the main one, else the active one of highest depth.
