@@ -8,11 +8,12 @@
 namespace effects {
 
 void PlaneFinzRot::update() {
-  const float angle = speed * engine::Time::deltaTime();
+  // One turn for every part: what Transform::rotate({0, 0, angle}) applies to each.
+  const engine::Quat turn = engine::Quat::euler(0, 0, speed * engine::Time::deltaTime());
   const size_t parts = std::min(Finzz.size(), static_cast<size_t>(kParts));
   for (size_t i = 0; i < parts; ++i) {
     engine::SceneObject* part = Finzz[i];
-    if (part && !part->destroyed()) part->transform.rotate({0, 0, angle});
+    if (part && !part->destroyed()) part->transform.setLocalRotation(part->transform.localRotation() * turn);
   }
 }
 

@@ -49,7 +49,8 @@ using engine::Vec3;
 namespace st = style;
 
 void FollowDrivenVehicle::update() {
-  auto* follow = object().getComponent<vehicle::VehicleCamera>();
+  if (!camera_) camera_ = object().getComponent<vehicle::VehicleCamera>();
+  vehicle::VehicleCamera* follow = camera_;
   if (!follow) return;
   if (follow->target && follow->target->object().activeInHierarchy()) return;
   SceneObject* driven = engine::Engine::current().findWithTag("Player");
@@ -57,7 +58,8 @@ void FollowDrivenVehicle::update() {
 }
 
 void HoldAxisButton::update() {
-  auto* button = object().getComponent<engine::Button>();
+  if (!button_) button_ = object().getComponent<engine::Button>();
+  const engine::Button* button = button_;
   const bool held = button && button->pressed && button->usable();
   if (held == holding_) return;
   holding_ = held;

@@ -15,7 +15,11 @@
 #include "engine/core/behaviour.h"
 
 namespace engine {
+class Button;
 class Scene;
+}  // namespace engine
+namespace vehicle {
+class VehicleCamera;
 }
 
 namespace scenes {
@@ -33,6 +37,10 @@ class FollowDrivenVehicle : public engine::Behaviour {
   BY_BEHAVIOUR(FollowDrivenVehicle)
  public:
   void update() override;
+
+ private:
+  // Components stay on their object for its life, so once found it is kept.
+  vehicle::VehicleCamera* camera_ = nullptr;
 };
 
 // On an on-screen driving button: while the button is held, adds `value` to
@@ -48,7 +56,8 @@ class HoldAxisButton : public engine::Behaviour {
   void onDisable() override;
 
  private:
-  bool holding_ = false;  // `value` is in the axis now
+  engine::Button* button_ = nullptr;  // kept once found, as components stay for the object's life
+  bool holding_ = false;              // `value` is in the axis now
 };
 
 }  // namespace scenes

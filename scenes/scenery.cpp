@@ -63,7 +63,8 @@ engine::SceneObject& addWindTurbine(engine::Scene& s, engine::Vec3 position, flo
 }
 
 void SkyFollowsDrivenVehicle::update() {
-  auto* scs = object().getComponent<effects::SCS>();
+  if (!scs_) scs_ = object().getComponent<effects::SCS>();
+  effects::SCS* scs = scs_;
   if (!scs) return;
   if (scs->Player && !scs->Player->destroyed() && scs->Player->activeInHierarchy()) return;
   scs->Player = engine::Engine::current().findWithTag("Player");

@@ -10,6 +10,9 @@ namespace engine {
 class Scene;
 class SceneObject;
 }  // namespace engine
+namespace effects {
+class SCS;
+}
 
 namespace scenes {
 
@@ -35,6 +38,10 @@ class SkyFollowsDrivenVehicle : public engine::Behaviour {
   BY_BEHAVIOUR(SkyFollowsDrivenVehicle)
  public:
   void update() override;
+
+ private:
+  // Components stay on their object for its life, so once found it is kept.
+  effects::SCS* scs_ = nullptr;
 };
 
 }  // namespace scenes

@@ -113,6 +113,24 @@ TEST(PlaneFinzRotTest, ShorterAndLongerListsSpinOnlyTheFirstFour) {
   expectNear(parts[4]->transform.rotation() * Vec3::right(), Vec3::right());
 }
 
+// The turn is worked out once a frame for all the parts; each part still ends
+// each frame exactly where turning it on its own would have put it.
+TEST(PlaneFinzRotTest, EachPartTurnsToTheBitAsTurningItAloneWould) {
+  engine::Engine e;
+  engine::SceneObject& plane = e.scene().create("Plane");
+  engine::SceneObject& fin = e.scene().create("Fin", &plane);
+  engine::SceneObject& twin = e.scene().create("Twin");
+  for (engine::SceneObject* o : {&fin, &twin}) o->transform.setLocalEulerAngles({20, 30, 135});
+  PlaneFinzRot& rot = plane.addComponent<PlaneFinzRot>();
+  rot.Finzz = {&fin};
+  rot.speed = 40;
+  for (int i = 0; i < 120; ++i) {
+    e.frame(i % 7 == 3 ? 2 * kFrame : kFrame);
+    twin.transform.rotate({0, 0, rot.speed * engine::Time::deltaTime()});
+    ASSERT_EQ(fin.transform.localRotation(), twin.transform.localRotation()) << "frame " << i;
+  }
+}
+
 TEST(SCSTest, FollowsThePlayersPositionAndTurnsAboutItsOwnVertical) {
   engine::Engine e;
   engine::SceneObject& player = e.scene().create("Player");

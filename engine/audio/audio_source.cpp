@@ -53,7 +53,8 @@ void AudioSource::onEnable() {
 void AudioSource::onDisable() { stop(); }
 
 void AudioSource::update() {
-  if (!AudioSystem::movesSourcesOf(object().scene().engine())) advance();
+  // A stopped source has nothing to move on; looking for an audio system can wait.
+  if (playing_ && !AudioSystem::movesSourcesOf(object().scene().engine())) advance();
 }
 
 void AudioSource::advance() {

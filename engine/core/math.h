@@ -58,8 +58,22 @@ struct Quat {
     return {a.x * s, a.y * s, a.z * s, std::cos(radians * 0.5f)};
   }
   // Euler angles in degrees, applied in the order z, x, y (yaw last), as scene editors do.
+  // A turn about one axis alone, or none, skips the zero turns' sines and
+  // products: it gives the very bits of the full product, whose zero parts
+  // all come out +0 (hence the `+ 0.0f`, for a sine that underflows to -0).
   static Quat euler(float xDeg, float yDeg, float zDeg) {
     constexpr float k = 3.14159265358979f / 180.0f;
+    if (xDeg == 0) {
+      if (yDeg == 0 && zDeg == 0) return {};
+      if (zDeg == 0) {
+        const Quat yaw = axisAngle({0, 1, 0}, yDeg * k);
+        return {0, yaw.y + 0.0f, 0, yaw.w};
+      }
+      if (yDeg == 0) {
+        const Quat roll = axisAngle({0, 0, 1}, zDeg * k);
+        return {0, 0, roll.z + 0.0f, roll.w};
+      }
+    }
     return axisAngle({0, 1, 0}, yDeg * k) * axisAngle({1, 0, 0}, xDeg * k) * axisAngle({0, 0, 1}, zDeg * k);
   }
   // Rotation that turns +Z to `forward` with +Y as close to `up` as possible.

@@ -94,8 +94,9 @@ void Animator::update() {
     break;
   }
 
+  if (settled_) return;
   const auto it = states_.find(current_);
-  if (it == states_.end() || settled_) return;
+  if (it == states_.end()) return;
   const AnimatorState& s = it->second;
   elapsed_ += unscaledTime ? Time::unscaledDeltaTime() : Time::deltaTime();
   const double length = lengthOf(s);

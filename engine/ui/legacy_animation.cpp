@@ -35,8 +35,8 @@ void LegacyAnimation::pose(double t) {
   constexpr double kTwoPi = 6.283185307179586;
   const float swing = period > 0 ? static_cast<float>(std::sin(kTwoPi * t / period)) : 0.0f;
   const Vec3 angles = rotateAmplitude * swing;
-  transform().setLocalPosition(restPosition_ + moveAmplitude * swing);
-  transform().setLocalRotation(restRotation_ * Quat::euler(angles.x, angles.y, angles.z));
+  transform().setLocalPositionAndRotation(restPosition_ + moveAmplitude * swing,
+                                          restRotation_ * Quat::euler(angles.x, angles.y, angles.z));
 }
 
 }  // namespace engine
