@@ -49,6 +49,7 @@ void Transform::setLocalPositionAndRotation(Vec3 p, Quat q) {
 void Transform::setLocalScale(Vec3 s) {
   localScale_ = s;
   markChanged();
+  scaleOrParentVersion_ = localVersion_;
 }
 
 Vec3 Transform::position() const {
@@ -83,8 +84,9 @@ void Transform::setRotation(Quat q) {
 }
 
 void Transform::setPositionAndRotation(Vec3 p, Quat q) {
-  setPosition(p);
-  setRotation(q);
+  // The same values as setPosition then setRotation, as one change.
+  if (parent_) setLocalPositionAndRotation(parent_->inverseTransformPoint(p), parent_->rotation().conjugate() * q);
+  else setLocalPositionAndRotation(p, q);
 }
 
 void Transform::rotate(Vec3 eulerDegrees) {
@@ -120,6 +122,7 @@ void Transform::setParent(Transform* parent, bool keepWorldPose) {
     setRotation(worldRot);
   }
   markChanged();
+  scaleOrParentVersion_ = localVersion_;
   owner_->refreshActive(parent_ ? parent_->owner_->activeInHierarchy() : true);
 }
 

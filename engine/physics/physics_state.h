@@ -56,6 +56,13 @@ struct ColliderState {
   btTransform childPose = btTransform::getIdentity();
   Vec3 scale{1, 1, 1};       // object's lossy scale the shape was built with
   uint64_t seenVersion = 0;  // transform version last mirrored
+  // What the pose on the body was last worked out from (while on a body): the
+  // latest local change between the collider's transform and the body's
+  // (exclusive), the latest scale or parent change of the whole chain, and
+  // the center. While all three hold, a move of the body leaves it as it was.
+  uint64_t seenBelowBody = 0;
+  uint64_t seenScaleOrParent = 0;
+  Vec3 seenCenter{};
 };
 
 struct BodyState {

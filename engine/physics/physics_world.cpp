@@ -127,6 +127,25 @@ btTransform staticPose(const Collider& c) {
   return btTransform(toBt(t.rotation()), toBt(t.transformPoint(c.center)));
 }
 
+// The versions a collider's mirroring depends on, in one walk up its chain:
+// `all` is the transform's version(), `belowBody` the latest local change
+// below the body's transform (0 for a collider on the body's own object),
+// `scaleOrParent` the latest scale or parent change anywhere in the chain.
+struct ChainVersions {
+  uint64_t all = 0, belowBody = 0, scaleOrParent = 0;
+};
+ChainVersions chainVersions(const Transform& t, const Transform* bodyTransform) {
+  ChainVersions v;
+  bool below = true;
+  for (const Transform* p = &t; p; p = p->parent()) {
+    if (p == bodyTransform) below = false;
+    v.all = std::max(v.all, p->localVersion());
+    if (below) v.belowBody = std::max(v.belowBody, p->localVersion());
+    v.scaleOrParent = std::max(v.scaleOrParent, p->scaleOrParentVersion());
+  }
+  return v;
+}
+
 int depthOf(const Transform& t) {
   int d = 0;
   for (const Transform* p = t.parent(); p; p = p->parent()) ++d;
@@ -531,6 +550,7 @@ struct PhysicsWorld::Impl {
     cs.body = body;
     if (body) {
       relativePose(c, body->body->object(), cs.relPosition, cs.relRotation);
+      rememberPoseSource(cs, chainVersions(c.transform(), &body->body->transform()));
       cs.childPose = btTransform(toBt(cs.relRotation), toBt(cs.relPosition - body->com));
       if (cs.trigger) {
         cs.object = makeObject(cs, btCollisionObject::CF_KINEMATIC_OBJECT | btCollisionObject::CF_NO_CONTACT_RESPONSE,
@@ -699,9 +719,15 @@ struct PhysicsWorld::Impl {
   // when relinking left it out of the world.
   bool mirror(ColliderState& cs) {
     const Transform& t = *cs.transform;
-    const uint64_t v = t.version();
-    if (v == cs.seenVersion) return true;
-    cs.seenVersion = v;
+    const ChainVersions v = chainVersions(t, cs.body ? &cs.body->body->transform() : nullptr);
+    if (v.all == cs.seenVersion) return true;
+    cs.seenVersion = v.all;
+    // Only the body or what is above it moved (its own write-back, mostly): the
+    // pose on the body, the scale and the owner are what they were. Owners
+    // change otherwise only through bodies added or removed, which relink.
+    if (cs.body && v.belowBody == cs.seenBelowBody && v.scaleOrParent == cs.seenScaleOrParent &&
+        cs.collider->center == cs.seenCenter)
+      return true;
     // Re-parenting bumps the version too: a collider moved under another body
     // (or out from under one) changes hands here.
     if (t.lossyScale() != cs.scale || ownerOf(*cs.collider) != cs.body) {
@@ -712,6 +738,7 @@ struct PhysicsWorld::Impl {
       Vec3 p;
       Quat q;
       relativePose(*cs.collider, b->body->object(), p, q);
+      rememberPoseSource(cs, v);
       if (p == cs.relPosition && q == cs.relRotation) return true;
       cs.relPosition = p;
       cs.relRotation = q;
@@ -725,6 +752,12 @@ struct PhysicsWorld::Impl {
       updateAabb(cs.object.get());
     }
     return true;
+  }
+
+  static void rememberPoseSource(ColliderState& cs, const ChainVersions& v) {
+    cs.seenBelowBody = v.belowBody;
+    cs.seenScaleOrParent = v.scaleOrParent;
+    cs.seenCenter = cs.collider->center;
   }
 
   void applyPending(BodyState& b, float dt) {
