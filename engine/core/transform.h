@@ -76,6 +76,9 @@ class Transform {
   // walks the chain itself can tell from these what a change could affect.
   uint64_t localVersion() const { return localVersion_; }
   uint64_t scaleOrParentVersion() const { return scaleOrParentVersion_; }
+  // The latest version handed out to any transform: a change made after this
+  // call gets a greater one.
+  static uint64_t latestVersion();
 
   // A system that mirrors this transform (physics) watches it. A change of a
   // watched transform, or of an ancestor of one, queues the changed transform

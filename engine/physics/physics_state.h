@@ -32,11 +32,11 @@ struct ColliderState {
   Collider* collider = nullptr;
   const Transform* transform = nullptr;  // the collider's, which never changes; read every step
 
-  bool dirty = true;    // (re)link at the next sync
-  bool moved = false;   // in this sync's list of colliders below a moved transform
+  bool dirty = true;                         // (re)link at the next sync
+  bool moved = false;                        // in this sync's list of colliders below a moved transform
   ColliderState* nextOnTransform = nullptr;  // the next collider of the same transform, by serial
-  bool linked = false;  // taking part in the world, as a compound child or its own object
-  bool trigger = false; // as linked
+  bool linked = false;        // taking part in the world, as a compound child or its own object
+  bool trigger = false;       // as linked
   BodyState* body = nullptr;  // owner while linked, null for a static collider
   int childIndex = -1;        // index in the body's compound for a solid, else -1
 
@@ -76,8 +76,8 @@ struct BodyState {
 
   bool inWorld = false;
   bool compoundDirty = false;  // solids changed; rebuilt before the next step
-  bool dynamic = false;  // moved by the simulation (not kinematic, mass > 0), as applied
-  Vec3 com{};            // center of mass, as applied
+  bool dynamic = false;        // moved by the simulation (not kinematic, mass > 0), as applied
+  Vec3 com{};                  // center of mass, as applied
   float appliedDrag = -1;
   float appliedAngularDrag = -1;
   uint64_t seenVersion = 0;  // transform version last mirrored

@@ -34,7 +34,8 @@ BodyState* bodyOf(const btCollisionObject* o) {
   return o && o->getUserIndex() == kNativeBody ? static_cast<BodyState*>(o->getUserPointer()) : nullptr;
 }
 ColliderState* colliderOf(const btCollisionObject* o) {
-  return o && o->getUserIndex() == kNativeCollider ? static_cast<ColliderState*>(o->getUserPointer()) : nullptr;
+  return o && o->getUserIndex() == kNativeCollider ? static_cast<ColliderState*>(o->getUserPointer())
+                                                   : nullptr;
 }
 
 // The collider a contact or ray hit on `o` belongs to. A body's collision object
@@ -44,7 +45,8 @@ ColliderState* memberOf(const btCollisionObject* o, int part, int index) {
   if (ColliderState* c = colliderOf(o)) return c;
   BodyState* b = bodyOf(o);
   if (!b || b->solids.empty()) return nullptr;
-  if (part < 0 && index >= 0 && index < static_cast<int>(b->solids.size())) return b->solids[static_cast<size_t>(index)];
+  if (part < 0 && index >= 0 && index < static_cast<int>(b->solids.size()))
+    return b->solids[static_cast<size_t>(index)];
   for (ColliderState* c : b->solids)
     if (c->isMesh) return c;
   return b->solids.size() == 1 ? b->solids.front() : nullptr;
@@ -162,7 +164,8 @@ bool buildShape(ColliderState& cs) {
   cs.meshData.reset();
   if (auto* box = dynamic_cast<BoxCollider*>(&c)) {
     const Vec3 half = absolute(scaled(box->size, s)) * 0.5f;
-    const btVector3 h(std::max(half.x, kMinExtent), std::max(half.y, kMinExtent), std::max(half.z, kMinExtent));
+    const btVector3 h(std::max(half.x, kMinExtent), std::max(half.y, kMinExtent),
+                      std::max(half.z, kMinExtent));
     auto shape = std::make_unique<btBoxShape>(h);
     // Face contacts against triangles by clipping, instead of one GJK point per
     // step that tips a box landing flat on a mesh.
@@ -178,17 +181,22 @@ bool buildShape(ColliderState& cs) {
     const float along = axis == 0 ? s.x : axis == 1 ? s.y : s.z;
     const float across = axis == 0 ? std::max(s.y, s.z) : axis == 1 ? std::max(s.x, s.z) : std::max(s.x, s.y);
     const float r = std::max(std::fabs(capsule->radius) * across, kMinExtent);
-    const float between = std::max(std::fabs(capsule->height) * along - 2 * r, 0.0f);  // Bullet's height: cap centre to cap centre
-    if (axis == 0) cs.shape = std::make_unique<btCapsuleShapeX>(r, between);
-    else if (axis == 1) cs.shape = std::make_unique<btCapsuleShape>(r, between);
-    else cs.shape = std::make_unique<btCapsuleShapeZ>(r, between);
+    const float between = std::max(std::fabs(capsule->height) * along - 2 * r,
+                                   0.0f);  // Bullet's height: cap centre to cap centre
+    if (axis == 0)
+      cs.shape = std::make_unique<btCapsuleShapeX>(r, between);
+    else if (axis == 1)
+      cs.shape = std::make_unique<btCapsuleShape>(r, between);
+    else
+      cs.shape = std::make_unique<btCapsuleShapeZ>(r, between);
     cs.volume = kPi * r * r * between + 4.0f / 3.0f * kPi * r * r * r;
   } else if (auto* mesh = dynamic_cast<MeshCollider*>(&c)) {
     const size_t vertexCount = mesh->vertices.size();
     bool valid = !mesh->indices.empty() && mesh->indices.size() % 3 == 0;
     for (int i : mesh->indices) valid = valid && i >= 0 && static_cast<size_t>(i) < vertexCount;
     if (!valid) {
-      Log::write("MeshCollider on '" + c.object().name + "' has no valid triangles; it is left out of the physics world");
+      Log::write("MeshCollider on '" + c.object().name +
+                 "' has no valid triangles; it is left out of the physics world");
       return false;
     }
     cs.meshVertices.clear();
@@ -255,6 +263,9 @@ struct PhysicsWorld::Impl {
   bool byTransformDirty = false;
   std::vector<Transform*> movedTransforms, walk;  // kept between steps: no allocation per step
   std::vector<ColliderState*> movedColliders;
+  std::vector<const Transform*> bodyTransforms;  // of the registered bodies; rebuilt when bodies come or go
+  bool bodyTransformsDirty = false;
+  uint64_t gatheredAt = 0;  // Transform::latestVersion() at the last gather
 
   // Trigger bookkeeping: overlaps found after the last step (less those that
   // left since), what each listener has been told, and reports not yet delivered.
@@ -325,13 +336,15 @@ struct PhysicsWorld::Impl {
     b.dynamic = movesDynamically(rb);
     if (b.dynamic) {
       r.setMassProps(rb.mass(), inertiaOf(b, rb.mass()));
-      r.setCollisionFlags(r.getCollisionFlags() & ~(btCollisionObject::CF_STATIC_OBJECT | btCollisionObject::CF_KINEMATIC_OBJECT));
+      r.setCollisionFlags(r.getCollisionFlags() &
+                          ~(btCollisionObject::CF_STATIC_OBJECT | btCollisionObject::CF_KINEMATIC_OBJECT));
       // Only a body that was kinematic loses the never-sleep state kinematic bodies
       // need; one the vehicle package keeps awake stays so.
       if (!wasDynamic) r.forceActivationState(ACTIVE_TAG);
     } else {
       r.setMassProps(0, btVector3(0, 0, 0));
-      r.setCollisionFlags((r.getCollisionFlags() & ~btCollisionObject::CF_STATIC_OBJECT) | btCollisionObject::CF_KINEMATIC_OBJECT);
+      r.setCollisionFlags((r.getCollisionFlags() & ~btCollisionObject::CF_STATIC_OBJECT) |
+                          btCollisionObject::CF_KINEMATIC_OBJECT);
       r.forceActivationState(DISABLE_DEACTIVATION);
     }
     r.updateInertiaTensor();
@@ -449,6 +462,7 @@ struct PhysicsWorld::Impl {
     place(b, true);
     stateOf(rb) = &b;
     bodies.push_back(std::move(owned));
+    bodyTransformsDirty = true;
     if (isLive(rb)) addToWorld(b);
     // Colliders below may belong to this body from now on.
     markSubtreeDirty(rb.object(), false);
@@ -468,6 +482,7 @@ struct PhysicsWorld::Impl {
     }
     forget(b->serial);
     std::erase_if(bodies, [b](const auto& s) { return s.get() == b; });
+    bodyTransformsDirty = true;
   }
 
   void bodyChanged(Rigidbody& rb) {
@@ -516,7 +531,8 @@ struct PhysicsWorld::Impl {
     return nullptr;
   }
 
-  std::unique_ptr<btCollisionObject> makeObject(ColliderState& cs, int flags, int activation, const btTransform& pose) {
+  std::unique_ptr<btCollisionObject> makeObject(ColliderState& cs, int flags, int activation,
+                                                const btTransform& pose) {
     auto o = std::make_unique<btCollisionObject>();
     o->setCollisionShape(cs.shape.get());
     o->setCollisionFlags(flags);
@@ -531,7 +547,9 @@ struct PhysicsWorld::Impl {
   }
 
   static void insertBySerial(std::vector<ColliderState*>& list, ColliderState* c) {
-    list.insert(std::upper_bound(list.begin(), list.end(), c, [](auto* x, auto* y) { return x->serial < y->serial; }), c);
+    list.insert(
+        std::upper_bound(list.begin(), list.end(), c, [](auto* x, auto* y) { return x->serial < y->serial; }),
+        c);
   }
 
   // Joins the world: as a solid of its body's compound, as a trigger object
@@ -540,7 +558,8 @@ struct PhysicsWorld::Impl {
     Collider& c = *cs.collider;
     BodyState* body = ownerOf(c);
     if (body && body->dynamic && dynamic_cast<MeshCollider*>(&c)) {
-      Log::write("MeshCollider on '" + c.object().name + "' is left out: triangle meshes cannot move with a dynamic body");
+      Log::write("MeshCollider on '" + c.object().name +
+                 "' is left out: triangle meshes cannot move with a dynamic body");
       return false;
     }
     cs.scale = c.transform().lossyScale();
@@ -553,8 +572,9 @@ struct PhysicsWorld::Impl {
       rememberPoseSource(cs, chainVersions(c.transform(), &body->body->transform()));
       cs.childPose = btTransform(toBt(cs.relRotation), toBt(cs.relPosition - body->com));
       if (cs.trigger) {
-        cs.object = makeObject(cs, btCollisionObject::CF_KINEMATIC_OBJECT | btCollisionObject::CF_NO_CONTACT_RESPONSE,
-                               DISABLE_DEACTIVATION, body->rigid->getWorldTransform() * cs.childPose);
+        cs.object =
+            makeObject(cs, btCollisionObject::CF_KINEMATIC_OBJECT | btCollisionObject::CF_NO_CONTACT_RESPONSE,
+                       DISABLE_DEACTIVATION, body->rigid->getWorldTransform() * cs.childPose);
         world.addCollisionObject(cs.object.get(), kTriggerGroup, kTriggerMask);
         insertBySerial(body->triggers, &cs);
       } else {
@@ -563,8 +583,9 @@ struct PhysicsWorld::Impl {
       }
     } else if (cs.trigger) {
       // Always active, so a body asleep inside the volume is still seen there.
-      cs.object = makeObject(cs, btCollisionObject::CF_STATIC_OBJECT | btCollisionObject::CF_NO_CONTACT_RESPONSE,
-                             DISABLE_DEACTIVATION, staticPose(c));
+      cs.object =
+          makeObject(cs, btCollisionObject::CF_STATIC_OBJECT | btCollisionObject::CF_NO_CONTACT_RESPONSE,
+                     DISABLE_DEACTIVATION, staticPose(c));
       world.addCollisionObject(cs.object.get(), kTriggerGroup, kTriggerMask);
     } else {
       cs.object = makeObject(cs, btCollisionObject::CF_STATIC_OBJECT, ISLAND_SLEEPING, staticPose(c));
@@ -677,8 +698,10 @@ struct PhysicsWorld::Impl {
     for (auto& b : bodies) {
       if (b->compoundDirty) rebuildCompound(*b);
       if (!b->inWorld) continue;
-      if (b->body->transform().version() != b->seenVersion) place(*b, b->dynamic);
-      else placeTriggers(*b);
+      if (b->body->transform().version() != b->seenVersion)
+        place(*b, b->dynamic);
+      else
+        placeTriggers(*b);
     }
   }
 
@@ -697,22 +720,47 @@ struct PhysicsWorld::Impl {
         first = c->get();
       }
     }
-    walk.assign(movedTransforms.begin(), movedTransforms.end());
+    if (bodyTransformsDirty) {
+      bodyTransformsDirty = false;
+      bodyTransforms.clear();
+      for (auto& b : bodies) bodyTransforms.push_back(&b->body->transform());
+    }
+    // A body's transform that only moved (a write-back, mostly) leaves the
+    // colliders below it where they were on their bodies: below it, every
+    // collider belongs to it or to a body further down. What changed in
+    // between was queued itself. A scale or parent change of its own since
+    // the last gather reaches everything below.
+    const uint64_t since = gatheredAt;
+    gatheredAt = Transform::latestVersion();
+    for (Transform* t : movedTransforms) {
+      const bool onlyMovedBody =
+          t->scaleOrParentVersion() <= since &&
+          std::find(bodyTransforms.begin(), bodyTransforms.end(), t) != bodyTransforms.end();
+      if (onlyMovedBody)
+        collectAt(*t);
+      else
+        walk.push_back(t);
+    }
     while (!walk.empty()) {
       Transform* t = walk.back();
       walk.pop_back();
-      if (t->watches() > 0)
-        if (auto at = byTransform.find(t); at != byTransform.end())
-          for (ColliderState* cs = at->second; cs; cs = cs->nextOnTransform)
-            if (!cs->moved) {
-              cs->moved = true;
-              movedColliders.push_back(cs);
-            }
+      collectAt(*t);
       for (Transform* c : t->children())
         if (c->watchedBelow()) walk.push_back(c);
     }
     std::sort(movedColliders.begin(), movedColliders.end(),
               [](auto* x, auto* y) { return x->serial < y->serial; });
+  }
+
+  // Adds the colliders on `t` to this sync's moved ones.
+  void collectAt(const Transform& t) {
+    if (t.watches() > 0)
+      if (auto at = byTransform.find(&t); at != byTransform.end())
+        for (ColliderState* cs = at->second; cs; cs = cs->nextOnTransform)
+          if (!cs->moved) {
+            cs->moved = true;
+            movedColliders.push_back(cs);
+          }
   }
 
   // Mirrors one linked collider's transform if its version changed; false
@@ -766,12 +814,13 @@ struct PhysicsWorld::Impl {
       return;
     }
     const Vec3 zero{};
-    if (b.force == zero && b.torque == zero && b.acceleration == zero && b.angularAccel == zero && b.impulse == zero &&
-        b.angularImpulse == zero && b.deltaV == zero && b.deltaW == zero)
+    if (b.force == zero && b.torque == zero && b.acceleration == zero && b.angularAccel == zero &&
+        b.impulse == zero && b.angularImpulse == zero && b.deltaV == zero && b.deltaW == zero)
       return;
     btRigidBody& r = *b.rigid;
     r.activate(true);
-    r.setLinearVelocity(r.getLinearVelocity() + toBt(b.deltaV + b.acceleration * dt) + toBt(b.impulse) * r.getInvMass());
+    r.setLinearVelocity(r.getLinearVelocity() + toBt(b.deltaV + b.acceleration * dt) +
+                        toBt(b.impulse) * r.getInvMass());
     r.setAngularVelocity(r.getAngularVelocity() + toBt(b.deltaW + b.angularAccel * dt) +
                          r.getInvInertiaTensorWorld() * toBt(b.angularImpulse));
     r.applyCentralForce(toBt(b.force));
@@ -834,7 +883,8 @@ struct PhysicsWorld::Impl {
   std::vector<Hearing> hearingsOf(const std::vector<OverlapPair>& pairs) const {
     std::vector<Hearing> out;
     auto hear = [&out](const ColliderState& x, const ColliderState& y) {
-      if (!x.body || &x.body->body->object() != &x.collider->object()) out.push_back({x.serial, y.serial, false});
+      if (!x.body || &x.body->body->object() != &x.collider->object())
+        out.push_back({x.serial, y.serial, false});
       if (x.body) out.push_back({x.body->serial, y.serial, true});
     };
     for (const OverlapPair& p : pairs) {
@@ -855,8 +905,10 @@ struct PhysicsWorld::Impl {
     if (next == overlaps) return;
     std::vector<Hearing> nextHeard = hearingsOf(next);
     std::vector<Hearing> gone, began;
-    std::set_difference(heard.begin(), heard.end(), nextHeard.begin(), nextHeard.end(), std::back_inserter(gone));
-    std::set_difference(nextHeard.begin(), nextHeard.end(), heard.begin(), heard.end(), std::back_inserter(began));
+    std::set_difference(heard.begin(), heard.end(), nextHeard.begin(), nextHeard.end(),
+                        std::back_inserter(gone));
+    std::set_difference(nextHeard.begin(), nextHeard.end(), heard.begin(), heard.end(),
+                        std::back_inserter(began));
     overlaps = std::move(next);
     heard = std::move(nextHeard);
     for (const Hearing& h : gone) reports.push_back({h, false});
@@ -874,7 +926,9 @@ struct PhysicsWorld::Impl {
   void forget(uint64_t serial) {
     std::erase_if(overlaps, [serial](const OverlapPair& p) { return p.a == serial || p.b == serial; });
     std::erase_if(heard, [serial](const Hearing& h) { return h.listener == serial || h.other == serial; });
-    std::erase_if(reports, [serial](const Report& r) { return r.hearing.listener == serial || r.hearing.other == serial; });
+    std::erase_if(reports, [serial](const Report& r) {
+      return r.hearing.listener == serial || r.hearing.other == serial;
+    });
   }
 
   SceneObject* listenerOf(const Hearing& h) const {
@@ -908,8 +962,10 @@ struct PhysicsWorld::Impl {
         const ColliderState* other = findCollider(r.hearing.other);
         if (!other || listenerOf(r.hearing) != listener) break;
         if (!b->isActiveAndEnabled()) continue;
-        if (r.enter) b->onTriggerEnter(*other->collider);
-        else b->onTriggerExit(*other->collider);
+        if (r.enter)
+          b->onTriggerEnter(*other->collider);
+        else
+          b->onTriggerExit(*other->collider);
       }
     }
   }
@@ -990,7 +1046,8 @@ std::optional<RaycastHit> PhysicsWorld::raycast(Vec3 origin, Vec3 direction, flo
   hit.point = fromBt(ray.m_hitPointWorld);
   hit.normal = fromBt(ray.m_hitNormalWorld).normalized();
   hit.distance = ray.m_closestHitFraction * reach;
-  if (const ColliderState* c = memberOf(ray.m_collisionObject, ray.part, ray.index)) hit.collider = c->collider;
+  if (const ColliderState* c = memberOf(ray.m_collisionObject, ray.part, ray.index))
+    hit.collider = c->collider;
   return hit;
 }
 

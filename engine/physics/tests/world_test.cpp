@@ -1,7 +1,6 @@
 // The world as a whole: rays, colliders finding their body, scene loads.
-#include <gtest/gtest.h>
-
 #include <btBulletDynamicsCommon.h>
+#include <gtest/gtest.h>
 
 #include "engine/core/engine.h"
 #include "engine/physics/collider.h"
@@ -216,19 +215,24 @@ TEST(WorldTest, CollidersOnAMovingBodyFollowChangesMadeAlongsideItsMove) {
     void (*change)(SceneObject& rig, SceneObject& cart, SceneObject& arm, SceneObject& lift);
   };
   const Case cases[] = {
-      {"arm moved on the body", [](SceneObject&, SceneObject&, SceneObject& arm, SceneObject&) {
+      {"arm moved on the body",
+       [](SceneObject&, SceneObject&, SceneObject& arm, SceneObject&) {
          arm.transform.setLocalPosition({-3, 0, 1});
        }},
-      {"arm scaled", [](SceneObject&, SceneObject&, SceneObject& arm, SceneObject&) {
+      {"arm scaled",
+       [](SceneObject&, SceneObject&, SceneObject& arm, SceneObject&) {
          arm.transform.setLocalScale({3, 3, 3});
        }},
-      {"body scaled", [](SceneObject&, SceneObject& cart, SceneObject&, SceneObject&) {
+      {"body scaled",
+       [](SceneObject&, SceneObject& cart, SceneObject&, SceneObject&) {
          cart.transform.setLocalScale({2, 2, 2});
        }},
-      {"parent of the body scaled", [](SceneObject& rig, SceneObject&, SceneObject&, SceneObject&) {
+      {"parent of the body scaled",
+       [](SceneObject& rig, SceneObject&, SceneObject&, SceneObject&) {
          rig.transform.setLocalScale({2, 2, 2});
        }},
-      {"body moved under a scaled parent", [](SceneObject&, SceneObject& cart, SceneObject&, SceneObject& lift) {
+      {"body moved under a scaled parent",
+       [](SceneObject&, SceneObject& cart, SceneObject&, SceneObject& lift) {
          cart.transform.setParent(&lift.transform);
        }},
   };
