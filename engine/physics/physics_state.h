@@ -82,7 +82,9 @@ struct BodyState {
   float appliedAngularDrag = -1;
   uint64_t seenVersion = 0;  // transform version last mirrored
 
-  // Accumulated for the coming step, cleared after it.
+  // Accumulated for the coming step, cleared after it. `pending` is set by
+  // every addition, so a step without any skips them all.
+  bool pending = false;
   Vec3 force{};           // N
   Vec3 torque{};          // N m
   Vec3 acceleration{};    // m/s²

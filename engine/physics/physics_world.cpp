@@ -409,6 +409,7 @@ struct PhysicsWorld::Impl {
   static void clearPending(BodyState& b) {
     b.force = b.torque = b.acceleration = b.angularAccel = Vec3{};
     b.impulse = b.angularImpulse = b.deltaV = b.deltaW = Vec3{};
+    b.pending = false;
   }
 
   // Puts the solids into a fresh compound and hands it to the same btRigidBody,
@@ -809,14 +810,17 @@ struct PhysicsWorld::Impl {
   }
 
   void applyPending(BodyState& b, float dt) {
+    if (!b.pending) return;
     if (!b.dynamic || !b.inWorld) {
       clearPending(b);
       return;
     }
     const Vec3 zero{};
     if (b.force == zero && b.torque == zero && b.acceleration == zero && b.angularAccel == zero &&
-        b.impulse == zero && b.angularImpulse == zero && b.deltaV == zero && b.deltaW == zero)
+        b.impulse == zero && b.angularImpulse == zero && b.deltaV == zero && b.deltaW == zero) {
+      b.pending = false;
       return;
+    }
     btRigidBody& r = *b.rigid;
     r.activate(true);
     r.setLinearVelocity(r.getLinearVelocity() + toBt(b.deltaV + b.acceleration * dt) +
