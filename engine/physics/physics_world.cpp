@@ -124,9 +124,23 @@ void relativePose(const Collider& c, const SceneObject& bodyObject, Vec3& positi
   rotation = q;
 }
 
+// World pose of the collider's center: Transform::rotation() and
+// transformPoint(center) in one walk up, with the same arithmetic in the same
+// order (rotations compose from the root down).
 btTransform staticPose(const Collider& c) {
   const Transform& t = c.transform();
-  return btTransform(toBt(t.rotation()), toBt(t.transformPoint(c.center)));
+  constexpr int kMaxDepth = 32;
+  const Transform* chain[kMaxDepth];
+  int n = 0;
+  Vec3 p = c.center;
+  for (const Transform* x = &t; x; x = x->parent()) {
+    if (n == kMaxDepth) return btTransform(toBt(t.rotation()), toBt(t.transformPoint(c.center)));
+    chain[n++] = x;
+    p = x->localRotation() * scaled(p, x->localScale()) + x->localPosition();
+  }
+  Quat q = chain[n - 1]->localRotation();
+  for (int i = n - 2; i >= 0; --i) q = q * chain[i]->localRotation();
+  return btTransform(toBt(q), toBt(p));
 }
 
 // The versions a collider's mirroring depends on, in one walk up its chain:
@@ -263,7 +277,8 @@ struct PhysicsWorld::Impl {
   bool byTransformDirty = false;
   std::vector<Transform*> movedTransforms, walk;  // kept between steps: no allocation per step
   std::vector<ColliderState*> movedColliders;
-  std::vector<const Transform*> bodyTransforms;  // of the registered bodies; rebuilt when bodies come or go
+  std::vector<const Transform*>
+      bodyTransforms;  // of the registered bodies, by address; rebuilt when bodies come or go
   bool bodyTransformsDirty = false;
   uint64_t gatheredAt = 0;  // Transform::latestVersion() at the last gather
 
@@ -725,6 +740,7 @@ struct PhysicsWorld::Impl {
       bodyTransformsDirty = false;
       bodyTransforms.clear();
       for (auto& b : bodies) bodyTransforms.push_back(&b->body->transform());
+      std::sort(bodyTransforms.begin(), bodyTransforms.end(), std::less<>());
     }
     // A body's transform that only moved (a write-back, mostly) leaves the
     // colliders below it where they were on their bodies: below it, every
@@ -736,7 +752,7 @@ struct PhysicsWorld::Impl {
     for (Transform* t : movedTransforms) {
       const bool onlyMovedBody =
           t->scaleOrParentVersion() <= since &&
-          std::find(bodyTransforms.begin(), bodyTransforms.end(), t) != bodyTransforms.end();
+          std::binary_search(bodyTransforms.begin(), bodyTransforms.end(), t, std::less<>());
       if (onlyMovedBody)
         collectAt(*t);
       else
@@ -749,8 +765,9 @@ struct PhysicsWorld::Impl {
       for (Transform* c : t->children())
         if (c->watchedBelow()) walk.push_back(c);
     }
-    std::sort(movedColliders.begin(), movedColliders.end(),
-              [](auto* x, auto* y) { return x->serial < y->serial; });
+    if (movedColliders.size() > 1)
+      std::sort(movedColliders.begin(), movedColliders.end(),
+                [](auto* x, auto* y) { return x->serial < y->serial; });
   }
 
   // Adds the colliders on `t` to this sync's moved ones.
