@@ -1079,7 +1079,9 @@ void PhysicsWorld::fixedStep(float dt) {
   w.syncStructure();
   w.syncPoses();
   for (auto& b : w.bodies) {
-    w.applyDamping(*b);
+    // Bullet damps only the bodies it moves; one turned dynamic gets its drag
+    // here before its first step.
+    if (b->dynamic) w.applyDamping(*b);
     w.applyPending(*b, dt);
   }
   w.world.stepSimulation(dt, 0);  // exactly one step of dt

@@ -1,14 +1,14 @@
 // Bodies under gravity, forces and kinematic control, driven by a real engine.
-#include <gtest/gtest.h>
+#include "engine/physics/rigidbody.h"
 
 #include <btBulletDynamicsCommon.h>
+#include <gtest/gtest.h>
 
 #include <cmath>
 
 #include "engine/core/engine.h"
 #include "engine/physics/collider.h"
 #include "engine/physics/physics_world.h"
-#include "engine/physics/rigidbody.h"
 
 namespace engine {
 namespace {
@@ -134,6 +134,21 @@ TEST(RigidbodyTest, DragDecaysSpeedExponentiallyPerSecond) {
   auto& body = *o.getComponent<Rigidbody>();
   body.setUseGravity(false);
   body.drag = 1;
+  body.setVelocity({10, 0, 0});
+  e.runFor(1, 0.02);
+  EXPECT_NEAR(body.velocity().x, 10 * std::exp(-1.0f), 1e-3f);
+}
+
+TEST(RigidbodyTest, DragSetWhileKinematicActsOnceTheBodyMoves) {
+  Engine e;
+  SceneObject& o = makeBox(e, "Body", {0, 0, 0}, 1);
+  auto& body = *o.getComponent<Rigidbody>();
+  body.setUseGravity(false);
+  body.setKinematic(true);
+  e.frame(0.02);
+  body.drag = 1;
+  e.frame(0.02);
+  body.setKinematic(false);
   body.setVelocity({10, 0, 0});
   e.runFor(1, 0.02);
   EXPECT_NEAR(body.velocity().x, 10 * std::exp(-1.0f), 1e-3f);
