@@ -277,8 +277,7 @@ struct PhysicsWorld::Impl {
   bool byTransformDirty = false;
   std::vector<Transform*> movedTransforms, walk;  // kept between steps: no allocation per step
   std::vector<ColliderState*> movedColliders;
-  std::vector<const Transform*>
-      bodyTransforms;  // of the registered bodies, by address; rebuilt when bodies come or go
+  std::vector<const Transform*> bodyTransforms;  // of the registered bodies; rebuilt when bodies come or go
   bool bodyTransformsDirty = false;
   uint64_t gatheredAt = 0;  // Transform::latestVersion() at the last gather
 
@@ -740,7 +739,6 @@ struct PhysicsWorld::Impl {
       bodyTransformsDirty = false;
       bodyTransforms.clear();
       for (auto& b : bodies) bodyTransforms.push_back(&b->body->transform());
-      std::sort(bodyTransforms.begin(), bodyTransforms.end(), std::less<>());
     }
     // A body's transform that only moved (a write-back, mostly) leaves the
     // colliders below it where they were on their bodies: below it, every
@@ -752,7 +750,7 @@ struct PhysicsWorld::Impl {
     for (Transform* t : movedTransforms) {
       const bool onlyMovedBody =
           t->scaleOrParentVersion() <= since &&
-          std::binary_search(bodyTransforms.begin(), bodyTransforms.end(), t, std::less<>());
+          std::find(bodyTransforms.begin(), bodyTransforms.end(), t) != bodyTransforms.end();
       if (onlyMovedBody)
         collectAt(*t);
       else
