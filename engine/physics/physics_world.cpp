@@ -1077,9 +1077,9 @@ void PhysicsWorld::fixedStep(float dt) {
   w.syncStructure();
   w.syncPoses();
   for (auto& b : w.bodies) {
-    // Bullet damps only the bodies it moves; one turned dynamic gets its drag
-    // here before its first step.
-    if (b->dynamic) w.applyDamping(*b);
+    // Bullet damps only the bodies it moves, dynamic ones in the world; one
+    // that becomes so gets its drag here before its first step.
+    if (b->dynamic && b->inWorld) w.applyDamping(*b);
     w.applyPending(*b, dt);
   }
   w.world.stepSimulation(dt, 0);  // exactly one step of dt

@@ -139,19 +139,31 @@ TEST(RigidbodyTest, DragDecaysSpeedExponentiallyPerSecond) {
   EXPECT_NEAR(body.velocity().x, 10 * std::exp(-1.0f), 1e-3f);
 }
 
-TEST(RigidbodyTest, DragSetWhileKinematicActsOnceTheBodyMoves) {
-  Engine e;
-  SceneObject& o = makeBox(e, "Body", {0, 0, 0}, 1);
-  auto& body = *o.getComponent<Rigidbody>();
-  body.setUseGravity(false);
-  body.setKinematic(true);
-  e.frame(0.02);
-  body.drag = 1;
-  e.frame(0.02);
-  body.setKinematic(false);
-  body.setVelocity({10, 0, 0});
-  e.runFor(1, 0.02);
-  EXPECT_NEAR(body.velocity().x, 10 * std::exp(-1.0f), 1e-3f);
+// Drag changed while Bullet does not move the body still counts once it does.
+TEST(RigidbodyTest, DragSetWhileTheBodyStandsActsOnceItMoves) {
+  struct Case {
+    const char* name;
+    void (*hold)(SceneObject&, Rigidbody&, bool on);
+  };
+  const Case cases[] = {
+      {"kinematic", [](SceneObject&, Rigidbody& body, bool on) { body.setKinematic(on); }},
+      {"switched off", [](SceneObject& o, Rigidbody&, bool on) { o.setActive(!on); }},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    Engine e;
+    SceneObject& o = makeBox(e, "Body", {0, 0, 0}, 1);
+    auto& body = *o.getComponent<Rigidbody>();
+    body.setUseGravity(false);
+    c.hold(o, body, true);
+    e.frame(0.02);
+    body.drag = 1;
+    e.frame(0.02);
+    c.hold(o, body, false);
+    body.setVelocity({10, 0, 0});
+    e.runFor(1, 0.02);
+    EXPECT_NEAR(body.velocity().x, 10 * std::exp(-1.0f), 1e-3f);
+  }
 }
 
 TEST(RigidbodyTest, KinematicBodyIgnoresForcesAndFollowsItsTransform) {
