@@ -56,12 +56,14 @@ struct ColliderState {
   btTransform childPose = btTransform::getIdentity();
   Vec3 scale{1, 1, 1};       // object's lossy scale the shape was built with
   uint64_t seenVersion = 0;  // transform version last mirrored
+  // The latest scale or parent change of the whole chain when the scale and
+  // owner were last checked: while it holds, neither can have changed.
+  uint64_t seenScaleOrParent = 0;
   // What the pose on the body was last worked out from (while on a body): the
   // latest local change between the collider's transform and the body's
-  // (exclusive), the latest scale or parent change of the whole chain, and
-  // the center. While all three hold, a move of the body leaves it as it was.
+  // (exclusive) and the center. While these and the above hold, a move of the
+  // body leaves the collider as it was on it.
   uint64_t seenBelowBody = 0;
-  uint64_t seenScaleOrParent = 0;
   Vec3 seenCenter{};
 };
 

@@ -580,11 +580,13 @@ struct PhysicsWorld::Impl {
     cs.scale = c.transform().lossyScale();
     if (!buildShape(cs)) return false;
     cs.trigger = c.isTrigger;
-    cs.seenVersion = c.transform().version();
+    const ChainVersions versions = chainVersions(c.transform(), body ? &body->body->transform() : nullptr);
+    cs.seenVersion = versions.all;
+    cs.seenScaleOrParent = versions.scaleOrParent;
     cs.body = body;
     if (body) {
       relativePose(c, body->body->object(), cs.relPosition, cs.relRotation);
-      rememberPoseSource(cs, chainVersions(c.transform(), &body->body->transform()));
+      rememberPoseSource(cs, versions);
       cs.childPose = btTransform(toBt(cs.relRotation), toBt(cs.relPosition - body->com));
       if (cs.trigger) {
         cs.object =
@@ -786,17 +788,21 @@ struct PhysicsWorld::Impl {
     const ChainVersions v = chainVersions(t, cs.body ? &cs.body->body->transform() : nullptr);
     if (v.all == cs.seenVersion) return true;
     cs.seenVersion = v.all;
+    // Scale and owner change only with a scale or parent change in the chain
+    // (bodies added or removed relink by themselves).
+    const bool sameScaleAndOwner = v.scaleOrParent == cs.seenScaleOrParent;
     // Only the body or what is above it moved (its own write-back, mostly): the
-    // pose on the body, the scale and the owner are what they were. Owners
-    // change otherwise only through bodies added or removed, which relink.
-    if (cs.body && v.belowBody == cs.seenBelowBody && v.scaleOrParent == cs.seenScaleOrParent &&
+    // pose on the body is what it was.
+    if (cs.body && sameScaleAndOwner && v.belowBody == cs.seenBelowBody &&
         cs.collider->center == cs.seenCenter)
       return true;
-    // Re-parenting bumps the version too: a collider moved under another body
-    // (or out from under one) changes hands here.
-    if (t.lossyScale() != cs.scale || ownerOf(*cs.collider) != cs.body) {
-      unlink(cs);
-      return link(cs);
+    if (!sameScaleAndOwner) {
+      // A collider moved under another body (or out from under one) changes hands here.
+      if (t.lossyScale() != cs.scale || ownerOf(*cs.collider) != cs.body) {
+        unlink(cs);
+        return link(cs);
+      }
+      cs.seenScaleOrParent = v.scaleOrParent;
     }
     if (BodyState* b = cs.body) {
       Vec3 p;

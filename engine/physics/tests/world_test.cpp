@@ -271,6 +271,25 @@ TEST(WorldTest, CollidersOnAMovingBodyFollowChangesMadeAlongsideItsMove) {
   }
 }
 
+// A static collider takes the scale of any ancestor, and moves with its
+// parent in the same frame.
+TEST(WorldTest, StaticColliderFollowsAnAncestorScale) {
+  Engine e;
+  SceneObject& yard = e.scene().create("Yard");
+  SceneObject& stand = e.scene().create("Stand", &yard);
+  SceneObject& post = e.scene().create("Post", &stand);
+  auto& box = post.addComponent<BoxCollider>();
+  e.frame(0.02);
+  stand.transform.setLocalPosition({0, 0, 1});  // a move, then the scale
+  e.frame(0.02);
+  yard.transform.setLocalScale({3, 3, 3});
+  e.frame(0.02);
+  auto hit = PhysicsWorld::get().raycast({1.2f, 10, 3}, {0, -1, 0}, 20);
+  ASSERT_TRUE(hit) << "the post is three times as wide";
+  EXPECT_EQ(hit->collider, &box);
+  EXPECT_NEAR(hit->point.y, 1.5f, 1e-3f);
+}
+
 // Static colliders follow whatever moves them: the transform itself, any
 // ancestor, and the ancestors they gain by reparenting (but no longer those
 // they left).
