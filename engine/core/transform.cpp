@@ -8,11 +8,11 @@
 
 namespace engine {
 namespace {
-uint64_t nextVersion() {
-  static uint64_t counter = 1;
-  return ++counter;
-}
+uint64_t versionCounter = 1;
+uint64_t nextVersion() { return ++versionCounter; }
 }  // namespace
+
+uint64_t Transform::latestVersion() { return versionCounter; }
 
 Transform::~Transform() {
   if (queued_) std::erase(owner_->scene().engine().moved_, this);
@@ -49,6 +49,7 @@ void Transform::setLocalPositionAndRotation(Vec3 p, Quat q) {
 void Transform::setLocalScale(Vec3 s) {
   localScale_ = s;
   markChanged();
+  scaleOrParentVersion_ = localVersion_;
 }
 
 Vec3 Transform::position() const {
@@ -59,7 +60,8 @@ Quat Transform::rotation() const { return parent_ ? parent_->rotation() * localR
 
 Vec3 Transform::lossyScale() const {
   Vec3 s = localScale_;
-  for (const Transform* p = parent_; p; p = p->parent_) s = {s.x * p->localScale_.x, s.y * p->localScale_.y, s.z * p->localScale_.z};
+  for (const Transform* p = parent_; p; p = p->parent_)
+    s = {s.x * p->localScale_.x, s.y * p->localScale_.y, s.z * p->localScale_.z};
   return s;
 }
 
@@ -73,18 +75,20 @@ Vec3 Transform::inverseTransformPoint(Vec3 world) const {
   const Vec3 inParent = parent_ ? parent_->inverseTransformPoint(world) : world;
   const Vec3 unrotated = localRotation_.conjugate() * (inParent - localPosition_);
   auto safeDiv = [](float a, float b) { return b != 0 ? a / b : 0.0f; };
-  return {safeDiv(unrotated.x, localScale_.x), safeDiv(unrotated.y, localScale_.y), safeDiv(unrotated.z, localScale_.z)};
+  return {safeDiv(unrotated.x, localScale_.x), safeDiv(unrotated.y, localScale_.y),
+          safeDiv(unrotated.z, localScale_.z)};
 }
 
 void Transform::setPosition(Vec3 p) { setLocalPosition(parent_ ? parent_->inverseTransformPoint(p) : p); }
 
-void Transform::setRotation(Quat q) {
-  setLocalRotation(parent_ ? parent_->rotation().conjugate() * q : q);
-}
+void Transform::setRotation(Quat q) { setLocalRotation(parent_ ? parent_->rotation().conjugate() * q : q); }
 
 void Transform::setPositionAndRotation(Vec3 p, Quat q) {
-  setPosition(p);
-  setRotation(q);
+  // The same values as setPosition then setRotation, as one change.
+  if (parent_)
+    setLocalPositionAndRotation(parent_->inverseTransformPoint(p), parent_->rotation().conjugate() * q);
+  else
+    setLocalPositionAndRotation(p, q);
 }
 
 void Transform::rotate(Vec3 eulerDegrees) {
@@ -120,6 +124,7 @@ void Transform::setParent(Transform* parent, bool keepWorldPose) {
     setRotation(worldRot);
   }
   markChanged();
+  scaleOrParentVersion_ = localVersion_;
   owner_->refreshActive(parent_ ? parent_->owner_->activeInHierarchy() : true);
 }
 

@@ -71,6 +71,15 @@ class Transform {
     return v;
   }
 
+  // This transform's own last change (local values or parent), ancestors left
+  // out; and its own last change of scale or parent alone. A system that
+  // walks the chain itself can tell from these what a change could affect.
+  uint64_t localVersion() const { return localVersion_; }
+  uint64_t scaleOrParentVersion() const { return scaleOrParentVersion_; }
+  // The latest version handed out to any transform: a change made after this
+  // call gets a greater one.
+  static uint64_t latestVersion();
+
   // A system that mirrors this transform (physics) watches it. A change of a
   // watched transform, or of an ancestor of one, queues the changed transform
   // once in its engine's moved list (Engine::takeMovedTransforms); the watcher
@@ -94,6 +103,7 @@ class Transform {
   Quat localRotation_{};
   Vec3 localScale_{1, 1, 1};
   uint64_t localVersion_ = 1;
+  uint64_t scaleOrParentVersion_ = 1;
   int watches_ = 0;
   int watchedBelow_ = 0;
   bool queued_ = false;

@@ -32,11 +32,11 @@ struct ColliderState {
   Collider* collider = nullptr;
   const Transform* transform = nullptr;  // the collider's, which never changes; read every step
 
-  bool dirty = true;    // (re)link at the next sync
-  bool moved = false;   // in this sync's list of colliders below a moved transform
+  bool dirty = true;                         // (re)link at the next sync
+  bool moved = false;                        // in this sync's list of colliders below a moved transform
   ColliderState* nextOnTransform = nullptr;  // the next collider of the same transform, by serial
-  bool linked = false;  // taking part in the world, as a compound child or its own object
-  bool trigger = false; // as linked
+  bool linked = false;        // taking part in the world, as a compound child or its own object
+  bool trigger = false;       // as linked
   BodyState* body = nullptr;  // owner while linked, null for a static collider
   int childIndex = -1;        // index in the body's compound for a solid, else -1
 
@@ -56,6 +56,15 @@ struct ColliderState {
   btTransform childPose = btTransform::getIdentity();
   Vec3 scale{1, 1, 1};       // object's lossy scale the shape was built with
   uint64_t seenVersion = 0;  // transform version last mirrored
+  // The latest scale or parent change of the whole chain when the scale and
+  // owner were last checked: while it holds, neither can have changed.
+  uint64_t seenScaleOrParent = 0;
+  // What the pose on the body was last worked out from (while on a body): the
+  // latest local change between the collider's transform and the body's
+  // (exclusive) and the center. While these and the above hold, a move of the
+  // body leaves the collider as it was on it.
+  uint64_t seenBelowBody = 0;
+  Vec3 seenCenter{};
 };
 
 struct BodyState {
@@ -69,13 +78,15 @@ struct BodyState {
 
   bool inWorld = false;
   bool compoundDirty = false;  // solids changed; rebuilt before the next step
-  bool dynamic = false;  // moved by the simulation (not kinematic, mass > 0), as applied
-  Vec3 com{};            // center of mass, as applied
+  bool dynamic = false;        // moved by the simulation (not kinematic, mass > 0), as applied
+  Vec3 com{};                  // center of mass, as applied
   float appliedDrag = -1;
   float appliedAngularDrag = -1;
   uint64_t seenVersion = 0;  // transform version last mirrored
 
-  // Accumulated for the coming step, cleared after it.
+  // Accumulated for the coming step, cleared after it. `pending` is set by
+  // every addition, so a step without any skips them all.
+  bool pending = false;
   Vec3 force{};           // N
   Vec3 torque{};          // N m
   Vec3 acceleration{};    // m/s²

@@ -34,7 +34,8 @@ BodyState* bodyOf(const btCollisionObject* o) {
   return o && o->getUserIndex() == kNativeBody ? static_cast<BodyState*>(o->getUserPointer()) : nullptr;
 }
 ColliderState* colliderOf(const btCollisionObject* o) {
-  return o && o->getUserIndex() == kNativeCollider ? static_cast<ColliderState*>(o->getUserPointer()) : nullptr;
+  return o && o->getUserIndex() == kNativeCollider ? static_cast<ColliderState*>(o->getUserPointer())
+                                                   : nullptr;
 }
 
 // The collider a contact or ray hit on `o` belongs to. A body's collision object
@@ -44,7 +45,8 @@ ColliderState* memberOf(const btCollisionObject* o, int part, int index) {
   if (ColliderState* c = colliderOf(o)) return c;
   BodyState* b = bodyOf(o);
   if (!b || b->solids.empty()) return nullptr;
-  if (part < 0 && index >= 0 && index < static_cast<int>(b->solids.size())) return b->solids[static_cast<size_t>(index)];
+  if (part < 0 && index >= 0 && index < static_cast<int>(b->solids.size()))
+    return b->solids[static_cast<size_t>(index)];
   for (ColliderState* c : b->solids)
     if (c->isMesh) return c;
   return b->solids.size() == 1 ? b->solids.front() : nullptr;
@@ -122,9 +124,42 @@ void relativePose(const Collider& c, const SceneObject& bodyObject, Vec3& positi
   rotation = q;
 }
 
+// World pose of the collider's center: Transform::rotation() and
+// transformPoint(center) in one walk up, with the same arithmetic in the same
+// order (rotations compose from the root down).
 btTransform staticPose(const Collider& c) {
   const Transform& t = c.transform();
-  return btTransform(toBt(t.rotation()), toBt(t.transformPoint(c.center)));
+  constexpr int kMaxDepth = 32;
+  const Transform* chain[kMaxDepth];
+  int n = 0;
+  Vec3 p = c.center;
+  for (const Transform* x = &t; x; x = x->parent()) {
+    if (n == kMaxDepth) return btTransform(toBt(t.rotation()), toBt(t.transformPoint(c.center)));
+    chain[n++] = x;
+    p = x->localRotation() * scaled(p, x->localScale()) + x->localPosition();
+  }
+  Quat q = chain[n - 1]->localRotation();
+  for (int i = n - 2; i >= 0; --i) q = q * chain[i]->localRotation();
+  return btTransform(toBt(q), toBt(p));
+}
+
+// The versions a collider's mirroring depends on, in one walk up its chain:
+// `all` is the transform's version(), `belowBody` the latest local change
+// below the body's transform (0 for a collider on the body's own object),
+// `scaleOrParent` the latest scale or parent change anywhere in the chain.
+struct ChainVersions {
+  uint64_t all = 0, belowBody = 0, scaleOrParent = 0;
+};
+ChainVersions chainVersions(const Transform& t, const Transform* bodyTransform) {
+  ChainVersions v;
+  bool below = true;
+  for (const Transform* p = &t; p; p = p->parent()) {
+    if (p == bodyTransform) below = false;
+    v.all = std::max(v.all, p->localVersion());
+    if (below) v.belowBody = std::max(v.belowBody, p->localVersion());
+    v.scaleOrParent = std::max(v.scaleOrParent, p->scaleOrParentVersion());
+  }
+  return v;
 }
 
 int depthOf(const Transform& t) {
@@ -143,7 +178,8 @@ bool buildShape(ColliderState& cs) {
   cs.meshData.reset();
   if (auto* box = dynamic_cast<BoxCollider*>(&c)) {
     const Vec3 half = absolute(scaled(box->size, s)) * 0.5f;
-    const btVector3 h(std::max(half.x, kMinExtent), std::max(half.y, kMinExtent), std::max(half.z, kMinExtent));
+    const btVector3 h(std::max(half.x, kMinExtent), std::max(half.y, kMinExtent),
+                      std::max(half.z, kMinExtent));
     auto shape = std::make_unique<btBoxShape>(h);
     // Face contacts against triangles by clipping, instead of one GJK point per
     // step that tips a box landing flat on a mesh.
@@ -159,17 +195,22 @@ bool buildShape(ColliderState& cs) {
     const float along = axis == 0 ? s.x : axis == 1 ? s.y : s.z;
     const float across = axis == 0 ? std::max(s.y, s.z) : axis == 1 ? std::max(s.x, s.z) : std::max(s.x, s.y);
     const float r = std::max(std::fabs(capsule->radius) * across, kMinExtent);
-    const float between = std::max(std::fabs(capsule->height) * along - 2 * r, 0.0f);  // Bullet's height: cap centre to cap centre
-    if (axis == 0) cs.shape = std::make_unique<btCapsuleShapeX>(r, between);
-    else if (axis == 1) cs.shape = std::make_unique<btCapsuleShape>(r, between);
-    else cs.shape = std::make_unique<btCapsuleShapeZ>(r, between);
+    const float between = std::max(std::fabs(capsule->height) * along - 2 * r,
+                                   0.0f);  // Bullet's height: cap centre to cap centre
+    if (axis == 0)
+      cs.shape = std::make_unique<btCapsuleShapeX>(r, between);
+    else if (axis == 1)
+      cs.shape = std::make_unique<btCapsuleShape>(r, between);
+    else
+      cs.shape = std::make_unique<btCapsuleShapeZ>(r, between);
     cs.volume = kPi * r * r * between + 4.0f / 3.0f * kPi * r * r * r;
   } else if (auto* mesh = dynamic_cast<MeshCollider*>(&c)) {
     const size_t vertexCount = mesh->vertices.size();
     bool valid = !mesh->indices.empty() && mesh->indices.size() % 3 == 0;
     for (int i : mesh->indices) valid = valid && i >= 0 && static_cast<size_t>(i) < vertexCount;
     if (!valid) {
-      Log::write("MeshCollider on '" + c.object().name + "' has no valid triangles; it is left out of the physics world");
+      Log::write("MeshCollider on '" + c.object().name +
+                 "' has no valid triangles; it is left out of the physics world");
       return false;
     }
     cs.meshVertices.clear();
@@ -236,6 +277,9 @@ struct PhysicsWorld::Impl {
   bool byTransformDirty = false;
   std::vector<Transform*> movedTransforms, walk;  // kept between steps: no allocation per step
   std::vector<ColliderState*> movedColliders;
+  std::vector<const Transform*> bodyTransforms;  // of the registered bodies; rebuilt when bodies come or go
+  bool bodyTransformsDirty = false;
+  uint64_t gatheredAt = 0;  // Transform::latestVersion() at the last gather
 
   // Trigger bookkeeping: overlaps found after the last step (less those that
   // left since), what each listener has been told, and reports not yet delivered.
@@ -306,13 +350,15 @@ struct PhysicsWorld::Impl {
     b.dynamic = movesDynamically(rb);
     if (b.dynamic) {
       r.setMassProps(rb.mass(), inertiaOf(b, rb.mass()));
-      r.setCollisionFlags(r.getCollisionFlags() & ~(btCollisionObject::CF_STATIC_OBJECT | btCollisionObject::CF_KINEMATIC_OBJECT));
+      r.setCollisionFlags(r.getCollisionFlags() &
+                          ~(btCollisionObject::CF_STATIC_OBJECT | btCollisionObject::CF_KINEMATIC_OBJECT));
       // Only a body that was kinematic loses the never-sleep state kinematic bodies
       // need; one the vehicle package keeps awake stays so.
       if (!wasDynamic) r.forceActivationState(ACTIVE_TAG);
     } else {
       r.setMassProps(0, btVector3(0, 0, 0));
-      r.setCollisionFlags((r.getCollisionFlags() & ~btCollisionObject::CF_STATIC_OBJECT) | btCollisionObject::CF_KINEMATIC_OBJECT);
+      r.setCollisionFlags((r.getCollisionFlags() & ~btCollisionObject::CF_STATIC_OBJECT) |
+                          btCollisionObject::CF_KINEMATIC_OBJECT);
       r.forceActivationState(DISABLE_DEACTIVATION);
     }
     r.updateInertiaTensor();
@@ -377,6 +423,7 @@ struct PhysicsWorld::Impl {
   static void clearPending(BodyState& b) {
     b.force = b.torque = b.acceleration = b.angularAccel = Vec3{};
     b.impulse = b.angularImpulse = b.deltaV = b.deltaW = Vec3{};
+    b.pending = false;
   }
 
   // Puts the solids into a fresh compound and hands it to the same btRigidBody,
@@ -430,6 +477,7 @@ struct PhysicsWorld::Impl {
     place(b, true);
     stateOf(rb) = &b;
     bodies.push_back(std::move(owned));
+    bodyTransformsDirty = true;
     if (isLive(rb)) addToWorld(b);
     // Colliders below may belong to this body from now on.
     markSubtreeDirty(rb.object(), false);
@@ -449,6 +497,7 @@ struct PhysicsWorld::Impl {
     }
     forget(b->serial);
     std::erase_if(bodies, [b](const auto& s) { return s.get() == b; });
+    bodyTransformsDirty = true;
   }
 
   void bodyChanged(Rigidbody& rb) {
@@ -497,7 +546,8 @@ struct PhysicsWorld::Impl {
     return nullptr;
   }
 
-  std::unique_ptr<btCollisionObject> makeObject(ColliderState& cs, int flags, int activation, const btTransform& pose) {
+  std::unique_ptr<btCollisionObject> makeObject(ColliderState& cs, int flags, int activation,
+                                                const btTransform& pose) {
     auto o = std::make_unique<btCollisionObject>();
     o->setCollisionShape(cs.shape.get());
     o->setCollisionFlags(flags);
@@ -512,7 +562,9 @@ struct PhysicsWorld::Impl {
   }
 
   static void insertBySerial(std::vector<ColliderState*>& list, ColliderState* c) {
-    list.insert(std::upper_bound(list.begin(), list.end(), c, [](auto* x, auto* y) { return x->serial < y->serial; }), c);
+    list.insert(
+        std::upper_bound(list.begin(), list.end(), c, [](auto* x, auto* y) { return x->serial < y->serial; }),
+        c);
   }
 
   // Joins the world: as a solid of its body's compound, as a trigger object
@@ -521,20 +573,25 @@ struct PhysicsWorld::Impl {
     Collider& c = *cs.collider;
     BodyState* body = ownerOf(c);
     if (body && body->dynamic && dynamic_cast<MeshCollider*>(&c)) {
-      Log::write("MeshCollider on '" + c.object().name + "' is left out: triangle meshes cannot move with a dynamic body");
+      Log::write("MeshCollider on '" + c.object().name +
+                 "' is left out: triangle meshes cannot move with a dynamic body");
       return false;
     }
     cs.scale = c.transform().lossyScale();
     if (!buildShape(cs)) return false;
     cs.trigger = c.isTrigger;
-    cs.seenVersion = c.transform().version();
+    const ChainVersions versions = chainVersions(c.transform(), body ? &body->body->transform() : nullptr);
+    cs.seenVersion = versions.all;
+    cs.seenScaleOrParent = versions.scaleOrParent;
     cs.body = body;
     if (body) {
       relativePose(c, body->body->object(), cs.relPosition, cs.relRotation);
+      rememberPoseSource(cs, versions);
       cs.childPose = btTransform(toBt(cs.relRotation), toBt(cs.relPosition - body->com));
       if (cs.trigger) {
-        cs.object = makeObject(cs, btCollisionObject::CF_KINEMATIC_OBJECT | btCollisionObject::CF_NO_CONTACT_RESPONSE,
-                               DISABLE_DEACTIVATION, body->rigid->getWorldTransform() * cs.childPose);
+        cs.object =
+            makeObject(cs, btCollisionObject::CF_KINEMATIC_OBJECT | btCollisionObject::CF_NO_CONTACT_RESPONSE,
+                       DISABLE_DEACTIVATION, body->rigid->getWorldTransform() * cs.childPose);
         world.addCollisionObject(cs.object.get(), kTriggerGroup, kTriggerMask);
         insertBySerial(body->triggers, &cs);
       } else {
@@ -543,8 +600,9 @@ struct PhysicsWorld::Impl {
       }
     } else if (cs.trigger) {
       // Always active, so a body asleep inside the volume is still seen there.
-      cs.object = makeObject(cs, btCollisionObject::CF_STATIC_OBJECT | btCollisionObject::CF_NO_CONTACT_RESPONSE,
-                             DISABLE_DEACTIVATION, staticPose(c));
+      cs.object =
+          makeObject(cs, btCollisionObject::CF_STATIC_OBJECT | btCollisionObject::CF_NO_CONTACT_RESPONSE,
+                     DISABLE_DEACTIVATION, staticPose(c));
       world.addCollisionObject(cs.object.get(), kTriggerGroup, kTriggerMask);
     } else {
       cs.object = makeObject(cs, btCollisionObject::CF_STATIC_OBJECT, ISLAND_SLEEPING, staticPose(c));
@@ -657,8 +715,10 @@ struct PhysicsWorld::Impl {
     for (auto& b : bodies) {
       if (b->compoundDirty) rebuildCompound(*b);
       if (!b->inWorld) continue;
-      if (b->body->transform().version() != b->seenVersion) place(*b, b->dynamic);
-      else placeTriggers(*b);
+      if (b->body->transform().version() != b->seenVersion)
+        place(*b, b->dynamic);
+      else
+        placeTriggers(*b);
     }
   }
 
@@ -677,41 +737,78 @@ struct PhysicsWorld::Impl {
         first = c->get();
       }
     }
-    walk.assign(movedTransforms.begin(), movedTransforms.end());
+    if (bodyTransformsDirty) {
+      bodyTransformsDirty = false;
+      bodyTransforms.clear();
+      for (auto& b : bodies) bodyTransforms.push_back(&b->body->transform());
+    }
+    // A body's transform that only moved (a write-back, mostly) leaves the
+    // colliders below it where they were on their bodies: below it, every
+    // collider belongs to it or to a body further down. What changed in
+    // between was queued itself. A scale or parent change of its own since
+    // the last gather reaches everything below.
+    const uint64_t since = gatheredAt;
+    gatheredAt = Transform::latestVersion();
+    for (Transform* t : movedTransforms) {
+      const bool onlyMovedBody =
+          t->scaleOrParentVersion() <= since &&
+          std::find(bodyTransforms.begin(), bodyTransforms.end(), t) != bodyTransforms.end();
+      if (onlyMovedBody)
+        collectAt(*t);
+      else
+        walk.push_back(t);
+    }
     while (!walk.empty()) {
       Transform* t = walk.back();
       walk.pop_back();
-      if (t->watches() > 0)
-        if (auto at = byTransform.find(t); at != byTransform.end())
-          for (ColliderState* cs = at->second; cs; cs = cs->nextOnTransform)
-            if (!cs->moved) {
-              cs->moved = true;
-              movedColliders.push_back(cs);
-            }
+      collectAt(*t);
       for (Transform* c : t->children())
         if (c->watchedBelow()) walk.push_back(c);
     }
-    std::sort(movedColliders.begin(), movedColliders.end(),
-              [](auto* x, auto* y) { return x->serial < y->serial; });
+    if (movedColliders.size() > 1)
+      std::sort(movedColliders.begin(), movedColliders.end(),
+                [](auto* x, auto* y) { return x->serial < y->serial; });
+  }
+
+  // Adds the colliders on `t` to this sync's moved ones.
+  void collectAt(const Transform& t) {
+    if (t.watches() > 0)
+      if (auto at = byTransform.find(&t); at != byTransform.end())
+        for (ColliderState* cs = at->second; cs; cs = cs->nextOnTransform)
+          if (!cs->moved) {
+            cs->moved = true;
+            movedColliders.push_back(cs);
+          }
   }
 
   // Mirrors one linked collider's transform if its version changed; false
   // when relinking left it out of the world.
   bool mirror(ColliderState& cs) {
     const Transform& t = *cs.transform;
-    const uint64_t v = t.version();
-    if (v == cs.seenVersion) return true;
-    cs.seenVersion = v;
-    // Re-parenting bumps the version too: a collider moved under another body
-    // (or out from under one) changes hands here.
-    if (t.lossyScale() != cs.scale || ownerOf(*cs.collider) != cs.body) {
-      unlink(cs);
-      return link(cs);
+    const ChainVersions v = chainVersions(t, cs.body ? &cs.body->body->transform() : nullptr);
+    if (v.all == cs.seenVersion) return true;
+    cs.seenVersion = v.all;
+    // Scale and owner change only with a scale or parent change in the chain
+    // (bodies added or removed relink by themselves).
+    const bool sameScaleAndOwner = v.scaleOrParent == cs.seenScaleOrParent;
+    // Only the body or what is above it moved (its own write-back, mostly): the
+    // pose on the body is what it was.
+    if (cs.body && sameScaleAndOwner && v.belowBody == cs.seenBelowBody &&
+        cs.collider->center == cs.seenCenter)
+      return true;
+    if (!sameScaleAndOwner) {
+      // A collider moved under another body (or out from under one) changes hands here.
+      if (t.lossyScale() != cs.scale || ownerOf(*cs.collider) != cs.body) {
+        unlink(cs);
+        return link(cs);
+      }
+      cs.seenScaleOrParent = v.scaleOrParent;
     }
     if (BodyState* b = cs.body) {
       Vec3 p;
       Quat q;
       relativePose(*cs.collider, b->body->object(), p, q);
+      rememberPoseSource(cs, v);
       if (p == cs.relPosition && q == cs.relRotation) return true;
       cs.relPosition = p;
       cs.relRotation = q;
@@ -727,18 +824,28 @@ struct PhysicsWorld::Impl {
     return true;
   }
 
+  static void rememberPoseSource(ColliderState& cs, const ChainVersions& v) {
+    cs.seenBelowBody = v.belowBody;
+    cs.seenScaleOrParent = v.scaleOrParent;
+    cs.seenCenter = cs.collider->center;
+  }
+
   void applyPending(BodyState& b, float dt) {
+    if (!b.pending) return;
     if (!b.dynamic || !b.inWorld) {
       clearPending(b);
       return;
     }
     const Vec3 zero{};
-    if (b.force == zero && b.torque == zero && b.acceleration == zero && b.angularAccel == zero && b.impulse == zero &&
-        b.angularImpulse == zero && b.deltaV == zero && b.deltaW == zero)
+    if (b.force == zero && b.torque == zero && b.acceleration == zero && b.angularAccel == zero &&
+        b.impulse == zero && b.angularImpulse == zero && b.deltaV == zero && b.deltaW == zero) {
+      b.pending = false;
       return;
+    }
     btRigidBody& r = *b.rigid;
     r.activate(true);
-    r.setLinearVelocity(r.getLinearVelocity() + toBt(b.deltaV + b.acceleration * dt) + toBt(b.impulse) * r.getInvMass());
+    r.setLinearVelocity(r.getLinearVelocity() + toBt(b.deltaV + b.acceleration * dt) +
+                        toBt(b.impulse) * r.getInvMass());
     r.setAngularVelocity(r.getAngularVelocity() + toBt(b.deltaW + b.angularAccel * dt) +
                          r.getInvInertiaTensorWorld() * toBt(b.angularImpulse));
     r.applyCentralForce(toBt(b.force));
@@ -801,7 +908,8 @@ struct PhysicsWorld::Impl {
   std::vector<Hearing> hearingsOf(const std::vector<OverlapPair>& pairs) const {
     std::vector<Hearing> out;
     auto hear = [&out](const ColliderState& x, const ColliderState& y) {
-      if (!x.body || &x.body->body->object() != &x.collider->object()) out.push_back({x.serial, y.serial, false});
+      if (!x.body || &x.body->body->object() != &x.collider->object())
+        out.push_back({x.serial, y.serial, false});
       if (x.body) out.push_back({x.body->serial, y.serial, true});
     };
     for (const OverlapPair& p : pairs) {
@@ -822,8 +930,10 @@ struct PhysicsWorld::Impl {
     if (next == overlaps) return;
     std::vector<Hearing> nextHeard = hearingsOf(next);
     std::vector<Hearing> gone, began;
-    std::set_difference(heard.begin(), heard.end(), nextHeard.begin(), nextHeard.end(), std::back_inserter(gone));
-    std::set_difference(nextHeard.begin(), nextHeard.end(), heard.begin(), heard.end(), std::back_inserter(began));
+    std::set_difference(heard.begin(), heard.end(), nextHeard.begin(), nextHeard.end(),
+                        std::back_inserter(gone));
+    std::set_difference(nextHeard.begin(), nextHeard.end(), heard.begin(), heard.end(),
+                        std::back_inserter(began));
     overlaps = std::move(next);
     heard = std::move(nextHeard);
     for (const Hearing& h : gone) reports.push_back({h, false});
@@ -841,7 +951,9 @@ struct PhysicsWorld::Impl {
   void forget(uint64_t serial) {
     std::erase_if(overlaps, [serial](const OverlapPair& p) { return p.a == serial || p.b == serial; });
     std::erase_if(heard, [serial](const Hearing& h) { return h.listener == serial || h.other == serial; });
-    std::erase_if(reports, [serial](const Report& r) { return r.hearing.listener == serial || r.hearing.other == serial; });
+    std::erase_if(reports, [serial](const Report& r) {
+      return r.hearing.listener == serial || r.hearing.other == serial;
+    });
   }
 
   SceneObject* listenerOf(const Hearing& h) const {
@@ -875,8 +987,10 @@ struct PhysicsWorld::Impl {
         const ColliderState* other = findCollider(r.hearing.other);
         if (!other || listenerOf(r.hearing) != listener) break;
         if (!b->isActiveAndEnabled()) continue;
-        if (r.enter) b->onTriggerEnter(*other->collider);
-        else b->onTriggerExit(*other->collider);
+        if (r.enter)
+          b->onTriggerEnter(*other->collider);
+        else
+          b->onTriggerExit(*other->collider);
       }
     }
   }
@@ -957,7 +1071,8 @@ std::optional<RaycastHit> PhysicsWorld::raycast(Vec3 origin, Vec3 direction, flo
   hit.point = fromBt(ray.m_hitPointWorld);
   hit.normal = fromBt(ray.m_hitNormalWorld).normalized();
   hit.distance = ray.m_closestHitFraction * reach;
-  if (const ColliderState* c = memberOf(ray.m_collisionObject, ray.part, ray.index)) hit.collider = c->collider;
+  if (const ColliderState* c = memberOf(ray.m_collisionObject, ray.part, ray.index))
+    hit.collider = c->collider;
   return hit;
 }
 
@@ -968,7 +1083,9 @@ void PhysicsWorld::fixedStep(float dt) {
   w.syncStructure();
   w.syncPoses();
   for (auto& b : w.bodies) {
-    w.applyDamping(*b);
+    // Bullet damps only the bodies it moves, dynamic ones in the world; one
+    // that becomes so gets its drag here before its first step.
+    if (b->dynamic && b->inWorld) w.applyDamping(*b);
     w.applyPending(*b, dt);
   }
   w.world.stepSimulation(dt, 0);  // exactly one step of dt

@@ -57,7 +57,9 @@ void Rigidbody::setVelocity(Vec3 v) {
   if (v != Vec3{}) state_->rigid->activate(true);
 }
 
-Vec3 Rigidbody::angularVelocity() const { return state_ ? fromBt(state_->rigid->getAngularVelocity()) : Vec3{}; }
+Vec3 Rigidbody::angularVelocity() const {
+  return state_ ? fromBt(state_->rigid->getAngularVelocity()) : Vec3{};
+}
 
 void Rigidbody::setAngularVelocity(Vec3 w) {
   if (!state_) return;
@@ -79,11 +81,20 @@ Vec3 Rigidbody::worldCenterOfMass() const {
 void Rigidbody::addForce(Vec3 force, ForceMode mode) {
   if (!state_) return;
   BodyState& s = *state_;
+  s.pending = true;
   switch (mode) {
-    case ForceMode::Force: s.force += force; break;
-    case ForceMode::Acceleration: s.acceleration += force; break;
-    case ForceMode::Impulse: s.impulse += force; break;
-    case ForceMode::VelocityChange: s.deltaV += force; break;
+    case ForceMode::Force:
+      s.force += force;
+      break;
+    case ForceMode::Acceleration:
+      s.acceleration += force;
+      break;
+    case ForceMode::Impulse:
+      s.impulse += force;
+      break;
+    case ForceMode::VelocityChange:
+      s.deltaV += force;
+      break;
   }
 }
 
@@ -97,22 +108,40 @@ void Rigidbody::addForceAtPosition(Vec3 force, Vec3 worldPoint, ForceMode mode) 
   // The turning part: the modes that ignore the mass act as if pushed by a mass-scaled force.
   const Vec3 arm = cross(worldPoint - worldCenterOfMass(), force);
   BodyState& s = *state_;
+  s.pending = true;
   switch (mode) {
-    case ForceMode::Force: s.torque += arm; break;
-    case ForceMode::Acceleration: s.torque += arm * mass_; break;
-    case ForceMode::Impulse: s.angularImpulse += arm; break;
-    case ForceMode::VelocityChange: s.angularImpulse += arm * mass_; break;
+    case ForceMode::Force:
+      s.torque += arm;
+      break;
+    case ForceMode::Acceleration:
+      s.torque += arm * mass_;
+      break;
+    case ForceMode::Impulse:
+      s.angularImpulse += arm;
+      break;
+    case ForceMode::VelocityChange:
+      s.angularImpulse += arm * mass_;
+      break;
   }
 }
 
 void Rigidbody::addTorque(Vec3 torque, ForceMode mode) {
   if (!state_) return;
   BodyState& s = *state_;
+  s.pending = true;
   switch (mode) {
-    case ForceMode::Force: s.torque += torque; break;
-    case ForceMode::Acceleration: s.angularAccel += torque; break;
-    case ForceMode::Impulse: s.angularImpulse += torque; break;
-    case ForceMode::VelocityChange: s.deltaW += torque; break;
+    case ForceMode::Force:
+      s.torque += torque;
+      break;
+    case ForceMode::Acceleration:
+      s.angularAccel += torque;
+      break;
+    case ForceMode::Impulse:
+      s.angularImpulse += torque;
+      break;
+    case ForceMode::VelocityChange:
+      s.deltaW += torque;
+      break;
   }
 }
 
@@ -130,6 +159,7 @@ void Rigidbody::stop() {
   BodyState& s = *state_;
   s.force = s.torque = s.acceleration = s.angularAccel = Vec3{};
   s.impulse = s.angularImpulse = s.deltaV = s.deltaW = Vec3{};
+  s.pending = false;
 }
 
 void Rigidbody::wakeUp() {

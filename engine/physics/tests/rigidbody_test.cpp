@@ -1,14 +1,14 @@
 // Bodies under gravity, forces and kinematic control, driven by a real engine.
-#include <gtest/gtest.h>
+#include "engine/physics/rigidbody.h"
 
 #include <btBulletDynamicsCommon.h>
+#include <gtest/gtest.h>
 
 #include <cmath>
 
 #include "engine/core/engine.h"
 #include "engine/physics/collider.h"
 #include "engine/physics/physics_world.h"
-#include "engine/physics/rigidbody.h"
 
 namespace engine {
 namespace {
@@ -137,6 +137,33 @@ TEST(RigidbodyTest, DragDecaysSpeedExponentiallyPerSecond) {
   body.setVelocity({10, 0, 0});
   e.runFor(1, 0.02);
   EXPECT_NEAR(body.velocity().x, 10 * std::exp(-1.0f), 1e-3f);
+}
+
+// Drag changed while Bullet does not move the body still counts once it does.
+TEST(RigidbodyTest, DragSetWhileTheBodyStandsActsOnceItMoves) {
+  struct Case {
+    const char* name;
+    void (*hold)(SceneObject&, Rigidbody&, bool on);
+  };
+  const Case cases[] = {
+      {"kinematic", [](SceneObject&, Rigidbody& body, bool on) { body.setKinematic(on); }},
+      {"switched off", [](SceneObject& o, Rigidbody&, bool on) { o.setActive(!on); }},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    Engine e;
+    SceneObject& o = makeBox(e, "Body", {0, 0, 0}, 1);
+    auto& body = *o.getComponent<Rigidbody>();
+    body.setUseGravity(false);
+    c.hold(o, body, true);
+    e.frame(0.02);
+    body.drag = 1;
+    e.frame(0.02);
+    c.hold(o, body, false);
+    body.setVelocity({10, 0, 0});
+    e.runFor(1, 0.02);
+    EXPECT_NEAR(body.velocity().x, 10 * std::exp(-1.0f), 1e-3f);
+  }
 }
 
 TEST(RigidbodyTest, KinematicBodyIgnoresForcesAndFollowsItsTransform) {

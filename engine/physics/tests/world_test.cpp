@@ -1,7 +1,6 @@
 // The world as a whole: rays, colliders finding their body, scene loads.
-#include <gtest/gtest.h>
-
 #include <btBulletDynamicsCommon.h>
+#include <gtest/gtest.h>
 
 #include "engine/core/engine.h"
 #include "engine/physics/collider.h"
@@ -205,6 +204,90 @@ TEST(WorldTest, ColliderLeftOutOnReparentingDoesNotHideTheNextOnesMove) {
   ASSERT_TRUE(hit);
   EXPECT_EQ(hit->collider, &postBox);
   EXPECT_FALSE(PhysicsWorld::get().raycast({0, 10, 0}, {0, -1, 0}, 20)) << "nothing is left where both were";
+}
+
+// A dynamic body's write-back moves it every step. Whatever else changed
+// since, in the same step, still reaches the colliders on it: a move on the
+// body, a scale anywhere above them, a new parent above the body.
+TEST(WorldTest, CollidersOnAMovingBodyFollowChangesMadeAlongsideItsMove) {
+  struct Case {
+    const char* name;
+    void (*change)(SceneObject& rig, SceneObject& cart, SceneObject& arm, SceneObject& lift);
+  };
+  const Case cases[] = {
+      {"arm moved on the body",
+       [](SceneObject&, SceneObject&, SceneObject& arm, SceneObject&) {
+         arm.transform.setLocalPosition({-3, 0, 1});
+       }},
+      {"arm scaled",
+       [](SceneObject&, SceneObject&, SceneObject& arm, SceneObject&) {
+         arm.transform.setLocalScale({3, 3, 3});
+       }},
+      {"body scaled",
+       [](SceneObject&, SceneObject& cart, SceneObject&, SceneObject&) {
+         cart.transform.setLocalScale({2, 2, 2});
+       }},
+      {"parent of the body scaled",
+       [](SceneObject& rig, SceneObject&, SceneObject&, SceneObject&) {
+         rig.transform.setLocalScale({2, 2, 2});
+       }},
+      {"body moved under a scaled parent",
+       [](SceneObject&, SceneObject& cart, SceneObject&, SceneObject& lift) {
+         cart.transform.setParent(&lift.transform);
+       }},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    Engine e;
+    SceneObject& rig = e.scene().create("Rig");
+    SceneObject& lift = e.scene().create("Lift");
+    lift.transform.setLocalScale({2, 2, 2});
+    SceneObject& cart = e.scene().create("Cart", &rig);
+    cart.transform.setPosition({0, 20, 0});
+    auto& body = cart.addComponent<Rigidbody>();
+    body.setUseGravity(false);
+    SceneObject& arm = e.scene().create("Arm", &cart);
+    arm.transform.setLocalPosition({2, 0, 0});
+    auto& armBox = arm.addComponent<BoxCollider>();
+    e.frame(0.02);
+    e.frame(0.02);  // the arm is mirrored; the last step's write-back moved the body
+    body.setAngularVelocity({0, 0.5f, 0});
+    e.frame(0.02);
+
+    c.change(rig, cart, arm, lift);
+    e.frame(0.02);
+    // Where the transforms now put the arm's box: rays just inside its edges hit its top.
+    const Vec3 at = arm.transform.position();
+    const Vec3 half = arm.transform.lossyScale() * 0.5f;
+    const Vec3 right = arm.transform.right() * (half.x * 0.9f);
+    const Vec3 ahead = arm.transform.forward() * (half.z * 0.9f);
+    for (Vec3 probe : {at, at + right + ahead, at - right - ahead}) {
+      auto hit = PhysicsWorld::get().raycast(probe + Vec3{0, 20, 0}, {0, -1, 0}, 40);
+      EXPECT_TRUE(hit);
+      if (!hit) continue;
+      EXPECT_EQ(hit->collider, &armBox);
+      EXPECT_NEAR(hit->point.y, at.y + half.y, 0.02f);
+    }
+  }
+}
+
+// A static collider takes the scale of any ancestor, and moves with its
+// parent in the same frame.
+TEST(WorldTest, StaticColliderFollowsAnAncestorScale) {
+  Engine e;
+  SceneObject& yard = e.scene().create("Yard");
+  SceneObject& stand = e.scene().create("Stand", &yard);
+  SceneObject& post = e.scene().create("Post", &stand);
+  auto& box = post.addComponent<BoxCollider>();
+  e.frame(0.02);
+  stand.transform.setLocalPosition({0, 0, 1});  // a move, then the scale
+  e.frame(0.02);
+  yard.transform.setLocalScale({3, 3, 3});
+  e.frame(0.02);
+  auto hit = PhysicsWorld::get().raycast({1.2f, 10, 3}, {0, -1, 0}, 20);
+  ASSERT_TRUE(hit) << "the post is three times as wide";
+  EXPECT_EQ(hit->collider, &box);
+  EXPECT_NEAR(hit->point.y, 1.5f, 1e-3f);
 }
 
 // Static colliders follow whatever moves them: the transform itself, any
