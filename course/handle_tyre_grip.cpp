@@ -17,9 +17,20 @@ constexpr float kPullWeights = 2;       // the pull in the air, in the vehicle's
 
 }  // namespace
 
+// Components stay on their object until it is destroyed, so a found one is
+// kept; a missing one is looked for again each time, as it may be added later.
+vehicle::VehicleController* HandleTyreGrip::controller() const {
+  if (!controller_) controller_ = object().getComponent<vehicle::VehicleController>();
+  return controller_;
+}
+
+engine::Rigidbody* HandleTyreGrip::body() const {
+  if (!body_) body_ = object().getComponent<engine::Rigidbody>();
+  return body_;
+}
+
 std::optional<std::array<bool, 4>> HandleTyreGrip::groundedWheels() const {
-  if (const auto* controller = object().getComponent<vehicle::VehicleController>())
-    return controller->wheelsGrounded();
+  if (const vehicle::VehicleController* c = controller()) return c->wheelsGrounded();
   return std::nullopt;
 }
 
@@ -37,7 +48,7 @@ void HandleTyreGrip::update() {
 }
 
 void HandleTyreGrip::fixedUpdate() {
-  auto* body = object().getComponent<engine::Rigidbody>();
+  engine::Rigidbody* body = this->body();
   if (!body || !groundedWheels()) return;
   const float d = engine::Time::deltaTime();  // the step length
   const engine::Transform& own = transform();

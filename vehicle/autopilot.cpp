@@ -145,7 +145,11 @@ Autopilot::Command Autopilot::pursue(engine::Vec3 position, float speed) {
   // Speed: cruise, but slow enough to brake down for each coming turn and for the goal.
   float target = cruiseSpeed;
   float toPoint = legLength - along;  // path distance to path[i]
+  // Every limit from path[i] on is at least sqrt(2 * deceleration * (toPoint - lookAhead)), as
+  // toPoint only grows: once that reaches the target, the rest of the path cannot lower it.
+  const float nearest = std::max(lookAhead, 0.0f);
   for (size_t i = 1; i < path.size(); ++i) {
+    if (std::sqrt(2 * deceleration * std::max(0.0f, toPoint - nearest)) >= target) break;
     if (i + 1 < path.size()) {
       if (const float cornerSpeed = plan_.cornerSpeed[i]; cornerSpeed > 0)
         target = std::min(target, std::sqrt(cornerSpeed * cornerSpeed +

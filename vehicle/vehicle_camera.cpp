@@ -47,8 +47,16 @@ void VehicleCamera::lateUpdate() {
     placed_ = everPlaced_ = true;
   } else {
     const float dt = engine::Time::deltaTime();
-    yaw_ = lerpAngle(yaw_, wantedYaw, 1 - std::exp(-rotationDamping * dt));
-    y_ += (wantedY - y_) * (1 - std::exp(-heightDamping * dt));
+    // The frame time and the dampings rarely change: the blend factors are made again only when they do.
+    if (dt != blendDt_ || rotationDamping != blendRotation_ || heightDamping != blendHeight_) {
+      blendDt_ = dt;
+      blendRotation_ = rotationDamping;
+      blendHeight_ = heightDamping;
+      rotationBlend_ = 1 - std::exp(-rotationDamping * dt);
+      heightBlend_ = 1 - std::exp(-heightDamping * dt);
+    }
+    yaw_ = lerpAngle(yaw_, wantedYaw, rotationBlend_);
+    y_ += (wantedY - y_) * heightBlend_;
   }
 
   const engine::Vec3 back{std::sin(yaw_), 0, std::cos(yaw_)};

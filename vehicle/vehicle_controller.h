@@ -107,6 +107,15 @@ class VehicleController : public engine::Behaviour {
   std::vector<engine::SceneObject*> wheelObjects_;  // per wheel, or null
   std::vector<engine::Quat> wheelRest_;  // per wheel: its object's rotation relative to the body at build
   std::vector<WheelState> wheelStates_;
+  // Per wheel: what its object was last posed from and the local pose it was
+  // given, so a frame without a physics step (or a parked vehicle) leaves it be.
+  struct WheelPose {
+    bool valid = false;
+    float steer = 0, spin = 0, suspension = 0;
+    engine::Vec3 position{};
+    engine::Quat rotation{};
+  };
+  std::vector<WheelPose> wheelPoses_;
   float wheelbase_ = 0;
   float drivenRadius_ = 0.5f;
 };
