@@ -245,5 +245,38 @@ TEST(VehicleControllerTest, SpinsAndSteersTheWheelObjects) {
   EXPECT_NEAR(axle.y, 0, 1e-3f);
 }
 
+TEST(VehicleControllerTest, AWheelObjectMovedByOthersIsPutBackOnTheNextFrame) {
+  TruckScene s;
+  engine::SceneObject* wheel = s.truck->findChild("WheelFR");
+  ASSERT_NE(wheel, nullptr);
+  s.drive({0.3f, 1, 0, false}, 1);  // rolling and steered
+  s.drive(kNoInput, 3);             // then parked
+  const engine::Vec3 position = wheel->transform.localPosition();
+  const engine::Quat rotation = wheel->transform.localRotation();
+  size_t index = 0;
+  while (index < s.controller->settings.wheels.size() &&
+         s.controller->settings.wheels[index].object != "WheelFR")
+    ++index;
+  ASSERT_LT(index, s.controller->wheels().size());
+  const WheelState state = s.controller->wheels()[index];
+
+  struct Case {
+    const char* what;
+    engine::Vec3 position;
+    engine::Quat rotation;
+  };
+  for (const Case& c : {Case{"moved", position + engine::Vec3{0, 1, 0}, rotation},
+                        Case{"turned", position, engine::Quat::axisAngle({0, 0, 1}, 0.5f)}}) {
+    SCOPED_TRACE(c.what);
+    wheel->transform.setLocalPositionAndRotation(c.position, c.rotation);
+    s.engine.frame(0.001);  // a frame without a physics step: the wheel itself has not moved
+    ASSERT_EQ(s.controller->wheels()[index].spin, state.spin);
+    ASSERT_EQ(s.controller->wheels()[index].steerAngle, state.steerAngle);
+    ASSERT_EQ(s.controller->wheels()[index].suspensionLength, state.suspensionLength);
+    EXPECT_EQ(wheel->transform.localPosition(), position);
+    EXPECT_EQ(wheel->transform.localRotation(), rotation);
+  }
+}
+
 }  // namespace
 }  // namespace vehicle
