@@ -51,14 +51,16 @@ void HandleTyreGrip::fixedUpdate() {
   engine::Rigidbody* body = this->body();
   if (!body || !groundedWheels()) return;
   const float d = engine::Time::deltaTime();  // the step length
-  const engine::Transform& own = transform();
-  const engine::Vec3 local = own.inverseTransformDirection(body->velocity());
+  const engine::Quat rotation = transform().rotation();
+  const engine::Vec3 local = rotation.conjugate() * body->velocity();
   xVel = local.x;
   zVel = local.z;
 
   if (tiresOnGround > 0 || airTime < kAirborneGrace) {
-    body->addForce(own.right() * (xVel * (tireGrip * kGripScale) * d), engine::ForceMode::Force);
-    body->addForce(own.up() * (-std::fabs(zVel) * downforce * d), engine::ForceMode::Force);
+    body->addForce((rotation * engine::Vec3::right()) * (xVel * (tireGrip * kGripScale) * d),
+                   engine::ForceMode::Force);
+    body->addForce((rotation * engine::Vec3::up()) * (-std::fabs(zVel) * downforce * d),
+                   engine::ForceMode::Force);
   } else if (airTime > kAirborneGrace) {
     body->addForce(engine::PhysicsWorld::get().gravity() * (body->mass() * kPullWeights),
                    engine::ForceMode::Force);

@@ -192,16 +192,19 @@ float VehicleController::speed() const {
   return engine::dot(body_->velocity(), transform().forward());
 }
 
-float VehicleController::steeringLimit() const { return steering_.limit(speed(), wheelbase_); }
+float VehicleController::steeringLimit() const { return steeringLimit(speed()); }
+float VehicleController::steeringLimit(float atSpeed) const { return steering_.limit(atSpeed, wheelbase_); }
 
 bool VehicleController::holding() const { return vehicle_ && vehicle_->holding(); }
 
 std::array<bool, 4> VehicleController::wheelsGrounded() const {
   std::array<bool, 4> out{};
   if (!vehicle_) return out;
-  for (int i = 0; i < vehicle_->getNumWheels(); ++i)
-    if (vehicle_->m_wheelInfo[i].m_raycastInfo.m_isInContact)
-      out[static_cast<size_t>(corner_[static_cast<size_t>(i)])] = true;
+  const int n = vehicle_->getNumWheels();
+  const btWheelInfo* info = n ? &vehicle_->m_wheelInfo[0] : nullptr;
+  const int* corner = corner_.data();
+  for (int i = 0; i < n; ++i)
+    if (info[i].m_raycastInfo.m_isInContact) out[static_cast<size_t>(corner[i])] = true;
   return out;
 }
 

@@ -67,6 +67,7 @@ class VehicleController : public engine::Behaviour {
   float steerAngle() const { return steering_.angle(); }  // (rad), positive right
   // Largest steering angle at the current speed (rad); the autopilot scales by it.
   float steeringLimit() const;
+  float steeringLimit(float atSpeed) const;       // the same for a speed already read this step
   float wheelbase() const { return wheelbase_; }  // front to rear axle (m)
   bool holding() const;                           // the brakes hold the vehicle still at rest
   const std::vector<WheelState>& wheels() const { return wheelStates_; }
