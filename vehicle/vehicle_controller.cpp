@@ -310,6 +310,11 @@ void VehicleController::syncWheelObjects() {
   engine::Transform& body = transform();
   engine::Quat bodyRotation{};
   bool haveBodyRotation = false;
+  // Wheels share steering angles (0 for the unsteered ones, one angle per
+  // steered axle side): the last two turns about the vertical are kept.
+  float steers[2] = {0, 0};
+  engine::Quat steerTurns[2] = {};  // aboutUp(0), to the bit
+  int nextSteer = 0;
   for (size_t i = 0; i < wheelObjects_.size(); ++i) {
     engine::SceneObject* visual = wheelObjects_[i];
     if (!visual) continue;
@@ -325,7 +330,15 @@ void VehicleController::syncWheelObjects() {
         sameBits(last.rotation, t.localRotation()))
       continue;
     const engine::Vec3 local = w.position + engine::Vec3{0, -s.suspensionLength, 0};
-    const engine::Quat turn = aboutUp(s.steerAngle) * aboutRight(s.spin);
+    int k = 0;
+    while (k < 2 && !sameBits(steers[k], s.steerAngle)) ++k;
+    if (k == 2) {
+      k = nextSteer;
+      nextSteer ^= 1;
+      steers[k] = s.steerAngle;
+      steerTurns[k] = aboutUp(s.steerAngle);
+    }
+    const engine::Quat turn = steerTurns[k] * aboutRight(s.spin);
     if (direct) {
       // A direct child takes the same pose in the body's frame, without the
       // round trip through world space.
