@@ -5,6 +5,7 @@
 #include <algorithm>
 #include <array>
 #include <cmath>
+#include <cstring>
 #include <ostream>
 
 #include "engine/physics/collider.h"
@@ -276,6 +277,26 @@ TEST(VehicleControllerTest, AWheelObjectMovedByOthersIsPutBackOnTheNextFrame) {
     EXPECT_EQ(wheel->transform.localPosition(), position);
     EXPECT_EQ(wheel->transform.localRotation(), rotation);
   }
+}
+
+TEST(VehicleControllerTest, WheelObjectsTakeExactlyTheTurnOfTheirSteerAndSpin) {
+  TruckScene s;  // built square to the world: each wheel object's rest rotation is the identity
+  s.controller->setInput({0.4f, -0.7f, 0, false});
+  for (int frame = 0; frame < 120; ++frame) {
+    s.engine.frame(1.0 / 60);
+    const auto& settings = s.controller->settings.wheels;
+    for (size_t i = 0; i < settings.size(); ++i) {
+      if (settings[i].object.empty()) continue;
+      const WheelState& w = s.controller->wheels()[i];
+      const engine::Quat want =
+          (engine::Quat::axisAngle(engine::Vec3::up(), w.steerAngle) *
+           engine::Quat::axisAngle(engine::Vec3::right(), w.spin) * engine::Quat::identity())
+              .normalized();
+      const engine::Quat got = s.truck->findChild(settings[i].object)->transform.localRotation();
+      ASSERT_EQ(std::memcmp(&got, &want, sizeof got), 0) << "frame " << frame << ", wheel " << i;
+    }
+  }
+  EXPECT_NE(s.controller->steerAngle(), 0);
 }
 
 }  // namespace
