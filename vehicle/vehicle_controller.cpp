@@ -300,14 +300,6 @@ engine::Quat aboutRight(float radians) {
   const float s = std::sin(radians * 0.5f);
   return {s, 0.0f * s, 0.0f * s, std::cos(radians * 0.5f)};
 }
-// steer * spin for a turn about the vertical and one about the axle, to the
-// bit of the general product: with every product below non-zero, the zero
-// terms of the general one add or take away nothing. Otherwise the general one.
-engine::Quat steerThenSpin(engine::Quat steer, engine::Quat spin) {
-  const float x = steer.w * spin.x, y = steer.y * spin.w, z = steer.y * spin.x, w = steer.w * spin.w;
-  if (std::fabs(x) > 0 && std::fabs(y) > 0 && std::fabs(z) > 0 && std::fabs(w) > 0) return {x, y, -z, w};
-  return steer * spin;
-}
 template <class T>
 bool sameBits(const T& a, const T& b) {
   return std::memcmp(&a, &b, sizeof(T)) == 0;
@@ -346,7 +338,7 @@ void VehicleController::syncWheelObjects() {
       steers[k] = s.steerAngle;
       steerTurns[k] = aboutUp(s.steerAngle);
     }
-    const engine::Quat turn = steerThenSpin(steerTurns[k], aboutRight(s.spin));
+    const engine::Quat turn = steerTurns[k] * aboutRight(s.spin);
     if (direct) {
       // A direct child takes the same pose in the body's frame, without the
       // round trip through world space.
