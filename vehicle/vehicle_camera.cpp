@@ -15,7 +15,10 @@ float headingOf(engine::Vec3 dir) { return std::atan2(dir.x, dir.z); }
 
 // Turns `from` towards `to` by `t` along the shorter way round.
 float lerpAngle(float from, float to, float t) {
-  float delta = std::remainder(to - from, 2 * kPi);
+  float delta = to - from;
+  // Within half a turn the remainder is the difference itself (exactly, as
+  // remainder is); only a longer way round needs the library call.
+  if (!(std::fabs(delta) <= kPi)) delta = std::remainder(delta, 2 * kPi);
   return from + delta * t;
 }
 }  // namespace

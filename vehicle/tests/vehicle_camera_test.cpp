@@ -84,6 +84,25 @@ TEST(VehicleCameraTest, SwingsRoundByTheDampingAndFrameTimeOfEachFrame) {
   }
 }
 
+TEST(VehicleCameraTest, SwingsTheShortWayRoundAcrossTheBackwardHeading) {
+  struct Case {
+    float fromDeg, toDeg;  // the target's heading before and after a turn
+  };
+  for (const Case c : {Case{178, -178}, Case{-178, 178}, Case{10, -10}}) {
+    SCOPED_TRACE(::testing::Message() << c.fromDeg << " to " << c.toDeg << " deg");
+    CameraScene s;
+    s.body->setPose(s.position(), engine::Quat::euler(0, c.fromDeg, 0));
+    s.engine.frame(1.0 / 60);  // the first frame snaps behind the target
+    const float before = cameraYaw(s);
+    s.body->setPose(s.position(), engine::Quat::euler(0, c.toDeg, 0));
+    s.engine.frame(1.0 / 60);
+    const float turned = std::remainder(cameraYaw(s) - before, 2 * 3.14159265f);
+    const float wanted = std::remainder((c.toDeg - c.fromDeg) * engine::kDegToRad, 2 * 3.14159265f);
+    EXPECT_GT(turned * wanted, 0);                    // towards it the short way
+    EXPECT_LT(std::fabs(turned), std::fabs(wanted));  // and only part of the way
+  }
+}
+
 struct PullInCase {
   float startDistance;  // m
   int framesToClear;    // frames of 1/60 s until the request is cleared
