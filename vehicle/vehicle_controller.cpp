@@ -326,8 +326,8 @@ void VehicleController::syncWheelObjects() {
     // A direct child whose wheel has not moved since the last frame, and that
     // nothing else has moved, already holds the pose it would be given.
     if (direct && last.valid && sameBits(last.steer, s.steerAngle) && sameBits(last.spin, s.spin) &&
-        sameBits(last.suspension, s.suspensionLength) && sameBits(last.position, t.localPosition()) &&
-        sameBits(last.rotation, t.localRotation()))
+        sameBits(last.suspension, s.suspensionLength) && sameBits(last.mount, w.position) &&
+        sameBits(last.position, t.localPosition()) && sameBits(last.rotation, t.localRotation()))
       continue;
     const engine::Vec3 local = w.position + engine::Vec3{0, -s.suspensionLength, 0};
     int k = 0;
@@ -343,7 +343,8 @@ void VehicleController::syncWheelObjects() {
       // A direct child takes the same pose in the body's frame, without the
       // round trip through world space.
       t.setLocalPositionAndRotation(local, turn * wheelRest_[i]);
-      last = {true, s.steerAngle, s.spin, s.suspensionLength, t.localPosition(), t.localRotation()};
+      last = {true,       s.steerAngle,      s.spin,           s.suspensionLength,
+              w.position, t.localPosition(), t.localRotation()};
       continue;
     }
     last.valid = false;

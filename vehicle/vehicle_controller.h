@@ -113,6 +113,7 @@ class VehicleController : public engine::Behaviour {
   struct WheelPose {
     bool valid = false;
     float steer = 0, spin = 0, suspension = 0;
+    engine::Vec3 mount{};  // the wheel's position in the settings
     engine::Vec3 position{};
     engine::Quat rotation{};
   };

@@ -277,6 +277,12 @@ TEST(VehicleControllerTest, AWheelObjectMovedByOthersIsPutBackOnTheNextFrame) {
     EXPECT_EQ(wheel->transform.localPosition(), position);
     EXPECT_EQ(wheel->transform.localRotation(), rotation);
   }
+
+  // The wheel's mount moved in the settings: the object follows on the next frame too.
+  s.controller->settings.wheels[index].position.x += 0.25f;
+  s.engine.frame(0.001);
+  ASSERT_EQ(s.controller->wheels()[index].suspensionLength, state.suspensionLength);
+  EXPECT_EQ(wheel->transform.localPosition(), (position + engine::Vec3{0.25f, 0, 0}));
 }
 
 TEST(VehicleControllerTest, WheelObjectsTakeExactlyTheTurnOfTheirSteerAndSpin) {
