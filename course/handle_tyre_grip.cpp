@@ -17,9 +17,20 @@ constexpr float kPullWeights = 2;       // the pull in the air, in the vehicle's
 
 }  // namespace
 
+// Components stay on their object until it is destroyed, so a found one is
+// kept; a missing one is looked for again each time, as it may be added later.
+vehicle::VehicleController* HandleTyreGrip::controller() const {
+  if (!controller_) controller_ = object().getComponent<vehicle::VehicleController>();
+  return controller_;
+}
+
+engine::Rigidbody* HandleTyreGrip::body() const {
+  if (!body_) body_ = object().getComponent<engine::Rigidbody>();
+  return body_;
+}
+
 std::optional<std::array<bool, 4>> HandleTyreGrip::groundedWheels() const {
-  if (const auto* controller = object().getComponent<vehicle::VehicleController>())
-    return controller->wheelsGrounded();
+  if (const vehicle::VehicleController* c = controller()) return c->wheelsGrounded();
   return std::nullopt;
 }
 
@@ -37,17 +48,19 @@ void HandleTyreGrip::update() {
 }
 
 void HandleTyreGrip::fixedUpdate() {
-  auto* body = object().getComponent<engine::Rigidbody>();
+  engine::Rigidbody* body = this->body();
   if (!body || !groundedWheels()) return;
   const float d = engine::Time::deltaTime();  // the step length
-  const engine::Transform& own = transform();
-  const engine::Vec3 local = own.inverseTransformDirection(body->velocity());
+  const engine::Quat rotation = transform().rotation();
+  const engine::Vec3 local = rotation.conjugate() * body->velocity();
   xVel = local.x;
   zVel = local.z;
 
   if (tiresOnGround > 0 || airTime < kAirborneGrace) {
-    body->addForce(own.right() * (xVel * (tireGrip * kGripScale) * d), engine::ForceMode::Force);
-    body->addForce(own.up() * (-std::fabs(zVel) * downforce * d), engine::ForceMode::Force);
+    body->addForce((rotation * engine::Vec3::right()) * (xVel * (tireGrip * kGripScale) * d),
+                   engine::ForceMode::Force);
+    body->addForce((rotation * engine::Vec3::up()) * (-std::fabs(zVel) * downforce * d),
+                   engine::ForceMode::Force);
   } else if (airTime > kAirborneGrace) {
     body->addForce(engine::PhysicsWorld::get().gravity() * (body->mass() * kPullWeights),
                    engine::ForceMode::Force);

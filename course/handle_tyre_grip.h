@@ -13,6 +13,13 @@
 
 #include "engine/core/behaviour.h"
 
+namespace engine {
+class Rigidbody;
+}
+namespace vehicle {
+class VehicleController;
+}
+
 namespace course {
 
 class HandleTyreGrip : public engine::Behaviour {
@@ -32,6 +39,12 @@ class HandleTyreGrip : public engine::Behaviour {
   // Grounded flags rear-left, front-left, rear-right, front-right, from the
   // vehicle controller on this object; none without one.
   virtual std::optional<std::array<bool, 4>> groundedWheels() const;
+
+ private:
+  vehicle::VehicleController* controller() const;
+  engine::Rigidbody* body() const;
+  mutable vehicle::VehicleController* controller_ = nullptr;
+  mutable engine::Rigidbody* body_ = nullptr;
 };
 
 }  // namespace course

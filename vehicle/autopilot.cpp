@@ -70,13 +70,13 @@ void Autopilot::advanceWaypoints(engine::Vec3 position) {
   finished_ = true;
 }
 
-float Autopilot::steerTowards(engine::Vec3 worldPoint) const {
+float Autopilot::steerTowards(engine::Vec3 worldPoint, float speed) const {
   const engine::Vec3 local = transform().inverseTransformPoint(worldPoint);
   if (local.z <= 0.5f) return local.x < 0 ? -1.0f : 1.0f;  // behind: full lock towards it
   const float ld2 = local.x * local.x + local.z * local.z;
   const float curvature = 2 * local.x / ld2;  // of the arc through the point, tangent to the heading
   const float angle = std::atan(curvature * controller_->wheelbase());
-  const float limit = controller_->steeringLimit();
+  const float limit = controller_->steeringLimit(speed);
   return limit > 0 ? std::clamp(angle / limit, -1.0f, 1.0f) : 0.0f;
 }
 
@@ -112,7 +112,7 @@ void Autopilot::planPath() {
   }
 }
 
-Autopilot::Command Autopilot::pursue(engine::Vec3 position, float speed) {
+Autopilot::Command Autopilot::pursue(engine::Vec3 position, float height, float speed) {
   planPath();
   const std::vector<engine::Vec3>& path = plan_.path;
   const std::vector<float>& length = plan_.length;
@@ -140,12 +140,16 @@ Autopilot::Command Autopilot::pursue(engine::Vec3 position, float speed) {
   // The path lies in the ground plane; aim at the pursued point at the
   // vehicle's own height, or on a slope far above or below y = 0 the point
   // would seem to lie behind a pitched (or beside a rolled) vehicle.
-  c.steer = steerTowards({goal.x, transform().position().y, goal.z});
+  c.steer = steerTowards({goal.x, height, goal.z}, speed);
 
   // Speed: cruise, but slow enough to brake down for each coming turn and for the goal.
   float target = cruiseSpeed;
   float toPoint = legLength - along;  // path distance to path[i]
+  // Every limit from path[i] on is at least sqrt(2 * deceleration * (toPoint - lookAhead)), as
+  // toPoint only grows: once that reaches the target, the rest of the path cannot lower it.
+  const float nearest = std::max(lookAhead, 0.0f);
   for (size_t i = 1; i < path.size(); ++i) {
+    if (std::sqrt(2 * deceleration * std::max(0.0f, toPoint - nearest)) >= target) break;
     if (i + 1 < path.size()) {
       if (const float cornerSpeed = plan_.cornerSpeed[i]; cornerSpeed > 0)
         target = std::min(target, std::sqrt(cornerSpeed * cornerSpeed +
@@ -168,7 +172,8 @@ Autopilot::Command Autopilot::pursue(engine::Vec3 position, float speed) {
 void Autopilot::fixedUpdate() {
   if (!controller_ || !engaged_) return;
   const float dt = engine::Time::deltaTime();
-  const engine::Vec3 position = flat(transform().position());
+  const engine::Vec3 where = transform().position();
+  const engine::Vec3 position = flat(where);
   const float speed = controller_->speed();
 
   if (!waypoints.empty() && !finished_) advanceWaypoints(position);
@@ -187,7 +192,7 @@ void Autopilot::fixedUpdate() {
   if (waypoints.empty()) {
     c.speed = demoSpeed;
   } else {
-    c = pursue(position, speed);
+    c = pursue(position, where.y, speed);
   }
   VehicleInput in = speedControl(c.speed, speed);
   in.steer = c.steer;

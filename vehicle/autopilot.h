@@ -45,9 +45,9 @@ class Autopilot : public engine::Behaviour {
     float steer = 0;
     float speed = 0;
   };
-  Command pursue(engine::Vec3 position, float speed);
+  Command pursue(engine::Vec3 position, float height, float speed);  // position flat, height its y
   void planPath();
-  float steerTowards(engine::Vec3 worldPoint) const;
+  float steerTowards(engine::Vec3 worldPoint, float speed) const;
   void advanceWaypoints(engine::Vec3 position);
 
   VehicleController* controller_ = nullptr;

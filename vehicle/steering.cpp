@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <cmath>
+#include <cstring>
 
 #include "engine/core/math.h"
 
@@ -14,7 +15,12 @@ float Steering::limit(float speed, float wheelbase) const {
   const float v2 = speed * speed;
   if (v2 < 1e-4f || wheelbase <= 0) return maxAngle;
   // Steady cornering: lateral acceleration = v^2 / R with R = wheelbase / tan(angle).
-  const float byGrip = std::atan(s.lateralAccelerationLimit * wheelbase / v2);
+  const float x = s.lateralAccelerationLimit * wheelbase / v2;
+  if (std::memcmp(&x, &atanOf_, sizeof x) != 0) {
+    atanOf_ = x;
+    atan_ = std::atan(x);
+  }
+  const float byGrip = atan_;
   return std::clamp(byGrip, minAngle, maxAngle);
 }
 

@@ -27,6 +27,9 @@ class Steering {
  private:
   const SteeringSettings* settings_;
   float angle_ = 0;  // (rad)
+  // The last grip limit's atan argument and result: a physics step asks for the
+  // same speed from the controller and the autopilot.
+  mutable float atanOf_ = 0, atan_ = 0;
 };
 
 }  // namespace vehicle

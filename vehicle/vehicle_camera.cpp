@@ -15,7 +15,10 @@ float headingOf(engine::Vec3 dir) { return std::atan2(dir.x, dir.z); }
 
 // Turns `from` towards `to` by `t` along the shorter way round.
 float lerpAngle(float from, float to, float t) {
-  float delta = std::remainder(to - from, 2 * kPi);
+  float delta = to - from;
+  // Within half a turn the remainder is the difference itself (exactly, as
+  // remainder is); only a longer way round needs the library call.
+  if (!(std::fabs(delta) <= kPi)) delta = std::remainder(delta, 2 * kPi);
   return from + delta * t;
 }
 }  // namespace
@@ -47,8 +50,16 @@ void VehicleCamera::lateUpdate() {
     placed_ = everPlaced_ = true;
   } else {
     const float dt = engine::Time::deltaTime();
-    yaw_ = lerpAngle(yaw_, wantedYaw, 1 - std::exp(-rotationDamping * dt));
-    y_ += (wantedY - y_) * (1 - std::exp(-heightDamping * dt));
+    // The frame time and the dampings rarely change: the blend factors are made again only when they do.
+    if (dt != blendDt_ || rotationDamping != blendRotation_ || heightDamping != blendHeight_) {
+      blendDt_ = dt;
+      blendRotation_ = rotationDamping;
+      blendHeight_ = heightDamping;
+      rotationBlend_ = 1 - std::exp(-rotationDamping * dt);
+      heightBlend_ = 1 - std::exp(-heightDamping * dt);
+    }
+    yaw_ = lerpAngle(yaw_, wantedYaw, rotationBlend_);
+    y_ += (wantedY - y_) * heightBlend_;
   }
 
   const engine::Vec3 back{std::sin(yaw_), 0, std::cos(yaw_)};

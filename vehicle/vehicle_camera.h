@@ -35,6 +35,9 @@ class VehicleCamera : public engine::Behaviour {
   bool everPlaced_ = false;
   float yaw_ = 0;  // heading the camera looks along (rad)
   float y_ = 0;    // camera height (m)
+  // 1 - exp(-damping * dt) for the frame time and dampings they were made for.
+  float blendDt_ = -1, blendRotation_ = 0, blendHeight_ = 0;
+  float rotationBlend_ = 0, heightBlend_ = 0;
 };
 
 }  // namespace vehicle

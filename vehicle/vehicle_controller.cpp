@@ -4,6 +4,7 @@
 
 #include <algorithm>
 #include <cmath>
+#include <cstring>
 
 #include "engine/base/log.h"
 #include "engine/core/engine.h"
@@ -117,6 +118,7 @@ void VehicleController::build() {
   corner_.assign(static_cast<size_t>(n), 0);
   wheelObjects_.assign(static_cast<size_t>(n), nullptr);
   wheelRest_.assign(static_cast<size_t>(n), engine::Quat::identity());
+  wheelPoses_.assign(static_cast<size_t>(n), WheelPose{});
   wheelStates_.assign(static_cast<size_t>(n), WheelState{});
   vehicle_->rollingResistance.assign(static_cast<size_t>(n), settings.brakes.rollingResistance);
 
@@ -190,16 +192,19 @@ float VehicleController::speed() const {
   return engine::dot(body_->velocity(), transform().forward());
 }
 
-float VehicleController::steeringLimit() const { return steering_.limit(speed(), wheelbase_); }
+float VehicleController::steeringLimit() const { return steeringLimit(speed()); }
+float VehicleController::steeringLimit(float atSpeed) const { return steering_.limit(atSpeed, wheelbase_); }
 
 bool VehicleController::holding() const { return vehicle_ && vehicle_->holding(); }
 
 std::array<bool, 4> VehicleController::wheelsGrounded() const {
   std::array<bool, 4> out{};
   if (!vehicle_) return out;
-  for (int i = 0; i < vehicle_->getNumWheels(); ++i)
-    if (vehicle_->getWheelInfo(i).m_raycastInfo.m_isInContact)
-      out[static_cast<size_t>(corner_[static_cast<size_t>(i)])] = true;
+  const int n = vehicle_->getNumWheels();
+  const btWheelInfo* info = n ? &vehicle_->m_wheelInfo[0] : nullptr;
+  const int* corner = corner_.data();
+  for (int i = 0; i < n; ++i)
+    if (info[i].m_raycastInfo.m_isInContact) out[static_cast<size_t>(corner[i])] = true;
   return out;
 }
 
@@ -232,7 +237,7 @@ void VehicleController::drive(float dt) {
   bool grounded = false;
   for (int i = 0; i < n; ++i) {
     driven += wheels[static_cast<size_t>(i)].driven ? 1 : 0;
-    grounded = grounded || vehicle_->getWheelInfo(i).m_raycastInfo.m_isInContact;
+    grounded = grounded || vehicle_->m_wheelInfo[i].m_raycastInfo.m_isInContact;
   }
   const float toWheels =
       settings.transmission.efficiency / drivenRadius_ / static_cast<float>(std::max(driven, 1));
@@ -250,14 +255,15 @@ void VehicleController::drive(float dt) {
     float brake = brakes_.wheelTorque(pedals.brake, input_.handbrake, w.handbrake) / w.radius;
     if (w.driven) brake += engineBrakeForce;
     if (hold) brake = std::max(brake, settings.brakes.maxTorque / w.radius);
-    vehicle_->applyEngineForce(w.driven && brake <= 0 ? driveForce : 0.0f, i);
-    vehicle_->setBrake(brake, i);
+    // What applyEngineForce, setBrake and setSteeringValue do, without a call into Bullet each.
+    btWheelInfo& info = vehicle_->m_wheelInfo[i];
+    info.m_engineForce = w.driven && brake <= 0 ? driveForce : 0.0f;
+    info.m_brake = brake;
     if (w.steered) {
       const int c = corner_[static_cast<size_t>(i)];
       const bool front =
           c == static_cast<int>(Corner::FrontLeft) || c == static_cast<int>(Corner::FrontRight);
-      vehicle_->setSteeringValue(front ? steering_.angle() : -steering_.angle(),
-                                 i);  // rear steer turns the other way
+      info.m_steering = front ? steering_.angle() : -steering_.angle();  // rear steer turns the other way
     }
   }
 
@@ -271,7 +277,7 @@ void VehicleController::update() {
   serveCameraRequest();
   if (!vehicle_) return;
   for (int i = 0; i < vehicle_->getNumWheels(); ++i) {
-    const btWheelInfo& info = vehicle_->getWheelInfo(i);
+    const btWheelInfo& info = vehicle_->m_wheelInfo[i];
     WheelState& s = wheelStates_[static_cast<size_t>(i)];
     s.grounded = info.m_raycastInfo.m_isInContact;
     s.suspensionLength = info.m_raycastInfo.m_suspensionLength;
@@ -283,25 +289,65 @@ void VehicleController::update() {
   syncWheelObjects();
 }
 
+namespace {
+// Quat::axisAngle about a unit axis, without normalising the axis: the same
+// bits (x * 0 keeps the sign of zero the normalised axis would give).
+engine::Quat aboutUp(float radians) {
+  const float s = std::sin(radians * 0.5f);
+  return {0.0f * s, s, 0.0f * s, std::cos(radians * 0.5f)};
+}
+engine::Quat aboutRight(float radians) {
+  const float s = std::sin(radians * 0.5f);
+  return {s, 0.0f * s, 0.0f * s, std::cos(radians * 0.5f)};
+}
+template <class T>
+bool sameBits(const T& a, const T& b) {
+  return std::memcmp(&a, &b, sizeof(T)) == 0;
+}
+}  // namespace
+
 void VehicleController::syncWheelObjects() {
   engine::Transform& body = transform();
   engine::Quat bodyRotation{};
   bool haveBodyRotation = false;
+  // Wheels share steering angles (0 for the unsteered ones, one angle per
+  // steered axle side): the last two turns about the vertical are kept.
+  float steers[2] = {0, 0};
+  engine::Quat steerTurns[2] = {};  // aboutUp(0), to the bit
+  int nextSteer = 0;
   for (size_t i = 0; i < wheelObjects_.size(); ++i) {
     engine::SceneObject* visual = wheelObjects_[i];
     if (!visual) continue;
     const WheelSettings& w = settings.wheels[i];
     const WheelState& s = wheelStates_[i];
-    const engine::Vec3 local = w.position + engine::Vec3{0, -s.suspensionLength, 0};
-    const engine::Quat turn = engine::Quat::axisAngle(engine::Vec3::up(), s.steerAngle) *
-                              engine::Quat::axisAngle(engine::Vec3::right(), s.spin);
     engine::Transform& t = visual->transform;
-    if (t.parent() == &body) {
+    WheelPose& last = wheelPoses_[i];
+    const bool direct = t.parent() == &body;
+    // A direct child whose wheel has not moved since the last frame, and that
+    // nothing else has moved, already holds the pose it would be given.
+    if (direct && last.valid && sameBits(last.steer, s.steerAngle) && sameBits(last.spin, s.spin) &&
+        sameBits(last.suspension, s.suspensionLength) && sameBits(last.mount, w.position) &&
+        sameBits(last.position, t.localPosition()) && sameBits(last.rotation, t.localRotation()))
+      continue;
+    const engine::Vec3 local = w.position + engine::Vec3{0, -s.suspensionLength, 0};
+    int k = 0;
+    while (k < 2 && !sameBits(steers[k], s.steerAngle)) ++k;
+    if (k == 2) {
+      k = nextSteer;
+      nextSteer ^= 1;
+      steers[k] = s.steerAngle;
+      steerTurns[k] = aboutUp(s.steerAngle);
+    }
+    const engine::Quat turn = steerTurns[k] * aboutRight(s.spin);
+    if (direct) {
       // A direct child takes the same pose in the body's frame, without the
       // round trip through world space.
       t.setLocalPositionAndRotation(local, turn * wheelRest_[i]);
+      last = {true,       s.steerAngle,      s.spin,           s.suspensionLength,
+              w.position, t.localPosition(), t.localRotation()};
       continue;
     }
+    last.valid = false;
     if (!haveBodyRotation) {
       bodyRotation = body.rotation();
       haveBodyRotation = true;

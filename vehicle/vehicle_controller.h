@@ -67,6 +67,7 @@ class VehicleController : public engine::Behaviour {
   float steerAngle() const { return steering_.angle(); }  // (rad), positive right
   // Largest steering angle at the current speed (rad); the autopilot scales by it.
   float steeringLimit() const;
+  float steeringLimit(float atSpeed) const;       // the same for a speed already read this step
   float wheelbase() const { return wheelbase_; }  // front to rear axle (m)
   bool holding() const;                           // the brakes hold the vehicle still at rest
   const std::vector<WheelState>& wheels() const { return wheelStates_; }
@@ -107,6 +108,16 @@ class VehicleController : public engine::Behaviour {
   std::vector<engine::SceneObject*> wheelObjects_;  // per wheel, or null
   std::vector<engine::Quat> wheelRest_;  // per wheel: its object's rotation relative to the body at build
   std::vector<WheelState> wheelStates_;
+  // Per wheel: what its object was last posed from and the local pose it was
+  // given, so a frame without a physics step (or a parked vehicle) leaves it be.
+  struct WheelPose {
+    bool valid = false;
+    float steer = 0, spin = 0, suspension = 0;
+    engine::Vec3 mount{};  // the wheel's position in the settings
+    engine::Vec3 position{};
+    engine::Quat rotation{};
+  };
+  std::vector<WheelPose> wheelPoses_;
   float wheelbase_ = 0;
   float drivenRadius_ = 0.5f;
 };

@@ -236,5 +236,29 @@ TEST(HandleTyreGripTest, WithoutAVehicleControllerItLeavesTheBodyAlone) {
   EXPECT_EQ(grip.airTime, 0);
 }
 
+TEST(HandleTyreGripTest, ABodyAndControllerAddedLaterAreTakenUp) {
+  engine::Engine e;
+  engine::Time::setTimeScale(1);
+  engine::SceneObject& truck = e.scene().create("Truck");
+  truck.transform.setPosition({0, 200, 0});
+  auto& grip = truck.addComponent<HandleTyreGrip>();
+  e.runFor(0.5, kStep);  // nothing to work on yet
+  EXPECT_EQ(grip.airTime, 0);
+
+  auto& body = truck.addComponent<engine::Rigidbody>();
+  body.setUseGravity(false);  // only the grip's pull moves it
+  truck.addComponent<engine::BoxCollider>().size = {2.4f, 1.6f, 7};
+  e.runFor(0.5, kStep);
+  EXPECT_EQ(body.velocity(), (Vec3{0, 0, 0}));  // a body but no controller: still nothing
+
+  auto& controller = truck.addComponent<vehicle::VehicleController>();
+  controller.playerInput = false;
+  e.runFor(0.4, kStep);
+  ASSERT_GT(grip.airTime, 0.3f);
+  const float before = body.velocity().y;
+  e.runFor(0.2, kStep);
+  EXPECT_NEAR(before - body.velocity().y, 2 * kG * 0.2f, 0.05f * 2 * kG * 0.2f);
+}
+
 }  // namespace
 }  // namespace course

@@ -137,6 +137,22 @@ TEST(SteeringTest, LimitTightensWithSpeedDownToTheFloor) {
   EXPECT_FLOAT_EQ(steering.limit(60, wheelbase), 1 * engine::kDegToRad);
 }
 
+TEST(SteeringTest, LimitFollowsEveryChangeOfSpeedWheelbaseAndGrip) {
+  struct Case {
+    float speed, wheelbase, grip;  // m/s, m, m/s^2
+  };
+  SteeringSettings s;
+  s.minAngle = 0;
+  const Steering steering(s);
+  for (const Case c : {Case{10, 4.4f, 3.5f}, Case{10, 4.4f, 3.5f}, Case{12, 4.4f, 3.5f}, Case{10, 4.4f, 3.5f},
+                       Case{10, 6, 3.5f}, Case{10, 6, 2}, Case{-10, 6, 2}}) {
+    SCOPED_TRACE(::testing::Message() << c.speed << " m/s, " << c.wheelbase << " m, " << c.grip << " m/s^2");
+    s.lateralAccelerationLimit = c.grip;
+    EXPECT_FLOAT_EQ(steering.limit(c.speed, c.wheelbase),
+                    std::atan(c.grip * c.wheelbase / (c.speed * c.speed)));
+  }
+}
+
 TEST(SteeringTest, TurnsAtTheSteeringRate) {
   SteeringSettings s;
   s.rate = 50;  // deg/s

@@ -56,6 +56,53 @@ TEST(VehicleCameraTest, SwitchedOffItLeavesTheCameraAloneAndResumesWhenOn) {
   EXPECT_NEAR(std::hypot(cam.x - s.position().x, cam.z - s.position().z), 24, 1e-3f);
 }
 
+// The heading the camera looks along, from where it sits behind the target.
+float cameraYaw(const CameraScene& s) {
+  const engine::Vec3 back = s.position() - s.cameraPosition();
+  return std::atan2(back.x, back.z);
+}
+
+TEST(VehicleCameraTest, SwingsRoundByTheDampingAndFrameTimeOfEachFrame) {
+  struct Case {
+    float damping;  // 1/s
+    double dt;      // s
+  };
+  CameraScene s;
+  s.drive({0.5f, 1, 0, false}, 3);  // turning: the camera lags behind the heading
+  for (const Case c :
+       {Case{3, 1.0 / 60}, Case{10, 1.0 / 60}, Case{10, 1.0 / 20}, Case{0, 1.0 / 60}, Case{3, 1.0 / 60}}) {
+    SCOPED_TRACE(::testing::Message() << "damping " << c.damping << ", dt " << c.dt);
+    s.camera->rotationDamping = c.damping;
+    const float before = cameraYaw(s);
+    s.engine.frame(c.dt);
+    const engine::Vec3 fwd = s.truck->transform.forward();
+    const float wanted = std::atan2(fwd.x, fwd.z);
+    const float lag = std::remainder(wanted - before, 2 * 3.14159265f);
+    ASSERT_GT(std::fabs(lag), 0.02f);  // enough lag to tell the blends apart
+    const float t = 1 - std::exp(-c.damping * static_cast<float>(c.dt));
+    EXPECT_NEAR(std::remainder(cameraYaw(s) - (before + lag * t), 2 * 3.14159265f), 0, 1e-3f);
+  }
+}
+
+TEST(VehicleCameraTest, SwingsTheShortWayRoundAcrossTheBackwardHeading) {
+  struct Case {
+    float fromDeg, toDeg;  // the target's heading before and after a turn
+  };
+  for (const Case c : {Case{178, -178}, Case{-178, 178}, Case{10, -10}}) {
+    SCOPED_TRACE(::testing::Message() << c.fromDeg << " to " << c.toDeg << " deg");
+    CameraScene s;
+    s.body->setPose(s.position(), engine::Quat::euler(0, c.fromDeg, 0));
+    s.engine.frame(1.0 / 60);  // the first frame snaps behind the target
+    const float before = cameraYaw(s);
+    s.body->setPose(s.position(), engine::Quat::euler(0, c.toDeg, 0));
+    s.engine.frame(1.0 / 60);
+    const float turned = std::remainder(cameraYaw(s) - before, 2 * 3.14159265f);
+    const float wanted = std::remainder((c.toDeg - c.fromDeg) * engine::kDegToRad, 2 * 3.14159265f);
+    EXPECT_GT(turned * wanted, 0);                    // towards it the short way
+    EXPECT_LT(std::fabs(turned), std::fabs(wanted));  // and only part of the way
+  }
+}
+
 struct PullInCase {
   float startDistance;  // m
   int framesToClear;    // frames of 1/60 s until the request is cleared

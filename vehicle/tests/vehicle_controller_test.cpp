@@ -5,6 +5,7 @@
 #include <algorithm>
 #include <array>
 #include <cmath>
+#include <cstring>
 #include <ostream>
 
 #include "engine/physics/collider.h"
@@ -243,6 +244,65 @@ TEST(VehicleControllerTest, SpinsAndSteersTheWheelObjects) {
   const engine::Vec3 axle = relative * engine::Vec3::right();
   EXPECT_LT(axle.z, -0.3f);  // steered right: the axle's outer end swings back
   EXPECT_NEAR(axle.y, 0, 1e-3f);
+}
+
+TEST(VehicleControllerTest, AWheelObjectMovedByOthersIsPutBackOnTheNextFrame) {
+  TruckScene s;
+  engine::SceneObject* wheel = s.truck->findChild("WheelFR");
+  ASSERT_NE(wheel, nullptr);
+  s.drive({0.3f, 1, 0, false}, 1);  // rolling and steered
+  s.drive(kNoInput, 3);             // then parked
+  const engine::Vec3 position = wheel->transform.localPosition();
+  const engine::Quat rotation = wheel->transform.localRotation();
+  size_t index = 0;
+  while (index < s.controller->settings.wheels.size() &&
+         s.controller->settings.wheels[index].object != "WheelFR")
+    ++index;
+  ASSERT_LT(index, s.controller->wheels().size());
+  const WheelState state = s.controller->wheels()[index];
+
+  struct Case {
+    const char* what;
+    engine::Vec3 position;
+    engine::Quat rotation;
+  };
+  for (const Case& c : {Case{"moved", position + engine::Vec3{0, 1, 0}, rotation},
+                        Case{"turned", position, engine::Quat::axisAngle({0, 0, 1}, 0.5f)}}) {
+    SCOPED_TRACE(c.what);
+    wheel->transform.setLocalPositionAndRotation(c.position, c.rotation);
+    s.engine.frame(0.001);  // a frame without a physics step: the wheel itself has not moved
+    ASSERT_EQ(s.controller->wheels()[index].spin, state.spin);
+    ASSERT_EQ(s.controller->wheels()[index].steerAngle, state.steerAngle);
+    ASSERT_EQ(s.controller->wheels()[index].suspensionLength, state.suspensionLength);
+    EXPECT_EQ(wheel->transform.localPosition(), position);
+    EXPECT_EQ(wheel->transform.localRotation(), rotation);
+  }
+
+  // The wheel's mount moved in the settings: the object follows on the next frame too.
+  s.controller->settings.wheels[index].position.x += 0.25f;
+  s.engine.frame(0.001);
+  ASSERT_EQ(s.controller->wheels()[index].suspensionLength, state.suspensionLength);
+  EXPECT_EQ(wheel->transform.localPosition(), (position + engine::Vec3{0.25f, 0, 0}));
+}
+
+TEST(VehicleControllerTest, WheelObjectsTakeExactlyTheTurnOfTheirSteerAndSpin) {
+  TruckScene s;  // built square to the world: each wheel object's rest rotation is the identity
+  s.controller->setInput({0.4f, -0.7f, 0, false});
+  for (int frame = 0; frame < 120; ++frame) {
+    s.engine.frame(1.0 / 60);
+    const auto& settings = s.controller->settings.wheels;
+    for (size_t i = 0; i < settings.size(); ++i) {
+      if (settings[i].object.empty()) continue;
+      const WheelState& w = s.controller->wheels()[i];
+      const engine::Quat want =
+          (engine::Quat::axisAngle(engine::Vec3::up(), w.steerAngle) *
+           engine::Quat::axisAngle(engine::Vec3::right(), w.spin) * engine::Quat::identity())
+              .normalized();
+      const engine::Quat got = s.truck->findChild(settings[i].object)->transform.localRotation();
+      ASSERT_EQ(std::memcmp(&got, &want, sizeof got), 0) << "frame " << frame << ", wheel " << i;
+    }
+  }
+  EXPECT_NE(s.controller->steerAngle(), 0);
 }
 
 }  // namespace
