@@ -819,7 +819,10 @@ struct PhysicsWorld::Impl {
       }
     } else {
       cs.object->setWorldTransform(staticPose(*cs.collider));
-      updateAabb(cs.object.get());
+      // A trigger is always active, and the step refreshes an active object's
+      // bounds before it looks for overlaps; rays pass triggers by. Only a
+      // sleeping static piece needs its bounds moved here.
+      if (!cs.object->isActive()) updateAabb(cs.object.get());
     }
     return true;
   }

@@ -44,8 +44,10 @@ enum class Shape { Box, Sphere, Capsule };
 
 Collider& addShape(SceneObject& o, Shape shape) {
   switch (shape) {
-    case Shape::Box: return o.addComponent<BoxCollider>();
-    case Shape::Sphere: return o.addComponent<SphereCollider>();
+    case Shape::Box:
+      return o.addComponent<BoxCollider>();
+    case Shape::Sphere:
+      return o.addComponent<SphereCollider>();
     case Shape::Capsule: {
       auto& c = o.addComponent<CapsuleCollider>();
       c.direction = 0;
@@ -186,7 +188,9 @@ TEST(TriggerTest, BodyMadeKinematicOnEntryStaysInsideWithoutAnExit) {
   Engine e;
   SceneObject& volume = makeVolume(e, {2, 2, 2}, true);
   SceneObject& glider = makeGlider(e, Shape::Box, false);
-  volume.getComponent<TriggerLog>()->whenEntered = [](Collider& other) { other.attachedRigidbody()->setKinematic(true); };
+  volume.getComponent<TriggerLog>()->whenEntered = [](Collider& other) {
+    other.attachedRigidbody()->setKinematic(true);
+  };
   e.runFor(1, 0.02);
   const Vec3 stoppedAt = glider.transform.position();
   EXPECT_GT(stoppedAt.x, -2.0f);
@@ -199,11 +203,34 @@ TEST(TriggerTest, BodyMadeKinematicOnEntryStaysInsideWithoutAnExit) {
   EXPECT_EQ(glider.getComponent<TriggerLog>()->events.size(), 1u);
 }
 
+// A volume with no body that is moved (as an animation moves spikes) is heard
+// where it now stands, by a body that rests, and left when it moves away.
+TEST(TriggerTest, MovedVolumeIsHeardWhereItNowStands) {
+  Engine e;
+  SceneObject& volume = makeVolume(e, {1, 1, 1}, true);
+  volume.transform.setPosition({0, 10, 0});
+  SceneObject& block = e.scene().create("Block");
+  block.addComponent<BoxCollider>();
+  block.addComponent<Rigidbody>().setUseGravity(false);
+  e.runFor(0.5, 0.02);
+  Collider* blockBox = block.getComponent<Collider>();
+  auto* log = volume.getComponent<TriggerLog>();
+  ASSERT_TRUE(log->events.empty());
+  for (float y = 10; y > 0; y -= 1) {  // down onto the block, a step at a time
+    volume.transform.setPosition({0, y - 1, 0});
+    e.frame(0.02);
+  }
+  EXPECT_EQ(log->count(true, blockBox), 1);
+  volume.transform.setPosition({0, 10, 0});
+  e.runFor(0.1, 0.02);
+  EXPECT_EQ(log->count(false, blockBox), 1);
+}
+
 TEST(TriggerTest, VanishingPartyEndsTheOverlapForTheOtherSideOnly) {
   struct Case {
     const char* name;
-    bool destroy;        // else switched off
-    bool volumeVanishes; // else the glider
+    bool destroy;         // else switched off
+    bool volumeVanishes;  // else the glider
   };
   const Case cases[] = {
       {"volume destroys itself on entry", true, true},
@@ -219,8 +246,10 @@ TEST(TriggerTest, VanishingPartyEndsTheOverlapForTheOtherSideOnly) {
     SceneObject& gone = c.volumeVanishes ? volume : glider;
     SceneObject& stays = c.volumeVanishes ? glider : volume;
     volume.getComponent<TriggerLog>()->whenEntered = [&](Collider&) {
-      if (c.destroy) e.scene().destroy(gone);
-      else gone.setActive(false);
+      if (c.destroy)
+        e.scene().destroy(gone);
+      else
+        gone.setActive(false);
     };
     TriggerLog* staysLog = stays.getComponent<TriggerLog>();
     Collider* goneCollider = gone.getComponent<Collider>();
@@ -231,7 +260,8 @@ TEST(TriggerTest, VanishingPartyEndsTheOverlapForTheOtherSideOnly) {
     EXPECT_EQ(staysLog->events[0].frame, staysLog->events[1].frame) << "the exit comes at once";
     if (!c.destroy) {
       TriggerLog* goneLog = gone.getComponent<TriggerLog>();
-      EXPECT_EQ(goneLog->count(false, stays.getComponent<Collider>()), 0) << "a switched-off object hears nothing";
+      EXPECT_EQ(goneLog->count(false, stays.getComponent<Collider>()), 0)
+          << "a switched-off object hears nothing";
     }
   }
 }
