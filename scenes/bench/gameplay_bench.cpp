@@ -101,7 +101,11 @@ long long gSteps = 0;
 struct StepInput {
   btVector3 position;  // of the chassis' centre of mass, as the step starts
   btVector3 linear, angular, force, torque;
-  std::vector<std::array<btScalar, 3>> wheels;  // drive force, brake, steering
+  // Drive force, brake and steering per wheel, held in place: recording
+  // allocates nothing inside the timed run.
+  static constexpr int kMaxWheels = 16;
+  std::array<std::array<btScalar, 3>, kMaxWheels> wheels{};
+  int wheelCount = 0;
   bool hold = false;
   bool kinematic = false;  // the game froze the body (when parked)
   int activation = 0;      // Bullet's activation state
@@ -141,11 +145,12 @@ void recordStep(btDynamicsWorld* world, btScalar) {
   in.hold = d.vehicle->holding();
   in.kinematic = d.chassis->isKinematicObject();
   in.activation = d.chassis->getActivationState();
-  for (int i = 0; i < d.vehicle->getNumWheels(); ++i) {
+  in.wheelCount = std::min(d.vehicle->getNumWheels(), StepInput::kMaxWheels);
+  for (int i = 0; i < in.wheelCount; ++i) {
     const btWheelInfo& w = d.vehicle->getWheelInfo(i);
-    in.wheels.push_back({w.m_engineForce, w.m_brake, w.m_steering});
+    in.wheels[static_cast<size_t>(i)] = {w.m_engineForce, w.m_brake, w.m_steering};
   }
-  d.steps->push_back(std::move(in));
+  d.steps->push_back(in);
 }
 
 void replayStep(btDynamicsWorld* world, btScalar) {
@@ -159,7 +164,7 @@ void replayStep(btDynamicsWorld* world, btScalar) {
   r.clearForces();
   r.applyCentralForce(in.force);
   r.applyTorque(in.torque);
-  for (int i = 0; i < d.vehicle->getNumWheels() && i < static_cast<int>(in.wheels.size()); ++i) {
+  for (int i = 0; i < d.vehicle->getNumWheels() && i < in.wheelCount; ++i) {
     d.vehicle->applyEngineForce(in.wheels[static_cast<size_t>(i)][0], i);
     d.vehicle->setBrake(in.wheels[static_cast<size_t>(i)][1], i);
     d.vehicle->setSteeringValue(in.wheels[static_cast<size_t>(i)][2], i);
@@ -184,6 +189,7 @@ void BM_Level14AutopilotRun(benchmark::State& state) {
     const bool record = gRecorded.empty() && recording.chassis;
     std::vector<StepInput> steps;
     if (record) {
+      steps.reserve(static_cast<size_t>(kLimitSeconds / 0.02) + 16);  // a whole run, made before timing
       recording.steps = &steps;
       world->setInternalTickCallback(recordStep, &recording, true);
     }
