@@ -82,14 +82,17 @@ float Autopilot::steerTowards(engine::Vec3 worldPoint, float speed) const {
 
 void Autopilot::planPath() {
   Plan& p = plan_;
-  // The same bits give the same plan: compared as bytes, which is cheaper.
+  // The plan depends on the waypoints from the next one on, and the same bits
+  // give the same plan: only those are compared, as bytes, which is cheaper.
   static_assert(sizeof(engine::Vec3) == 3 * sizeof(float));
+  const size_t first = static_cast<size_t>(next_);
+  const size_t remaining = waypoints.size() - first;
   if (p.next == next_ && p.start == segmentStart_ && p.lookAhead == lookAhead &&
-      p.cornerAcceleration == cornerAcceleration && p.waypoints.size() == waypoints.size() &&
-      (waypoints.empty() ||
-       std::memcmp(p.waypoints.data(), waypoints.data(), waypoints.size() * sizeof(engine::Vec3)) == 0))
+      p.cornerAcceleration == cornerAcceleration && p.waypoints.size() == remaining &&
+      (remaining == 0 ||
+       std::memcmp(p.waypoints.data(), waypoints.data() + first, remaining * sizeof(engine::Vec3)) == 0))
     return;
-  p.waypoints = waypoints;
+  p.waypoints.assign(waypoints.begin() + next_, waypoints.end());
   p.next = next_;
   p.start = segmentStart_;
   p.lookAhead = lookAhead;
