@@ -7,6 +7,7 @@
 #include "engine/base/log.h"
 #include "engine/core/object.h"
 #include "engine/core/time.h"
+#include "engine/core/transform.h"
 #include "vehicle/vehicle_controller.h"
 
 namespace vehicle {
@@ -71,7 +72,12 @@ void Autopilot::advanceWaypoints(engine::Vec3 position) {
 }
 
 float Autopilot::steerTowards(engine::Vec3 worldPoint, float speed) const {
-  const engine::Vec3 local = transform().inverseTransformPoint(worldPoint);
+  const engine::Transform& t = transform();
+  // At the top of the hierarchy and unscaled, the inverse is the bare
+  // rotation and offset (dividing by a scale of 1 changes nothing).
+  const engine::Vec3 local = !t.parent() && t.localScale() == engine::Vec3{1, 1, 1}
+                                 ? t.localRotation().conjugate() * (worldPoint - t.localPosition())
+                                 : t.inverseTransformPoint(worldPoint);
   if (local.z <= 0.5f) return local.x < 0 ? -1.0f : 1.0f;  // behind: full lock towards it
   const float ld2 = local.x * local.x + local.z * local.z;
   const float curvature = 2 * local.x / ld2;  // of the arc through the point, tangent to the heading
