@@ -30,13 +30,13 @@ engine::Vec3 rotatedUp(engine::Quat q) {
 
 // Components stay on their object until it is destroyed, so a found one is
 // kept; a missing one is looked for again each time, as it may be added later.
-vehicle::VehicleController* HandleTyreGrip::controller() const {
-  if (!controller_) controller_ = object().getComponent<vehicle::VehicleController>();
+vehicle::VehicleController* HandleTyreGrip::findController() const {
+  controller_ = object().getComponent<vehicle::VehicleController>();
   return controller_;
 }
 
-engine::Rigidbody* HandleTyreGrip::body() const {
-  if (!body_) body_ = object().getComponent<engine::Rigidbody>();
+engine::Rigidbody* HandleTyreGrip::findBody() const {
+  body_ = object().getComponent<engine::Rigidbody>();
   return body_;
 }
 
