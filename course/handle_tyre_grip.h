@@ -41,8 +41,10 @@ class HandleTyreGrip : public engine::Behaviour {
   virtual std::optional<std::array<bool, 4>> groundedWheels() const;
 
  private:
-  vehicle::VehicleController* controller() const;
-  engine::Rigidbody* body() const;
+  vehicle::VehicleController* controller() const { return controller_ ? controller_ : findController(); }
+  engine::Rigidbody* body() const { return body_ ? body_ : findBody(); }
+  vehicle::VehicleController* findController() const;
+  engine::Rigidbody* findBody() const;
   mutable vehicle::VehicleController* controller_ = nullptr;
   mutable engine::Rigidbody* body_ = nullptr;
 };

@@ -7,6 +7,7 @@
 #include "engine/base/log.h"
 #include "engine/core/object.h"
 #include "engine/core/time.h"
+#include "engine/core/transform.h"
 #include "vehicle/vehicle_controller.h"
 
 namespace vehicle {
@@ -71,7 +72,12 @@ void Autopilot::advanceWaypoints(engine::Vec3 position) {
 }
 
 float Autopilot::steerTowards(engine::Vec3 worldPoint, float speed) const {
-  const engine::Vec3 local = transform().inverseTransformPoint(worldPoint);
+  const engine::Transform& t = transform();
+  // At the top of the hierarchy and unscaled, the inverse is the bare
+  // rotation and offset (dividing by a scale of 1 changes nothing).
+  const engine::Vec3 local = !t.parent() && t.localScale() == engine::Vec3{1, 1, 1}
+                                 ? t.localRotation().conjugate() * (worldPoint - t.localPosition())
+                                 : t.inverseTransformPoint(worldPoint);
   if (local.z <= 0.5f) return local.x < 0 ? -1.0f : 1.0f;  // behind: full lock towards it
   const float ld2 = local.x * local.x + local.z * local.z;
   const float curvature = 2 * local.x / ld2;  // of the arc through the point, tangent to the heading
@@ -82,14 +88,17 @@ float Autopilot::steerTowards(engine::Vec3 worldPoint, float speed) const {
 
 void Autopilot::planPath() {
   Plan& p = plan_;
-  // The same bits give the same plan: compared as bytes, which is cheaper.
+  // The plan depends on the waypoints from the next one on, and the same bits
+  // give the same plan: only those are compared, as bytes, which is cheaper.
   static_assert(sizeof(engine::Vec3) == 3 * sizeof(float));
+  const size_t first = static_cast<size_t>(next_);
+  const size_t remaining = waypoints.size() - first;
   if (p.next == next_ && p.start == segmentStart_ && p.lookAhead == lookAhead &&
-      p.cornerAcceleration == cornerAcceleration && p.waypoints.size() == waypoints.size() &&
-      (waypoints.empty() ||
-       std::memcmp(p.waypoints.data(), waypoints.data(), waypoints.size() * sizeof(engine::Vec3)) == 0))
+      p.cornerAcceleration == cornerAcceleration && p.waypoints.size() == remaining &&
+      (remaining == 0 ||
+       std::memcmp(p.waypoints.data(), waypoints.data() + first, remaining * sizeof(engine::Vec3)) == 0))
     return;
-  p.waypoints = waypoints;
+  p.waypoints.assign(waypoints.begin() + next_, waypoints.end());
   p.next = next_;
   p.start = segmentStart_;
   p.lookAhead = lookAhead;

@@ -62,7 +62,7 @@ class Autopilot : public engine::Behaviour {
   // The remaining path and what depends only on it, made again when a
   // waypoint is reached or the waypoints or turn settings change.
   struct Plan {
-    std::vector<engine::Vec3> waypoints;  // as planned for
+    std::vector<engine::Vec3> waypoints;  // from the next one on, as planned for
     int next = -1;
     engine::Vec3 start{};
     float lookAhead = 0;

@@ -65,8 +65,20 @@ void VehicleCamera::lateUpdate() {
   const engine::Vec3 back{std::sin(yaw_), 0, std::cos(yaw_)};
   engine::Vec3 pos = targetPos - back * distance;
   pos.y = y_;
-  transform().setPosition(pos);
-  transform().lookAt(targetPos + engine::Vec3::up() * lookHeight);
+  engine::Transform& t = transform();
+  const engine::Vec3 aim = targetPos + engine::Vec3::up() * lookHeight;
+  if (t.parent()) {
+    t.setPosition(pos);
+    t.lookAt(aim);
+    return;
+  }
+  // A camera at the top of the hierarchy stands exactly at `pos`: the same
+  // pose as setPosition then lookAt, set as one change.
+  const engine::Vec3 dir = aim - pos;
+  if (dir.lengthSquared() > 1e-12f)
+    t.setLocalPositionAndRotation(pos, engine::Quat::lookRotation(dir, engine::Vec3::up()));
+  else
+    t.setLocalPosition(pos);
 }
 
 }  // namespace vehicle

@@ -25,6 +25,13 @@ constexpr float kPullInRate = 7;       // camera pull-in (m per second of frame 
 constexpr float kPullInDistance = 17;  // the pull-in request ends at or below this distance (m)
 
 btVector3 toBt(engine::Vec3 v) { return {v.x, v.y, v.z}; }
+
+// rotation * Vec3::forward(), the products with the axis' zeros left out (the
+// same values; a zero part may differ in sign).
+engine::Vec3 rotatedForward(engine::Quat q) {
+  const float tx = 2 * q.y, ty = -2 * q.x;  // 2 (q × forward)
+  return {tx * q.w - q.z * ty, ty * q.w + q.z * tx, 1 + (q.x * ty - q.y * tx)};
+}
 }  // namespace
 
 VehicleController::VehicleController()
@@ -189,7 +196,7 @@ void VehicleController::teardown() {
 
 float VehicleController::speed() const {
   if (!body_) return 0;
-  return engine::dot(body_->velocity(), transform().forward());
+  return engine::dot(body_->velocity(), rotatedForward(transform().rotation()));
 }
 
 float VehicleController::steeringLimit() const { return steeringLimit(speed()); }
@@ -290,61 +297,62 @@ void VehicleController::update() {
 }
 
 namespace {
-// Quat::axisAngle about a unit axis, without normalising the axis: the same
-// bits (x * 0 keeps the sign of zero the normalised axis would give).
-engine::Quat aboutUp(float radians) {
-  const float s = std::sin(radians * 0.5f);
-  return {0.0f * s, s, 0.0f * s, std::cos(radians * 0.5f)};
-}
-engine::Quat aboutRight(float radians) {
-  const float s = std::sin(radians * 0.5f);
-  return {s, 0.0f * s, 0.0f * s, std::cos(radians * 0.5f)};
-}
 template <class T>
 bool sameBits(const T& a, const T& b) {
   return std::memcmp(&a, &b, sizeof(T)) == 0;
 }
 }  // namespace
 
+// A wheel object turns by its steer about the body's up axis after its spin
+// about the body's right axis: aboutUp(steer) * aboutRight(spin), whose
+// product has these four non-zero terms only.
 void VehicleController::syncWheelObjects() {
   engine::Transform& body = transform();
   engine::Quat bodyRotation{};
   bool haveBodyRotation = false;
   // Wheels share steering angles (0 for the unsteered ones, one angle per
-  // steered axle side): the last two turns about the vertical are kept.
+  // steered axle side): the last two half-angle sines and cosines are kept.
   float steers[2] = {0, 0};
-  engine::Quat steerTurns[2] = {};  // aboutUp(0), to the bit
+  float steerSin[2] = {0, 0}, steerCos[2] = {1, 1};
   int nextSteer = 0;
-  for (size_t i = 0; i < wheelObjects_.size(); ++i) {
+  const size_t n = wheelObjects_.size();
+  for (size_t i = 0; i < n; ++i) {
     engine::SceneObject* visual = wheelObjects_[i];
     if (!visual) continue;
-    const WheelSettings& w = settings.wheels[i];
+    const engine::Vec3& mount = settings.wheels[i].position;
     const WheelState& s = wheelStates_[i];
     engine::Transform& t = visual->transform;
     WheelPose& last = wheelPoses_[i];
     const bool direct = t.parent() == &body;
     // A direct child whose wheel has not moved since the last frame, and that
-    // nothing else has moved, already holds the pose it would be given.
-    if (direct && last.valid && sameBits(last.steer, s.steerAngle) && sameBits(last.spin, s.spin) &&
-        sameBits(last.suspension, s.suspensionLength) && sameBits(last.mount, w.position) &&
-        sameBits(last.position, t.localPosition()) && sameBits(last.rotation, t.localRotation()))
+    // nothing else has changed since it was posed, already holds its pose.
+    if (direct && last.valid && last.version == t.localVersion() && sameBits(last.steer, s.steerAngle) &&
+        sameBits(last.spin, s.spin) && sameBits(last.suspension, s.suspensionLength) &&
+        sameBits(last.mount, mount))
       continue;
-    const engine::Vec3 local = w.position + engine::Vec3{0, -s.suspensionLength, 0};
+    const engine::Vec3 local{mount.x, mount.y - s.suspensionLength, mount.z};
     int k = 0;
     while (k < 2 && !sameBits(steers[k], s.steerAngle)) ++k;
     if (k == 2) {
       k = nextSteer;
       nextSteer ^= 1;
       steers[k] = s.steerAngle;
-      steerTurns[k] = aboutUp(s.steerAngle);
+      steerSin[k] = std::sin(s.steerAngle * 0.5f);
+      steerCos[k] = std::cos(s.steerAngle * 0.5f);
     }
-    const engine::Quat turn = steerTurns[k] * aboutRight(s.spin);
+    const float spinSin = std::sin(s.spin * 0.5f), spinCos = std::cos(s.spin * 0.5f);
+    const engine::Quat turn{steerCos[k] * spinSin, steerSin[k] * spinCos, -(steerSin[k] * spinSin),
+                            steerCos[k] * spinCos};
     if (direct) {
       // A direct child takes the same pose in the body's frame, without the
       // round trip through world space.
       t.setLocalPositionAndRotation(local, turn * wheelRest_[i]);
-      last = {true,       s.steerAngle,      s.spin,           s.suspensionLength,
-              w.position, t.localPosition(), t.localRotation()};
+      last.valid = true;
+      last.version = t.localVersion();
+      last.steer = s.steerAngle;
+      last.spin = s.spin;
+      last.suspension = s.suspensionLength;
+      last.mount = mount;
       continue;
     }
     last.valid = false;

@@ -8,6 +8,7 @@
 #pragma once
 
 #include <array>
+#include <cstdint>
 #include <memory>
 #include <string>
 #include <vector>
@@ -108,14 +109,14 @@ class VehicleController : public engine::Behaviour {
   std::vector<engine::SceneObject*> wheelObjects_;  // per wheel, or null
   std::vector<engine::Quat> wheelRest_;  // per wheel: its object's rotation relative to the body at build
   std::vector<WheelState> wheelStates_;
-  // Per wheel: what its object was last posed from and the local pose it was
-  // given, so a frame without a physics step (or a parked vehicle) leaves it be.
+  // Per wheel: what its object was last posed from and its transform's
+  // version right after, so a frame without a physics step (or a parked
+  // vehicle) leaves it be unless something else has changed it since.
   struct WheelPose {
     bool valid = false;
+    uint64_t version = 0;
     float steer = 0, spin = 0, suspension = 0;
     engine::Vec3 mount{};  // the wheel's position in the settings
-    engine::Vec3 position{};
-    engine::Quat rotation{};
   };
   std::vector<WheelPose> wheelPoses_;
   float wheelbase_ = 0;

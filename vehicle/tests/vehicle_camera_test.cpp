@@ -39,6 +39,32 @@ TEST(VehicleCameraTest, SitsBehindAndAboveTheTargetLookingAtIt) {
   EXPECT_GT(dot(s.cameraObject->transform.forward(), aim), 0.999f);
 }
 
+// At the top of the hierarchy or under a turned, shifted rig, the camera
+// ends where it aims from, looking exactly at the aim point.
+TEST(VehicleCameraTest, LooksAtTheTargetWithOrWithoutAParent) {
+  for (const bool parented : {false, true}) {
+    SCOPED_TRACE(parented ? "under a rig" : "at the top");
+    CameraScene s;
+    if (parented) {
+      engine::SceneObject& rig = s.engine.scene().create("Rig");
+      rig.transform.setPositionAndRotation({3, 2, -5}, engine::Quat::axisAngle({0, 1, 0}, 0.7f));
+      s.cameraObject->transform.setParent(&rig.transform, false);
+    }
+    s.drive({0.6f, 0.4f, 0, false}, 1.5);
+    const engine::Transform& t = s.cameraObject->transform;
+    const engine::Vec3 target = s.position();
+    const engine::Vec3 cam = t.position();
+    EXPECT_NEAR(std::hypot(cam.x - target.x, cam.z - target.z), 24, 1e-3f);
+    const engine::Vec3 toAim = target + engine::Vec3{0, s.camera->lookHeight, 0} - cam;
+    if (!parented) {
+      EXPECT_EQ(t.rotation(), engine::Quat::lookRotation(toAim).normalized());
+    }
+    EXPECT_GT(dot(t.forward(), toAim.normalized()), 0.99999f);
+    EXPECT_NEAR(dot(t.up(), engine::Vec3::up()), std::sqrt(1 - toAim.normalized().y * toAim.normalized().y),
+                1e-5f);
+  }
+}
+
 TEST(VehicleCameraTest, SwitchedOffItLeavesTheCameraAloneAndResumesWhenOn) {
   CameraScene s;
   s.engine.runFor(1);

@@ -5,7 +5,6 @@
 #include <algorithm>
 #include <array>
 #include <cmath>
-#include <cstring>
 #include <ostream>
 
 #include "engine/physics/collider.h"
@@ -299,7 +298,10 @@ TEST(VehicleControllerTest, WheelObjectsTakeExactlyTheTurnOfTheirSteerAndSpin) {
            engine::Quat::axisAngle(engine::Vec3::right(), w.spin) * engine::Quat::identity())
               .normalized();
       const engine::Quat got = s.truck->findChild(settings[i].object)->transform.localRotation();
-      ASSERT_EQ(std::memcmp(&got, &want, sizeof got), 0) << "frame " << frame << ", wheel " << i;
+      // Equal values; a zero part may differ in sign from the general product's.
+      ASSERT_TRUE(got == want) << "frame " << frame << ", wheel " << i << ": got " << got.x << " " << got.y
+                               << " " << got.z << " " << got.w << ", want " << want.x << " " << want.y << " "
+                               << want.z << " " << want.w;
     }
   }
   EXPECT_NE(s.controller->steerAngle(), 0);
