@@ -36,12 +36,8 @@ unsigned long long RoutineScheduler::start(Behaviour* owner, Routine routine) {
   const unsigned long long id = e.id;
   // `e` and its index stay valid: entries are heap-allocated and only removed
   // in resume(), outside any routine.
-  if (!drive(e)) {
-    due_[index] = std::numeric_limits<double>::infinity();
-    return 0;
-  }
+  if (!drive(e)) return 0;
   due_[index] = dueOf(e);
-  earliestDue_ = std::min(earliestDue_, due_[index]);
   return id;
 }
 
@@ -163,26 +159,13 @@ inline bool RoutineScheduler::ready(const WaitState& w, double scaledNow, double
 
 void RoutineScheduler::resume(double scaledNow, double realNow, long long frame) {
   // Routines and calls added while resuming wait for the next frame.
-  if (scaledNow >= earliestDue_) {
-    const size_t count = routines_.size();
-    double earliest = std::numeric_limits<double>::infinity();
-    for (size_t i = 0; i < count; ++i) {
-      if (scaledNow < due_[i]) {  // its scaled deadline is still ahead
-        earliest = std::min(earliest, due_[i]);
-        continue;
-      }
-      Entry& e = *routines_[i];
-      if (e.dead || !e.top) {
-        due_[i] = std::numeric_limits<double>::infinity();
-        continue;
-      }
-      if (ready(e.top.promise().wait, scaledNow, realNow, frame))
-        due_[i] = drive(e) ? dueOf(e) : std::numeric_limits<double>::infinity();
-      earliest = std::min(earliest, due_[i]);
-    }
-    // Routines started meanwhile (from a routine) come after `count`.
-    for (size_t i = count; i < due_.size(); ++i) earliest = std::min(earliest, due_[i]);
-    earliestDue_ = earliest;
+  const size_t count = routines_.size();
+  for (size_t i = 0; i < count; ++i) {
+    if (scaledNow < due_[i]) continue;  // its scaled deadline is still ahead
+    Entry& e = *routines_[i];
+    if (e.dead || !e.top) continue;
+    if (ready(e.top.promise().wait, scaledNow, realNow, frame))
+      due_[i] = drive(e) ? dueOf(e) : std::numeric_limits<double>::infinity();
   }
   const size_t invokeCount = invokes_.size();
   for (size_t i = 0; i < invokeCount; ++i) {

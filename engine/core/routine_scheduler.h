@@ -2,7 +2,6 @@
 #pragma once
 
 #include <functional>
-#include <limits>
 #include <memory>
 #include <string>
 #include <vector>
@@ -58,9 +57,6 @@ class RoutineScheduler {
   // Parallel to routines_, in one block: a frame walks these instead of every
   // entry's wait, and looks closer only where the time has come.
   std::vector<double> due_;
-  // At or below every entry's due_: while the scaled time is short of it, no
-  // routine can be ready and the frame skips the walk.
-  double earliestDue_ = std::numeric_limits<double>::infinity();
   size_t endedSinceSweep_ = 0;  // entries ended since the last sweep (at least)
   bool invokesEnded_ = false;
   std::vector<std::unique_ptr<Invoke>> invokes_;

@@ -235,22 +235,4 @@ TEST(Routine, LaterShorterWaitsResumeOnTheirOwnFrame) {
   EXPECT_EQ(e.routines().size(), 0u);
 }
 
-// Only scaled waits, so no routine is looked at before the earliest deadline:
-// one started by a resumed routine, and one started between frames, still
-// resume on their own frames ahead of the long wait.
-TEST(Routine, RoutinesStartedBetweenDeadlinesAreNotSkipped) {
-  Engine e;
-  auto& c = e.scene().create("C").addComponent<Chain>();
-  e.frame(0.1);                                       // frame 1, t = 0.1
-  c.startRoutine(c.wait('L', 9.95));                  // due at 10.05: frame 101
-  c.startRoutine(c.thenStart('A', 0.05, 'B', 0.25));  // A in frame 2 starts B, due at 0.45: frame 5
-  for (int i = 0; i < 4; ++i) e.frame(0.1);           // frames 2..5
-  c.startRoutine(c.wait('S', 0.15));                  // due at 0.65: frame 7
-  e.runFor(1, 0.1);                                   // frames 6..15
-  const std::vector<std::pair<char, long long>> expected{{'A', 2}, {'B', 5}, {'S', 7}};
-  EXPECT_EQ(c.resumed, expected);
-  e.runFor(10, 0.1);
-  EXPECT_EQ(c.resumed.back(), (std::pair<char, long long>{'L', 101}));
-}
-
 }  // namespace
