@@ -782,7 +782,8 @@ struct PhysicsWorld::Impl {
       for (Transform* c : t->children())
         if (c->watchedBelow()) walk.push_back(c);
     }
-    sortShort(movedColliders, [](const ColliderState* x, const ColliderState* y) { return x->serial < y->serial; });
+    sortShort(movedColliders,
+              [](const ColliderState* x, const ColliderState* y) { return x->serial < y->serial; });
   }
 
   // Adds the colliders on `t` to this sync's moved ones.
