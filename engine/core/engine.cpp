@@ -7,9 +7,6 @@
 #include "engine/core/routine_scheduler.h"
 
 namespace engine {
-namespace {
-Engine* gCurrent = nullptr;
-}
 namespace detail {
 const TimeState* activeTime = nullptr;
 }
@@ -21,7 +18,7 @@ Engine::Engine(EngineOptions options)
   persistent_->live_ = true;
   scene_ = std::make_unique<Scene>(*this, "", -1);
   scene_->live_ = true;
-  gCurrent = this;
+  current_ = this;
   detail::activeTime = &time_;
 }
 
@@ -30,14 +27,11 @@ Engine::~Engine() {
   persistent_.reset();
   systems_.clear();
   routines_.reset();
-  if (gCurrent == this) {
-    gCurrent = nullptr;
+  if (current_ == this) {
+    current_ = nullptr;
     detail::activeTime = nullptr;
   }
 }
-
-Engine& Engine::current() { return *gCurrent; }
-Engine* Engine::currentOrNull() { return gCurrent; }
 
 void Engine::registerScene(std::string name, SceneBuilder build) {
   builders_.emplace_back(std::move(name), std::move(build));
@@ -232,7 +226,7 @@ void Engine::dispatch(const std::vector<Behaviour*>& list, CallableSlots& cache,
 }
 
 void Engine::frame(double realSeconds) {
-  gCurrent = this;
+  current_ = this;
   detail::activeTime = &time_;
   TimeState& t = time_;
   t.frameCount += 1;

@@ -47,8 +47,8 @@ class Engine {
   Engine& operator=(const Engine&) = delete;
 
   // The engine the game classes talk to through the static facades (Time, Input...).
-  static Engine& current();
-  static Engine* currentOrNull();
+  static Engine& current() { return *current_; }
+  static Engine* currentOrNull() { return current_; }
 
   const EngineOptions& options() const { return options_; }
   TimeState& timeState() { return time_; }
@@ -134,6 +134,8 @@ class Engine {
   void runStarts();
   void compactLists();
   void applyLoad(int buildIndex);
+
+  static inline Engine* current_ = nullptr;
 
   EngineOptions options_;
   TimeState time_;

@@ -13,15 +13,7 @@ InputState& in() { return Engine::current().input(); }
 size_t idx(Key k) { return static_cast<size_t>(k); }
 }  // namespace
 
-double Time::time() { return ts().inFixedStep ? ts().fixedTime : ts().time; }
-float Time::deltaTime() { return ts().inFixedStep ? ts().fixedDeltaTime : ts().deltaTime; }
-float Time::fixedDeltaTime() { return ts().fixedDeltaTime; }
-double Time::unscaledTime() { return ts().unscaledTime; }
-float Time::unscaledDeltaTime() { return ts().unscaledDeltaTime; }
-double Time::realtimeSinceStartup() { return ts().realtime; }
-float Time::timeScale() { return ts().timeScale; }
 void Time::setTimeScale(float scale) { ts().timeScale = std::max(0.0f, scale); }
-long long Time::frameCount() { return ts().frameCount; }
 
 float AudioListener::volume() { return Engine::current().audioVolume; }
 void AudioListener::setVolume(float volume) { Engine::current().audioVolume = std::clamp(volume, 0.0f, 1.0f); }

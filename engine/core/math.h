@@ -90,7 +90,9 @@ struct Quat {
   }
   constexpr Quat conjugate() const { return {-x, -y, -z, w}; }
   Quat normalized() const {
-    const float l = std::sqrt(x * x + y * y + z * z + w * w);
+    const float n = x * x + y * y + z * z + w * w;
+    if (n == 1.0f) return *this;  // dividing by sqrt(1) would change no bit
+    const float l = std::sqrt(n);
     return l > 1e-12f ? Quat{x / l, y / l, z / l, w / l} : Quat{};
   }
   constexpr bool operator==(const Quat&) const = default;

@@ -81,8 +81,6 @@ class Routine {
 };
 
 namespace detail {
-// The running engine's clock, read by every wait; set by the engine.
-extern const TimeState* activeTime;
 inline double scaledNow() { return activeTime->inFixedStep ? activeTime->fixedTime : activeTime->time; }
 inline double realNow() { return activeTime->realtime; }
 inline long long frameNow() { return activeTime->frameCount; }

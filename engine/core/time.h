@@ -19,17 +19,26 @@ struct TimeState {
   bool inFixedStep = false;
 };
 
+namespace detail {
+// The running engine's clock; set by the engine.
+extern const TimeState* activeTime;
+}  // namespace detail
+
 class Time {
  public:
-  static double time();  // the fixed step's time inside fixedUpdate
-  static float deltaTime();
-  static float fixedDeltaTime();
-  static double unscaledTime();
-  static float unscaledDeltaTime();
-  static double realtimeSinceStartup();
-  static float timeScale();
+  // The fixed step's time inside fixedUpdate.
+  static double time() { return t().inFixedStep ? t().fixedTime : t().time; }
+  static float deltaTime() { return t().inFixedStep ? t().fixedDeltaTime : t().deltaTime; }
+  static float fixedDeltaTime() { return t().fixedDeltaTime; }
+  static double unscaledTime() { return t().unscaledTime; }
+  static float unscaledDeltaTime() { return t().unscaledDeltaTime; }
+  static double realtimeSinceStartup() { return t().realtime; }
+  static float timeScale() { return t().timeScale; }
   static void setTimeScale(float scale);  // negative values are taken as 0
-  static long long frameCount();
+  static long long frameCount() { return t().frameCount; }
+
+ private:
+  static const TimeState& t() { return *detail::activeTime; }
 };
 
 }  // namespace engine

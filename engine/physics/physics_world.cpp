@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <cmath>
 #include <deque>
+#include <functional>
 #include <string>
 #include <unordered_map>
 #include <vector>
@@ -160,6 +161,22 @@ ChainVersions chainVersions(const Transform& t, const Transform* bodyTransform) 
     v.scaleOrParent = std::max(v.scaleOrParent, p->scaleOrParentVersion());
   }
   return v;
+}
+
+// Sorts a list in place. The lists sorted every step hold a few entries, for
+// which an insertion sort costs far less than std::sort's set-up.
+template <class T, class Less>
+void sortShort(std::vector<T>& v, Less less) {
+  if (v.size() > 16) {
+    std::sort(v.begin(), v.end(), less);
+    return;
+  }
+  for (size_t i = 1; i < v.size(); ++i) {
+    const T x = v[i];
+    size_t j = i;
+    for (; j > 0 && less(x, v[j - 1]); --j) v[j] = v[j - 1];
+    v[j] = x;
+  }
 }
 
 int depthOf(const Transform& t) {
@@ -765,9 +782,8 @@ struct PhysicsWorld::Impl {
       for (Transform* c : t->children())
         if (c->watchedBelow()) walk.push_back(c);
     }
-    if (movedColliders.size() > 1)
-      std::sort(movedColliders.begin(), movedColliders.end(),
-                [](auto* x, auto* y) { return x->serial < y->serial; });
+    sortShort(movedColliders,
+              [](const ColliderState* x, const ColliderState* y) { return x->serial < y->serial; });
   }
 
   // Adds the colliders on `t` to this sync's moved ones.
@@ -868,8 +884,13 @@ struct PhysicsWorld::Impl {
       for (size_t j = i; j > 0 && moving[j - 1].first > moving[j].first; --j)
         std::swap(moving[j - 1], moving[j]);
     for (auto& [depth, b] : moving) {
-      const btTransform object = b->rigid->getWorldTransform() * offset(-b->com);
-      b->body->transform().setPositionAndRotation(fromBt(object.getOrigin()), fromBt(object.getRotation()));
+      // The object's pose is the body's moved back by its centre of mass: the
+      // origin as the product with offset(-com) gives it, the rotation the
+      // body's own (the product's basis times identity is the same matrix).
+      const btTransform& body = b->rigid->getWorldTransform();
+      btQuaternion rotation;
+      body.getBasis().getRotation(rotation);
+      b->body->transform().setPositionAndRotation(fromBt(body(toBt(-b->com))), fromBt(rotation));
     }
     for (auto& [depth, b] : moving) b->seenVersion = b->body->transform().version();
   }
@@ -902,7 +923,7 @@ struct PhysicsWorld::Impl {
       }
       m->clearManifold();
     }
-    std::sort(found.begin(), found.end());
+    sortShort(found, std::less<OverlapPair>{});
     found.erase(std::unique(found.begin(), found.end()), found.end());
   }
 
