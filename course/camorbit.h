@@ -22,6 +22,12 @@ class camorbit : public engine::Behaviour {
 
   void start() override;
   void update() override;
+
+ private:
+  // This frame's turn about the vertical, kept while the angle stays the same
+  // (a steady frame rate turns by the same angle every frame).
+  float turnDegrees_ = 0;
+  engine::Quat turn_{};
 };
 
 }  // namespace course

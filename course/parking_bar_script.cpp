@@ -96,6 +96,11 @@ bool ParkingbarScript::count(engine::Slider* bar, int32_t target, float rate, en
 }
 
 void ParkingbarScript::update() {
+  // No bar counting (every frame but the tally's) returns here before the rest is set up.
+  if (tslider || sslider || bslider) tally();
+}
+
+void ParkingbarScript::tally() {
   // The first bar that is counting decides the frame: one counting step or one hand-over.
   if (tslider) {
     if (count(TimeSlider, Timer, kTimeRate, TTimeText)) return;

@@ -5,6 +5,8 @@
 // Entering an "End_stunt" volume hands the camera back and restores normal speed.
 #pragma once
 
+#include <memory>
+
 #include "engine/core/behaviour.h"
 
 namespace engine {
@@ -36,8 +38,18 @@ class player_Car : public engine::Behaviour {
   void changeCameraPosition();
 
  private:
+  struct Chain;
+
   engine::SceneObject* viewpoint() const;  // for `switcher`; null when unset or out of range
   void setCameraControl(bool packageDrives);
+
+  // The camera step's chain: what starting Onesec on every frame spent on
+  // viewpoint 0 does, without a routine for each of those starts. One
+  // routine, alive while any step waits, moves the viewpoint on as the steps
+  // fall due, in the order they began; it ends with the object's routines.
+  void beginChain();
+  engine::Routine runChain(std::shared_ptr<Chain> chain);
+  std::weak_ptr<Chain> chain_;  // the running chain's steps; expires with its routine
 };
 
 }  // namespace course

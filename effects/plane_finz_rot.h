@@ -4,6 +4,7 @@
 #include <vector>
 
 #include "engine/core/behaviour.h"
+#include "engine/core/math.h"
 
 namespace engine {
 class SceneObject;
@@ -22,6 +23,12 @@ class PlaneFinzRot : public engine::Behaviour {
   float speed = 0;  // degrees per second of game time
 
   void update() override;
+
+ private:
+  // This frame's turn about z, kept while the angle stays the same (a steady
+  // frame rate turns by the same angle every frame).
+  float turnDegrees_ = 0;
+  engine::Quat turn_{};
 };
 
 }  // namespace effects

@@ -49,6 +49,13 @@ using engine::Vec3;
 namespace st = style;
 
 void FollowDrivenVehicle::update() {
+  // The common frame, a camera that follows a vehicle still switched on, returns
+  // here before the rest is set up.
+  if (camera_ && camera_->target && camera_->target->object().activeInHierarchy()) return;
+  retarget();
+}
+
+void FollowDrivenVehicle::retarget() {
   if (!camera_) camera_ = object().getComponent<vehicle::VehicleCamera>();
   vehicle::VehicleCamera* follow = camera_;
   if (!follow) return;
@@ -58,6 +65,13 @@ void FollowDrivenVehicle::update() {
 }
 
 void HoldAxisButton::update() {
+  // The common frame, a found button that is up while nothing is added, returns
+  // here before the rest is set up.
+  if (button_ && !button_->pressed && !holding_) return;
+  follow();
+}
+
+void HoldAxisButton::follow() {
   if (!button_) button_ = object().getComponent<engine::Button>();
   const engine::Button* button = button_;
   const bool held = button && button->pressed && button->usable();

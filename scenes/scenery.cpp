@@ -63,6 +63,14 @@ engine::SceneObject& addWindTurbine(engine::Scene& s, engine::Vec3 position, flo
 }
 
 void SkyFollowsDrivenVehicle::update() {
+  // The common frame, an SCS that follows a vehicle still there and switched on,
+  // returns here before the rest is set up.
+  const engine::SceneObject* player = scs_ ? scs_->Player : nullptr;
+  if (player && !player->destroyed() && player->activeInHierarchy()) return;
+  retarget();
+}
+
+void SkyFollowsDrivenVehicle::retarget() {
   if (!scs_) scs_ = object().getComponent<effects::SCS>();
   effects::SCS* scs = scs_;
   if (!scs) return;

@@ -92,5 +92,28 @@ TEST(CamorbitTest, WithoutATargetItCirclesTheGivenPoint) {
   EXPECT_NEAR(distance(s.cam->transform.position(), OrbitScene::expectedAfter(18)), 0, 2e-3f);
 }
 
+// On a camera under a turned parent, with the frame time, the time scale and
+// speedMod changing: each frame ends exactly where Transform::rotateAround
+// by the frame's turn would have put it.
+TEST(CamorbitTest, EachFrameLandsToTheBitWhereRotateAroundWould) {
+  OrbitScene s;
+  engine::SceneObject& rig = s.e.scene().create("Rig");
+  rig.transform.setPositionAndRotation({4, 1, -2}, engine::Quat::euler(0, 35, 10));
+  s.cam->transform.setParent(&rig.transform);
+  engine::SceneObject& twin = s.e.scene().create("Twin", &rig);
+  s.e.frame(1.0 / 60);  // the first frame fixes the centre and faces it
+  twin.transform.setLocalPositionAndRotation(s.cam->transform.localPosition(),
+                                             s.cam->transform.localRotation());
+  for (int i = 0; i < 120; ++i) {
+    if (i == 40) engine::Time::setTimeScale(0.3f);
+    if (i == 80) s.orbit->speedMod = -2;
+    s.e.frame(i % 6 == 1 ? 2.0 / 60 : 1.0 / 60);
+    twin.transform.rotateAround(s.orbit->point, Vec3::up(),
+                                engine::Time::deltaTime() * 20 * s.orbit->speedMod);
+    ASSERT_EQ(s.cam->transform.localPosition(), twin.transform.localPosition()) << "frame " << i;
+    ASSERT_EQ(s.cam->transform.localRotation(), twin.transform.localRotation()) << "frame " << i;
+  }
+}
+
 }  // namespace
 }  // namespace course

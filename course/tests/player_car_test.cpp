@@ -223,6 +223,64 @@ TEST(PlayerCarTest, WithoutADrivingCameraTheStuntStillSlowsTime) {
   EXPECT_FLOAT_EQ(engine::Time::timeScale(), 1);
 }
 
+// The viewpoint chain as one routine begun on every frame on viewpoint 0 runs
+// it: what the camera step's chain must match, frame for frame.
+class RoutinePerFrameChain : public engine::Behaviour {
+  BY_BEHAVIOUR(RoutinePerFrameChain)
+ public:
+  bool checker = false;
+  int switcher = 0;
+
+  void update() override {
+    if (checker && switcher == 0) startRoutine(toOne());
+  }
+  engine::Routine toOne() {
+    co_await engine::seconds(0.65);
+    switcher = 1;
+    startRoutine(toTwo());
+  }
+  engine::Routine toTwo() {
+    co_await engine::seconds(0.65);
+    switcher = 2;
+    startRoutine(toZero());
+  }
+  engine::Routine toZero() {
+    co_await engine::seconds(0.65);
+    switcher = 0;
+  }
+};
+
+// Long stunts, where the steps of one round are still landing as the next
+// round's begin, uneven frames, a change of time scale, a stunt end with steps
+// waiting and the vehicle switched off and on: the viewpoint is the reference's
+// after every frame.
+TEST(PlayerCarTest, TheViewpointChainMovesAsARoutinePerFrameOnViewpointZeroWould) {
+  StuntScene s;
+  auto& twin = s.e.scene().create("Reference").addComponent<RoutinePerFrameChain>();
+  const auto enter = [&](engine::Collider& volume) {
+    s.car->onTriggerEnter(volume);
+    twin.checker = s.car->checker;
+    if (&volume == s.endVolume) twin.switcher = (twin.switcher + 1) % 3;
+    ASSERT_EQ(s.car->switcher, twin.switcher);
+  };
+  enter(*s.startVolume);
+  int changes = 0;
+  for (int i = 0; i < 6000; ++i) {
+    if (i == 1500) enter(*s.endVolume);
+    if (i == 1700) enter(*s.startVolume);
+    if (i == 3000) engine::Time::setTimeScale(0.7f);
+    if (i == 3500 || i == 3510) {
+      s.truck->setActive(i == 3510);
+      twin.object().setActive(i == 3510);
+    }
+    const int before = twin.switcher;
+    s.e.frame(i % 11 == 5 ? 1.0 / 20 : 1.0 / 60);
+    changes += twin.switcher != before;
+    ASSERT_EQ(s.car->switcher, twin.switcher) << "frame " << i;
+  }
+  EXPECT_GT(changes, 30);
+}
+
 TEST(PlayerCarTest, DrivingThroughTheVolumesStartsAndEndsTheStunt) {
   StuntScene s;
   auto& body = s.truck->addComponent<engine::Rigidbody>();

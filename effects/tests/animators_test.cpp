@@ -113,8 +113,9 @@ TEST(PlaneFinzRotTest, ShorterAndLongerListsSpinOnlyTheFirstFour) {
   expectNear(parts[4]->transform.rotation() * Vec3::right(), Vec3::right());
 }
 
-// The turn is worked out once a frame for all the parts; each part still ends
-// each frame exactly where turning it on its own would have put it.
+// The turn is worked out once for all the parts and kept while the frame time
+// and speed stay; each part still ends each frame exactly where turning it on
+// its own would have put it, also as the frame time and the speed change.
 TEST(PlaneFinzRotTest, EachPartTurnsToTheBitAsTurningItAloneWould) {
   engine::Engine e;
   engine::SceneObject& plane = e.scene().create("Plane");
@@ -125,6 +126,8 @@ TEST(PlaneFinzRotTest, EachPartTurnsToTheBitAsTurningItAloneWould) {
   rot.Finzz = {&fin};
   rot.speed = 40;
   for (int i = 0; i < 120; ++i) {
+    if (i == 60) rot.speed = -25;
+    if (i == 90) rot.speed = 0;
     e.frame(i % 7 == 3 ? 2 * kFrame : kFrame);
     twin.transform.rotate({0, 0, rot.speed * engine::Time::deltaTime()});
     ASSERT_EQ(fin.transform.localRotation(), twin.transform.localRotation()) << "frame " << i;
@@ -151,6 +154,32 @@ TEST(SCSTest, FollowsThePlayersPositionAndTurnsAboutItsOwnVertical) {
   player.transform.setPosition({-8, 0, 1});
   e.frame(kFrame);
   expectNear(sky.transform.position(), {-8, 0, 1});
+}
+
+// Under a turned, scaled parent, with the frame time and the rate changing:
+// each frame ends exactly where moving to the player and turning by
+// Transform::rotate would have put the sky.
+TEST(SCSTest, EachFrameLandsToTheBitWhereSetPositionAndRotateWould) {
+  engine::Engine e;
+  engine::SceneObject& player = e.scene().create("Player");
+  engine::SceneObject& frame = e.scene().create("Frame");
+  frame.transform.setPositionAndRotation({3, -1, 2}, engine::Quat::euler(10, 70, 5));
+  frame.transform.setLocalScale({2, 2, 2});
+  engine::SceneObject& sky = e.scene().create("Sky", &frame);
+  engine::SceneObject& twin = e.scene().create("Twin", &frame);
+  for (engine::SceneObject* o : {&sky, &twin}) o->transform.setLocalEulerAngles({0, 0, 30});
+  SCS& scs = sky.addComponent<SCS>();
+  scs.Player = &player;
+  scs.CloudsSpeed = 30;
+  for (int i = 0; i < 120; ++i) {
+    if (i == 60) scs.CloudsSpeed = -12;
+    player.transform.setPosition({0.5f * static_cast<float>(i), 2, -3});
+    e.frame(i % 5 == 2 ? 3 * kFrame : kFrame);
+    twin.transform.setPosition(player.transform.position());
+    twin.transform.rotate({0, scs.CloudsSpeed * engine::Time::deltaTime(), 0});
+    ASSERT_EQ(sky.transform.localPosition(), twin.transform.localPosition()) << "frame " << i;
+    ASSERT_EQ(sky.transform.localRotation(), twin.transform.localRotation()) << "frame " << i;
+  }
 }
 
 TEST(SCSTest, WithoutAPlayerStaysAndDoesNotTurn) {

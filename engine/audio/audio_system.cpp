@@ -25,17 +25,17 @@ std::string driverCandidates() {
   return list;
 }
 
-// Engines with an audio system. Game thread only.
-std::vector<const Engine*>& enginesWithAudio() {
-  static std::vector<const Engine*> engines;
-  return engines;
-}
+// Engines with an audio system. Game thread only. Constant-initialised, so
+// every source can ask without a guard, and it outlives every system.
+constinit std::vector<const Engine*> gEnginesWithAudio;
+std::vector<const Engine*>& enginesWithAudio() { return gEnginesWithAudio; }
 
 }  // namespace
 
 bool AudioSystem::movesSourcesOf(const Engine& engine) {
-  const auto& engines = enginesWithAudio();
-  return std::find(engines.begin(), engines.end(), &engine) != engines.end();
+  for (const Engine* e : gEnginesWithAudio)
+    if (e == &engine) return true;
+  return false;
 }
 
 AudioSystem::AudioSystem(Engine& engine) : AudioSystem(engine, !engine.options().headless) {}

@@ -40,7 +40,9 @@ T mix(const Track<T>& track, float e) {
 
 }  // namespace
 
-void Animator::addState(std::string name, AnimatorState state) { states_[std::move(name)] = std::move(state); }
+void Animator::addState(std::string name, AnimatorState state) {
+  states_[std::move(name)] = std::move(state);
+}
 
 bool Animator::hasState(std::string_view name) const { return states_.find(name) != states_.end(); }
 
@@ -87,6 +89,13 @@ void Animator::onEnable() {
 }
 
 void Animator::update() {
+  // The common frame of a settled animator without transitions returns here
+  // before the rest is set up.
+  if (settled_ && transitions_.empty()) return;
+  step();
+}
+
+void Animator::step() {
   for (const AnimatorTransition& t : transitions_) {
     if (!t.from.empty() && t.from != current_) continue;
     if (t.to == current_ || getBool(t.parameter) != t.value || !hasState(t.to)) continue;

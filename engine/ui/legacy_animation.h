@@ -33,6 +33,7 @@ class LegacyAnimation : public Behaviour {
 
   Vec3 restPosition_{};
   Quat restRotation_{};
+  Quat restTurnedByNothing_{};  // restRotation_ * Quat{}: the pose's rotation while the swing turns nothing
   bool hasRest_ = false;
   bool playing_ = false;
   double elapsed_ = 0;  // s into the clip

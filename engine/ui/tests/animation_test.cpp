@@ -1,6 +1,7 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <cmath>
 #include <ostream>
 
 #include "engine/base/tests/test_support.h"
@@ -282,6 +283,36 @@ TEST(LegacyAnimationTest, StopHoldsThePoseAndPlayStartsAgainFromRest) {
   clip.play();
   EXPECT_TRUE(clip.isPlaying());
   EXPECT_EQ(saw.transform.localPosition(), (Vec3{0, 0, 0}));
+}
+
+// The clip's clock wraps at the period and the pose follows the sine of it.
+// Frame after frame, over short frames and frames longer than two periods,
+// a still and then a turning swing, the pose is to the bit the rest pose
+// offset by the amplitudes times sin(2 pi fmod(clock, period) / period).
+TEST(LegacyAnimationTest, EachFramePosesToTheBitFromTheWrappedClock) {
+  Engine e;
+  Time::setTimeScale(1);
+  SceneObject& spikes = e.scene().create("Spikes");
+  const Vec3 restPosition{5, -2, 1};
+  const Quat restRotation = Quat::euler(20, 40, 10);
+  spikes.transform.setLocalPositionAndRotation(restPosition, restRotation);
+  SceneObject& twin = e.scene().create("Twin");
+  auto& clip = spikes.addComponent<LegacyAnimation>();
+  clip.moveAmplitude = {0, 0.25f, 0.5f};
+  clip.period = 0.15f;
+  double clock = 0;
+  for (int i = 0; i < 200; ++i) {
+    if (i == 120) clip.rotateAmplitude = {0, 30, 0};
+    const double frame = i % 9 == 4 ? 1.0 / 3 : 1.0 / 60;  // a third of a second is over two periods
+    e.frame(frame);
+    clock = std::fmod(clock + static_cast<float>(frame), static_cast<double>(clip.period));
+    const float swing = static_cast<float>(std::sin(6.283185307179586 * clock / clip.period));
+    const Vec3 angles = clip.rotateAmplitude * swing;
+    twin.transform.setLocalPositionAndRotation(restPosition + clip.moveAmplitude * swing,
+                                               restRotation * Quat::euler(angles.x, angles.y, angles.z));
+    ASSERT_EQ(spikes.transform.localPosition(), twin.transform.localPosition()) << "frame " << i;
+    ASSERT_EQ(spikes.transform.localRotation(), twin.transform.localRotation()) << "frame " << i;
+  }
 }
 
 TEST(LegacyAnimationTest, PlaysByItselfWhenItsObjectIsSwitchedOn) {
