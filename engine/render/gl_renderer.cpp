@@ -15,8 +15,16 @@ namespace {
 
 // Mirrors projectorSample (projector.cpp): outside the box or frustum the
 // surface keeps its colour (1); inside, white texels leave it as it is and
-// darker ones darken it by `uStrength` of their darkness.
+// darker ones darken it by `uStrength` of their darkness. Its uniforms come
+// with it, so each shader that shades by a projector declares them once.
 constexpr const char* kProjectorShade = R"(
+uniform mat4 uWorldToProjector;
+uniform bool uOrthographic;
+uniform vec2 uHalfSize;
+uniform vec2 uClip;
+uniform float uStrength;
+uniform float uDrift;
+uniform sampler2D uShadowTex;
 float projectorShade(vec3 world) {
   vec3 p = (uWorldToProjector * vec4(world, 1.0)).xyz;
   if (p.z < uClip.x || p.z > uClip.y) return 1.0;
@@ -59,13 +67,6 @@ uniform vec3 uEye;
 uniform vec3 uFogColor;
 uniform vec2 uFog;
 uniform bool uShadowOn;
-uniform mat4 uWorldToProjector;
-uniform bool uOrthographic;
-uniform vec2 uHalfSize;
-uniform vec2 uClip;
-uniform float uStrength;
-uniform float uDrift;
-uniform sampler2D uShadowTex;
 out vec4 fragColor;
 )";
 
@@ -101,13 +102,6 @@ void main() {
 // A projector after the first, as a pass of its own; fog fades its shade out.
 constexpr const char* kProjectorFragmentShader = R"(#version 330 core
 in vec3 vWorld;
-uniform mat4 uWorldToProjector;
-uniform bool uOrthographic;
-uniform vec2 uHalfSize;
-uniform vec2 uClip;
-uniform float uStrength;
-uniform float uDrift;
-uniform sampler2D uShadowTex;
 uniform vec3 uEye;
 uniform vec2 uFog;
 out vec4 fragColor;

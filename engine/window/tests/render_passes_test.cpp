@@ -23,42 +23,24 @@
 
 namespace {
 
-using engine::test::keepGlDriverLoaded;
-using engine::test::keepShot;
+using engine::test::rgb;
 
 using engine::Color;
 using engine::Vec3;
 
-constexpr int kWidth = 320, kHeight = 240;
+constexpr int kWidth = engine::test::GlSession::kWidth, kHeight = engine::test::GlSession::kHeight;
 
-// An engine drawing into a small window, with a main camera; the GPU objects go before the window does.
-struct Session {
-  Session() : engine({.headless = false, .screenWidth = kWidth, .screenHeight = kHeight}) {
-    std::string error;
-    window = engine::Window::open(
-        {.width = kWidth, .height = kHeight, .vsync = false, .title = "render passes"}, &error);
-    if (!window) {
-      ADD_FAILURE() << error;
-      return;
-    }
-    window->pumpEvents(engine);
-    renderer = &engine.addSystem<engine::GlRenderer>(engine);
-    if (!renderer->initGpu(&error)) ADD_FAILURE() << error;
-    keepGlDriverLoaded();
+// An engine drawing into a small window, with a main camera.
+struct Session : engine::test::GlSession {
+  Session() : GlSession("render passes") {
     auto& o = engine.scene().create("Camera");
     o.tag = "MainCamera";
     camera = &o.addComponent<engine::Camera>();
   }
-  ~Session() {
-    if (renderer) renderer->releaseGpu();
-  }
-  bool ready() const { return renderer && renderer->gpuReady(); }
+  // Draws a frame and reads it back.
   std::optional<engine::RgbImage> shoot() {
     engine.frame(1.0 / 60);
-    const std::string path = folder.file("shot.png");
-    if (!renderer->saveScreenshot(path)) return std::nullopt;
-    keepShot(path);
-    return engine::readPng(path);
+    return GlSession::shoot();
   }
   // The pixel a world point lands on.
   const uint8_t* pixel(const engine::RgbImage& image, Vec3 world) const {
@@ -69,16 +51,9 @@ struct Session {
     return image.at(x, y);
   }
 
-  engine::Engine engine;
-  std::unique_ptr<engine::Window> window;
-  engine::GlRenderer* renderer = nullptr;
   engine::Camera* camera = nullptr;
-  engine::test::ScratchFolder folder;
 };
 
-std::string rgb(const uint8_t* p) {
-  return std::to_string(p[0]) + "," + std::to_string(p[1]) + "," + std::to_string(p[2]);
-}
 int channel(float v) { return static_cast<int>(v * 255 + 0.5f); }
 bool near(const uint8_t* p, int r, int g, int b, int tol = 3) {
   return std::abs(p[0] - r) <= tol && std::abs(p[1] - g) <= tol && std::abs(p[2] - b) <= tol;

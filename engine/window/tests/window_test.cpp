@@ -32,7 +32,7 @@ using engine::Color;
 using engine::Primitive;
 using engine::Vec3;
 
-constexpr int kWidth = 320, kHeight = 240;
+constexpr int kWidth = engine::test::GlSession::kWidth, kHeight = engine::test::GlSession::kHeight;
 
 bool reddish(const uint8_t* p) { return p[0] > 80 && p[0] > 2 * p[1] && p[0] > 2 * p[2]; }
 bool greenish(const uint8_t* p) { return p[1] > 200 && p[0] < 60 && p[2] < 60; }
@@ -59,37 +59,7 @@ void addCamera(engine::Engine& e) {
   o.addComponent<engine::Camera>();
 }
 
-// An engine drawing into a small window; the GPU objects go before the window does.
-struct Session {
-  explicit Session(const std::string& title)
-      : engine({.headless = false, .screenWidth = kWidth, .screenHeight = kHeight}) {
-    std::string error;
-    window =
-        engine::Window::open({.width = kWidth, .height = kHeight, .vsync = false, .title = title}, &error);
-    if (!window) {
-      ADD_FAILURE() << error;
-      return;
-    }
-    window->pumpEvents(engine);
-    renderer = &engine.addSystem<engine::GlRenderer>(engine);
-    if (!renderer->initGpu(&error)) ADD_FAILURE() << error;
-    keepGlDriverLoaded();
-  }
-  ~Session() {
-    if (renderer) renderer->releaseGpu();
-  }
-  std::optional<engine::RgbImage> shoot() {
-    const std::string path = folder.file("shot.png");
-    if (!renderer->saveScreenshot(path)) return std::nullopt;
-    keepShot(path);
-    return engine::readPng(path);
-  }
-
-  engine::Engine engine;
-  std::unique_ptr<engine::Window> window;
-  engine::GlRenderer* renderer = nullptr;
-  engine::test::ScratchFolder folder;
-};
+using Session = engine::test::GlSession;
 
 class WindowTest : public ::testing::Test {
  protected:

@@ -9,12 +9,16 @@
 #include <cstdint>
 #include <cstdlib>
 #include <filesystem>
+#include <memory>
+#include <optional>
 #include <string>
 
 #include "engine/core/application.h"
 #include "engine/core/engine.h"
 #include "engine/render/gl_renderer.h"
 #include "engine/render/png_util.h"
+#include "engine/render/tests/render_test_support.h"
+#include "engine/window/window.h"
 
 namespace engine::test {
 
@@ -29,6 +33,41 @@ inline void keepGlDriverLoaded() {
       },
       nullptr);
 }
+
+// An engine drawing into a small window of its own, with the renderer's GPU
+// objects made; they go before the window does. A failure to open either is
+// reported and leaves `renderer` null or not ready.
+struct GlSession {
+  static constexpr int kWidth = 320, kHeight = 240;
+
+  explicit GlSession(const std::string& title)
+      : engine({.headless = false, .screenWidth = kWidth, .screenHeight = kHeight}) {
+    std::string error;
+    window = Window::open({.width = kWidth, .height = kHeight, .vsync = false, .title = title}, &error);
+    if (!window) {
+      ADD_FAILURE() << error;
+      return;
+    }
+    window->pumpEvents(engine);
+    renderer = &engine.addSystem<GlRenderer>(engine);
+    if (!renderer->initGpu(&error)) ADD_FAILURE() << error;
+    keepGlDriverLoaded();
+  }
+  ~GlSession() {
+    if (renderer) renderer->releaseGpu();
+  }
+  GlSession(const GlSession&) = delete;
+  GlSession& operator=(const GlSession&) = delete;
+
+  bool ready() const { return renderer && renderer->gpuReady(); }
+  // The last drawn frame, read back (and kept when $BY_TEST_SHOTS_DIR is set).
+  std::optional<RgbImage> shoot();
+
+  Engine engine;
+  std::unique_ptr<Window> window;
+  GlRenderer* renderer = nullptr;
+  ScratchFolder folder;
+};
 
 // Saves the finished frame on frame `at` and quits; added after the UI layer.
 class CaptureOnFrame : public System {
@@ -64,6 +103,13 @@ inline void keepShot(const std::string& path) {
   for (char& c : name)
     if (c == '/') c = '_';
   keepShot(path, name + ".png");
+}
+
+inline std::optional<RgbImage> GlSession::shoot() {
+  const std::string path = folder.file("shot.png");
+  if (!renderer->saveScreenshot(path)) return std::nullopt;
+  keepShot(path);
+  return readPng(path);
 }
 
 inline bool near(const uint8_t* p, int r, int g, int b, int tolerance = 6) {
