@@ -49,6 +49,13 @@ struct ColliderState {
 
   std::unique_ptr<btCollisionObject> object;  // static colliders and triggers
 
+  // The ground a static trigger's bounds have covered since it was linked (or
+  // since it last moved too far), which its broadphase box is given when it
+  // leaves the box: a trigger swinging back and forth ends up with a box
+  // Bullet's per-step refresh stays inside, instead of one re-inserted and
+  // collided against both trees nearly every step.
+  btVector3 sweptMin{0, 0, 0}, sweptMax{0, 0, 0};
+
   // Pose in the owner body's object frame without scale, center included, and
   // the same relative to the body's center of mass (what Bullet uses).
   Vec3 relPosition{};

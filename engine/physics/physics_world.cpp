@@ -30,6 +30,9 @@ constexpr int kTriggerMask = btBroadphaseProxy::AllFilter ^ btBroadphaseProxy::D
 
 constexpr float kPi = 3.14159265358979f;
 constexpr float kMinExtent = 1e-4f;  // m; keeps degenerate shapes valid for Bullet
+// m: how far beyond its own bounds a moving static trigger's broadphase box may
+// reach on each side; one that travels further starts over from where it is.
+constexpr float kMaxSweep = 1.0f;
 
 BodyState* bodyOf(const btCollisionObject* o) {
   return o && o->getUserIndex() == kNativeBody ? static_cast<BodyState*>(o->getUserPointer()) : nullptr;
@@ -107,6 +110,12 @@ bool movesDynamically(const Rigidbody& b) { return !b.isKinematic() && b.mass() 
 
 Vec3 absolute(Vec3 v) { return {std::fabs(v.x), std::fabs(v.y), std::fabs(v.z)}; }
 Vec3 scaled(Vec3 v, Vec3 s) { return {v.x * s.x, v.y * s.y, v.z * s.z}; }
+
+bool contains(const btVector3& outerMin, const btVector3& outerMax, const btVector3& min, const btVector3& max) {
+  for (int k = 0; k < 3; ++k)
+    if (min[k] < outerMin[k] || max[k] > outerMax[k]) return false;
+  return true;
+}
 
 btTransform poseOf(const Transform& t) { return btTransform(toBt(t.rotation()), toBt(t.position())); }
 btTransform offset(Vec3 v) { return btTransform(btQuaternion::getIdentity(), toBt(v)); }
@@ -621,6 +630,7 @@ struct PhysicsWorld::Impl {
           makeObject(cs, btCollisionObject::CF_STATIC_OBJECT | btCollisionObject::CF_NO_CONTACT_RESPONSE,
                      DISABLE_DEACTIVATION, staticPose(c));
       world.addCollisionObject(cs.object.get(), kTriggerGroup, kTriggerMask);
+      boundsOf(*cs.object, cs.sweptMin, cs.sweptMax);
     } else {
       cs.object = makeObject(cs, btCollisionObject::CF_STATIC_OBJECT, ISLAND_SLEEPING, staticPose(c));
       world.addCollisionObject(cs.object.get(), kSolidGroup, kSolidMask);
@@ -838,9 +848,44 @@ struct PhysicsWorld::Impl {
       // A trigger is always active, and the step refreshes an active object's
       // bounds before it looks for overlaps; rays pass triggers by. Only a
       // sleeping static piece needs its bounds moved here.
-      if (!cs.object->isActive()) updateAabb(cs.object.get());
+      if (cs.trigger)
+        coverSweep(cs);
+      else if (!cs.object->isActive())
+        updateAabb(cs.object.get());
     }
     return true;
+  }
+
+  // The bounds Bullet's step gives an object: its shape's, widened by the
+  // contact breaking threshold.
+  static void boundsOf(const btCollisionObject& o, btVector3& min, btVector3& max) {
+    o.getCollisionShape()->getAabb(o.getWorldTransform(), min, max);
+    const btVector3 threshold(gContactBreakingThreshold, gContactBreakingThreshold, gContactBreakingThreshold);
+    min -= threshold;
+    max += threshold;
+  }
+
+  // A static trigger that moved and left its broadphase box gets a box over
+  // all the ground it has covered, as long as that stays within kMaxSweep of
+  // its bounds. The box only ever holds its true bounds, so the pairs Bullet
+  // tests include all those it would have tested, and contacts (which come from
+  // the shapes alone) are the same.
+  void coverSweep(ColliderState& cs) {
+    auto* proxy = static_cast<btDbvtProxy*>(cs.object->getBroadphaseHandle());
+    if (!proxy) return;
+    btVector3 min, max;
+    boundsOf(*cs.object, min, max);
+    cs.sweptMin.setMin(min);
+    cs.sweptMax.setMax(max);
+    if (proxy->leaf->volume.Contain(btDbvtVolume::FromMM(min, max))) return;
+    const btVector3 reach(kMaxSweep, kMaxSweep, kMaxSweep);
+    if (!contains(min - reach, max + reach, cs.sweptMin, cs.sweptMax)) {
+      // Too far: the step's refresh places it as it is, and the sweep starts there.
+      cs.sweptMin = min;
+      cs.sweptMax = max;
+      return;
+    }
+    broadphase.setAabb(proxy, cs.sweptMin, cs.sweptMax, &dispatcher);
   }
 
   static void rememberPoseSource(ColliderState& cs, const ChainVersions& v) {

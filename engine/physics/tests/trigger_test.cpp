@@ -1,6 +1,7 @@
 // Trigger reports after each step: who hears what, and handlers that change the world.
 #include <gtest/gtest.h>
 
+#include <cmath>
 #include <functional>
 #include <vector>
 
@@ -224,6 +225,47 @@ TEST(TriggerTest, MovedVolumeIsHeardWhereItNowStands) {
   volume.transform.setPosition({0, 10, 0});
   e.runFor(0.1, 0.02);
   EXPECT_EQ(log->count(false, blockBox), 1);
+}
+
+// A volume swung up and down over a resting block (as spikes swing) is heard
+// on every pass, on the steps the geometry says, whether its swing stays
+// within the ground its broadphase box may cover or goes well beyond it.
+TEST(TriggerTest, SwingingVolumeIsHeardOnEveryPass) {
+  struct Case {
+    const char* name;
+    float amplitude;  // m, about y = 1.5 above the block; the long swing passes through it
+  };
+  const Case cases[] = {{"short swing", 0.6f}, {"long swing", 4.0f}};
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    Engine e;
+    SceneObject& volume = makeVolume(e, {1, 1, 1}, true);
+    SceneObject& block = e.scene().create("Block");
+    block.addComponent<BoxCollider>();
+    block.addComponent<Rigidbody>().setUseGravity(false);
+    Collider* blockBox = block.getComponent<Collider>();
+    auto* log = volume.getComponent<TriggerLog>();
+    constexpr int kFrames = 400, kPeriod = 40;  // ten passes
+    std::vector<long long> touching;  // frames stepped from an overlapping pose
+    bool wasTouching = false;
+    for (int i = 0; i < kFrames; ++i) {
+      const float y = 1.5f + c.amplitude * std::cos(6.2831853f * static_cast<float>(i) / kPeriod);
+      volume.transform.setPosition({0, y, 0});
+      const bool touches = std::fabs(y) < 1.0f;  // two unit boxes, centres apart along y
+      if (touches != wasTouching) touching.push_back(e.timeState().frameCount + 1);
+      wasTouching = touches;
+      e.frame(0.02);
+    }
+    ASSERT_GE(touching.size(), 20u);  // an entry and an exit on each pass at least
+    ASSERT_EQ(log->events.size(), touching.size());
+    for (size_t k = 0; k < touching.size(); ++k) {
+      SCOPED_TRACE(k);
+      EXPECT_EQ(log->events[k].enter, k % 2 == 0);
+      EXPECT_EQ(log->events[k].other, blockBox);
+      // Bullet's margins make the touch a little early or late at a swing's turn.
+      EXPECT_NEAR(static_cast<double>(log->events[k].frame), static_cast<double>(touching[k]), 1.01);
+    }
+  }
 }
 
 TEST(TriggerTest, VanishingPartyEndsTheOverlapForTheOtherSideOnly) {
