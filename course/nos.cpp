@@ -47,7 +47,7 @@ void nos::update() {
   if (!NOS) return;
   engine::Camera* camera = engine::Camera::main();
   if (!camera) return;
-  engine::Log::write("NOS :" + floatText(camera->fieldOfView));
+  engine::Log::write(FloatLine("NOS :", camera->fieldOfView).text());
   const float target = static_cast<float>(Max);
   camera->fieldOfView = towards(camera->fieldOfView, target, t);
   t += engine::Time::deltaTime() * kWideningRate;
