@@ -9,6 +9,7 @@
 
 namespace engine {
 
+class Behaviour;
 class Collider;
 class Engine;
 class RoutineScheduler;
@@ -16,6 +17,16 @@ class RoutineScheduler;
 enum class GuiPass { Layout, Paint };
 
 using RoutineId = unsigned long long;
+
+// The frame hooks a behaviour's class overrides (HookBits), with direct calls
+// to them made when the component is added, knowing its class: the frame loop
+// calls through these instead of reading each behaviour's vtable.
+struct BehaviourHooks {
+  unsigned mask = 0;
+  void (*update)(Behaviour&) = nullptr;
+  void (*fixedUpdate)(Behaviour&) = nullptr;
+  void (*lateUpdate)(Behaviour&) = nullptr;
+};
 
 // Gives a behaviour class its name, used by `invoke` and by scenarios.
 #define BY_BEHAVIOUR(ClassName)                                   \
@@ -78,7 +89,7 @@ class Behaviour : public Component {
   bool started_ = false;
   bool queuedForStart_ = false;
   bool callable_ = false;  // started and active: the frame loop's one test
-  unsigned hookMask_ = 0;
+  BehaviourHooks hooks_;
   int routineCount_ = 0;
   int invokeCount_ = 0;
   Engine* engine_ = nullptr;

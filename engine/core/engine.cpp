@@ -144,10 +144,10 @@ void Engine::attachComponent(Component& c) {
 void Engine::registerBehaviour(Behaviour& b) {
   b.engine_ = this;
   all_.push_back(&b);
-  if (b.hookMask_ & kHookUpdate) updates_.push_back(&b);
-  if (b.hookMask_ & kHookFixedUpdate) fixedUpdates_.push_back(&b);
-  if (b.hookMask_ & kHookLateUpdate) lateUpdates_.push_back(&b);
-  if (b.hookMask_ & kHookGui) guis_.push_back(&b);
+  if (b.hooks_.mask & kHookUpdate) updates_.push_back(&b);
+  if (b.hooks_.mask & kHookFixedUpdate) fixedUpdates_.push_back(&b);
+  if (b.hooks_.mask & kHookLateUpdate) lateUpdates_.push_back(&b);
+  if (b.hooks_.mask & kHookGui) guis_.push_back(&b);
 }
 
 void Engine::unregisterBehaviour(Behaviour& b) {
@@ -200,26 +200,25 @@ void each(const std::vector<Behaviour*>& list, Fn fn) {
 }
 }  // namespace
 
-template <class Fn>
-void Engine::dispatch(const std::vector<Behaviour*>& list, CallableSlots& cache, Fn call) {
+void Engine::dispatch(const std::vector<Behaviour*>& list, CallableSlots& cache, Hook BehaviourHooks::*hook) {
   // Up to the size at entry: behaviours added now run from the next frame.
   const size_t n = list.size();
   if (cache.epoch != callableEpoch_) {
     cache.slots.clear();
     for (size_t i = 0; i < n; ++i)
-      if (list[i] && list[i]->callable_) cache.slots.push_back({list[i], i});
+      if (list[i] && list[i]->callable_) cache.slots.push_back({list[i], i, list[i]->hooks_.*hook});
     cache.epoch = callableEpoch_;
   }
   const uint64_t epoch = cache.epoch;
   for (const CallableSlots::Slot& slot : cache.slots) {
     Behaviour* b = slot.behaviour;
     if (!b->callable_) continue;
-    call(b);
+    slot.call(*b);
     if (callableEpoch_ != epoch) [[unlikely]] {
       // Someone became callable or left (or the lists moved): walk the rest
       // of the list itself, whose slots of the departed are null.
       for (size_t j = slot.index + 1; j < n && j < list.size(); ++j)
-        if (Behaviour* r = list[j]; r && r->callable_) call(r);
+        if (Behaviour* r = list[j]; r && r->callable_) (r->hooks_.*hook)(*r);
       return;
     }
   }
@@ -247,7 +246,7 @@ void Engine::frame(double realSeconds) {
     t.fixedAccumulator -= step;
     t.fixedTime += step;
     t.inFixedStep = true;
-    dispatch(fixedUpdates_, fixedUpdateSlots_, [](Behaviour* b) { b->fixedUpdate(); });
+    dispatch(fixedUpdates_, fixedUpdateSlots_, &BehaviourHooks::fixedUpdate);
     for (size_t i = 0; i < systems_.size(); ++i) systems_[i]->fixedStep(static_cast<float>(step));
     t.inFixedStep = false;
   }
@@ -255,9 +254,9 @@ void Engine::frame(double realSeconds) {
   runStarts();
   // Behaviours added during a loop run from the next frame; removed ones leave
   // a null slot until the end of the frame.
-  dispatch(updates_, updateSlots_, [](Behaviour* b) { b->update(); });
+  dispatch(updates_, updateSlots_, &BehaviourHooks::update);
   routines_->resume(t.time, t.realtime, t.frameCount);
-  dispatch(lateUpdates_, lateUpdateSlots_, [](Behaviour* b) { b->lateUpdate(); });
+  dispatch(lateUpdates_, lateUpdateSlots_, &BehaviourHooks::lateUpdate);
   if (!guis_.empty()) {
     each(guis_, [](Behaviour* b) {
       if (b->started_) b->onGui(GuiPass::Layout);

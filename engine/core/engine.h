@@ -21,6 +21,7 @@
 namespace engine {
 
 class Behaviour;
+struct BehaviourHooks;
 class RoutineScheduler;
 
 // A platform service that takes part in the frame (physics, web, rendering).
@@ -161,16 +162,17 @@ class Engine {
   // with their places in the list. Any change to the lists (a behaviour
   // becoming callable or leaving) moves the epoch on, so no entry outlives
   // its behaviour.
+  using Hook = void (*)(Behaviour&);
   struct CallableSlots {
     struct Slot {
       Behaviour* behaviour;
       size_t index;
+      Hook call;  // the behaviour's own hook of this list
     };
     std::vector<Slot> slots;
     uint64_t epoch = ~uint64_t{0};
   };
-  template <class Fn>
-  void dispatch(const std::vector<Behaviour*>& list, CallableSlots& cache, Fn call);
+  void dispatch(const std::vector<Behaviour*>& list, CallableSlots& cache, Hook BehaviourHooks::*hook);
   void noteCallable() { ++callableEpoch_; }
   uint64_t callableEpoch_ = 0;
   CallableSlots updateSlots_, fixedUpdateSlots_, lateUpdateSlots_;

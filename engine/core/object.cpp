@@ -31,10 +31,10 @@ void SceneObject::refreshActive(bool parentActive) {
   for (Transform* c : kids) c->object().refreshActive(now);
 }
 
-void SceneObject::addComponentImpl(std::unique_ptr<Component> c, unsigned hookMask) {
+void SceneObject::addComponentImpl(std::unique_ptr<Component> c, const BehaviourHooks& hooks) {
   Component* raw = c.get();
   raw->object_ = this;
-  if (auto* b = dynamic_cast<Behaviour*>(raw)) b->hookMask_ = hookMask;
+  if (auto* b = dynamic_cast<Behaviour*>(raw)) b->hooks_ = hooks;
   components_.push_back(std::move(c));
   for (Lookup& l : lookups_) l = {};
   if (scene_->live()) scene_->engine().attachComponent(*raw);

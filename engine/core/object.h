@@ -15,6 +15,7 @@ namespace engine {
 
 class Scene;
 class Behaviour;
+struct BehaviourHooks;
 
 class SceneObject {
  public:
@@ -63,7 +64,7 @@ class SceneObject {
  private:
   friend class Scene;
   friend class Transform;
-  void addComponentImpl(std::unique_ptr<Component> c, unsigned hookMask);
+  void addComponentImpl(std::unique_ptr<Component> c, const BehaviourHooks& hooks);
   void refreshActive(bool parentActive);
   void markDestroyed();
 
@@ -94,7 +95,7 @@ enum HookBits : unsigned {
 };
 
 template <class T>
-constexpr unsigned hookMaskOf();
+constexpr BehaviourHooks hooksOf();
 
 }  // namespace engine
 

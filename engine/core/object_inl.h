@@ -6,17 +6,26 @@
 namespace engine {
 
 template <class T>
-constexpr unsigned hookMaskOf() {
-  if constexpr (!std::is_base_of_v<Behaviour, T>) {
-    return 0;
-  } else {
-    unsigned mask = 0;
-    if constexpr (!std::is_same_v<decltype(&T::update), void (Behaviour::*)()>) mask |= kHookUpdate;
-    if constexpr (!std::is_same_v<decltype(&T::fixedUpdate), void (Behaviour::*)()>) mask |= kHookFixedUpdate;
-    if constexpr (!std::is_same_v<decltype(&T::lateUpdate), void (Behaviour::*)()>) mask |= kHookLateUpdate;
-    if constexpr (!std::is_same_v<decltype(&T::onGui), void (Behaviour::*)(GuiPass)>) mask |= kHookGui;
-    return mask;
+constexpr BehaviourHooks hooksOf() {
+  BehaviourHooks hooks;
+  if constexpr (std::is_base_of_v<Behaviour, T>) {
+    // T is the object's own class (addComponent makes a T), so the qualified
+    // calls reach the very overrides a virtual call would.
+    if constexpr (!std::is_same_v<decltype(&T::update), void (Behaviour::*)()>) {
+      hooks.mask |= kHookUpdate;
+      hooks.update = [](Behaviour& b) { static_cast<T&>(b).T::update(); };
+    }
+    if constexpr (!std::is_same_v<decltype(&T::fixedUpdate), void (Behaviour::*)()>) {
+      hooks.mask |= kHookFixedUpdate;
+      hooks.fixedUpdate = [](Behaviour& b) { static_cast<T&>(b).T::fixedUpdate(); };
+    }
+    if constexpr (!std::is_same_v<decltype(&T::lateUpdate), void (Behaviour::*)()>) {
+      hooks.mask |= kHookLateUpdate;
+      hooks.lateUpdate = [](Behaviour& b) { static_cast<T&>(b).T::lateUpdate(); };
+    }
+    if constexpr (!std::is_same_v<decltype(&T::onGui), void (Behaviour::*)(GuiPass)>) hooks.mask |= kHookGui;
   }
+  return hooks;
 }
 
 template <class T, class... Args>
@@ -24,7 +33,7 @@ T& SceneObject::addComponent(Args&&... args) {
   static_assert(std::is_base_of_v<Component, T>, "components derive from engine::Component");
   auto owned = std::make_unique<T>(std::forward<Args>(args)...);
   T& ref = *owned;
-  addComponentImpl(std::move(owned), hookMaskOf<T>());
+  addComponentImpl(std::move(owned), hooksOf<T>());
   return ref;
 }
 

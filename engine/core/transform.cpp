@@ -7,20 +7,9 @@
 #include "engine/core/object.h"
 
 namespace engine {
-namespace {
-uint64_t versionCounter = 1;
-uint64_t nextVersion() { return ++versionCounter; }
-}  // namespace
-
-uint64_t Transform::latestVersion() { return versionCounter; }
 
 Transform::~Transform() {
   if (queued_) std::erase(owner_->scene().engine().moved_, this);
-}
-
-void Transform::markChanged() {
-  localVersion_ = nextVersion();
-  if (watchedBelow_ > 0 && !queued_) queueMoved();
 }
 
 void Transform::queueMoved() {
@@ -31,25 +20,6 @@ void Transform::queueMoved() {
 void Transform::addWatches(int n) {
   watches_ += n;
   for (Transform* t = this; t; t = t->parent_) t->watchedBelow_ += n;
-}
-
-void Transform::setLocalPosition(Vec3 p) {
-  localPosition_ = p;
-  markChanged();
-}
-void Transform::setLocalRotation(Quat q) {
-  localRotation_ = q.normalized();
-  markChanged();
-}
-void Transform::setLocalPositionAndRotation(Vec3 p, Quat q) {
-  localPosition_ = p;
-  localRotation_ = q.normalized();
-  markChanged();
-}
-void Transform::setLocalScale(Vec3 s) {
-  localScale_ = s;
-  markChanged();
-  scaleOrParentVersion_ = localVersion_;
 }
 
 Vec3 Transform::position() const {

@@ -24,10 +24,26 @@ class Transform {
   Vec3 localPosition() const { return localPosition_; }
   Quat localRotation() const { return localRotation_; }
   Vec3 localScale() const { return localScale_; }
-  void setLocalPosition(Vec3 p);
-  void setLocalRotation(Quat q);
-  void setLocalScale(Vec3 s);
-  void setLocalPositionAndRotation(Vec3 p, Quat q);
+  // Inline: the hot callers hand over a quaternion in registers, which an
+  // out-of-line call would spill and reload as one wide load (a stall).
+  void setLocalPosition(Vec3 p) {
+    localPosition_ = p;
+    markChanged();
+  }
+  void setLocalRotation(Quat q) {
+    localRotation_ = q.normalized();
+    markChanged();
+  }
+  void setLocalScale(Vec3 s) {
+    localScale_ = s;
+    markChanged();
+    scaleOrParentVersion_ = localVersion_;
+  }
+  void setLocalPositionAndRotation(Vec3 p, Quat q) {
+    localPosition_ = p;
+    localRotation_ = q.normalized();
+    markChanged();
+  }
   void setLocalEulerAngles(Vec3 degrees) { setLocalRotation(Quat::euler(degrees.x, degrees.y, degrees.z)); }
 
   // World values. Scale is treated as uniform-ish: rotation ignores parent scale.
@@ -78,7 +94,7 @@ class Transform {
   uint64_t scaleOrParentVersion() const { return scaleOrParentVersion_; }
   // The latest version handed out to any transform: a change made after this
   // call gets a greater one.
-  static uint64_t latestVersion();
+  static uint64_t latestVersion() { return versionCounter_; }
 
   // A system that mirrors this transform (physics) watches it. A change of a
   // watched transform, or of an ancestor of one, queues the changed transform
@@ -92,9 +108,14 @@ class Transform {
  private:
   friend class Scene;
   friend class Engine;
-  void markChanged();
+  void markChanged() {
+    localVersion_ = ++versionCounter_;
+    if (watchedBelow_ > 0 && !queued_) queueMoved();
+  }
   void addWatches(int n);
   void queueMoved();
+
+  static inline uint64_t versionCounter_ = 1;  // the latest version handed out
 
   SceneObject* owner_;
   Transform* parent_ = nullptr;

@@ -109,6 +109,29 @@ TEST_F(FrameTest, AnInactiveObjectWakesAndStartsOnItsFirstActiveFrame) {
   EXPECT_EQ(std::count(log.begin(), log.end(), "r:onDisable"), 1);
 }
 
+// The frame loop calls each class's own hooks directly: a class that only
+// inherits a hook gets its base's, one that overrides it again gets its own.
+class LoudRecorder : public Recorder {
+  BY_BEHAVIOUR(LoudRecorder)
+ public:
+  void update() override { gLog->push_back(id + ":loud update"); }
+};
+class QuietRecorder : public Recorder {
+  BY_BEHAVIOUR(QuietRecorder)
+};
+
+TEST_F(FrameTest, EachClassGetsItsOwnOrItsInheritedHooks) {
+  Engine e;
+  e.scene().create("A").addComponent<LoudRecorder>().id = "loud";
+  e.scene().create("B").addComponent<QuietRecorder>().id = "quiet";
+  e.frame(0.02);
+  e.frame(0.02);
+  const std::pair<const char*, int> expected[] = {
+      {"loud:loud update", 2}, {"loud:update", 0},      {"loud:fixedUpdate", 1},  {"loud:lateUpdate", 2},
+      {"quiet:update", 2},     {"quiet:fixedUpdate", 1}, {"quiet:lateUpdate", 2}};
+  for (const auto& [line, times] : expected) EXPECT_EQ(std::count(log.begin(), log.end(), line), times) << line;
+}
+
 TEST_F(FrameTest, DisabledBehavioursGetNoUpdates) {
   Engine e;
   auto& u = e.scene().create("A").addComponent<UpdateOnly>();
