@@ -290,7 +290,7 @@ void VehicleController::drive(float dt) {
 }
 
 void VehicleController::update() {
-  if (playerInput) input_ = readPlayerControls();
+  if (playerInput) setInput(readPlayerControls());
   serveCameraRequest();
   if (!vehicle_) return;
   for (int i = 0; i < vehicle_->getNumWheels(); ++i) {
