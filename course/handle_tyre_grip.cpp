@@ -48,14 +48,14 @@ std::optional<std::array<bool, 4>> HandleTyreGrip::groundedWheels() const {
 void HandleTyreGrip::update() {
   const std::optional<std::array<bool, 4>> grounded = groundedWheels();
   if (!grounded) return;
-  tiresOnGround = 0;
-  for (const bool onGround : *grounded) {
-    if (onGround) {
-      airTime = 0;
-      ++tiresOnGround;
-    }
-  }
-  if (tiresOnGround == 0) airTime += engine::Time::deltaTime();
+  // Counted without a branch per wheel: wheels leave and touch the ground unpredictably.
+  int onGround = 0;
+  for (const bool wheel : *grounded) onGround += wheel ? 1 : 0;
+  tiresOnGround = onGround;
+  if (onGround > 0)
+    airTime = 0;
+  else
+    airTime += engine::Time::deltaTime();
 }
 
 void HandleTyreGrip::fixedUpdate() {

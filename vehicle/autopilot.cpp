@@ -52,7 +52,7 @@ void Autopilot::release() {
   controller_->playerInput = true;
 }
 
-void Autopilot::advanceWaypoints(engine::Vec3 position) {
+void Autopilot::advanceWaypoints(const engine::Vec3& position) {
   const int last = static_cast<int>(waypoints.size()) - 1;
   while (next_ <= last) {
     const engine::Vec3 a = segmentStart_;
@@ -121,7 +121,7 @@ void Autopilot::planPath() {
   }
 }
 
-Autopilot::Command Autopilot::pursue(engine::Vec3 position, float height, float speed) {
+Autopilot::Command Autopilot::pursue(const engine::Vec3& position, float height, float speed) {
   planPath();
   const std::vector<engine::Vec3>& path = plan_.path;
   const std::vector<float>& length = plan_.length;

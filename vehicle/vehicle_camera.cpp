@@ -34,10 +34,20 @@ void VehicleCamera::pickUpFromCamera(engine::Vec3 targetPos) {
 
 void VehicleCamera::lateUpdate() {
   if (!target) return;
-  const engine::Vec3 targetPos = target->position();
-  const engine::Vec3 fwd = target->forward();
-  const engine::Vec3 flat{fwd.x, 0, fwd.z};
-  const float wantedYaw = flat.lengthSquared() > 1e-6f ? headingOf(flat) : yaw_;
+  // A target that has not changed since the last frame (nor anything above
+  // it), as on a frame without a physics step, has the same position and heading.
+  const uint64_t version = target->version();
+  if (target != seenTarget_ || version != seenVersion_) {
+    seenTarget_ = target;
+    seenVersion_ = version;
+    targetPos_ = target->position();
+    const engine::Vec3 fwd = target->forward();
+    const engine::Vec3 flat{fwd.x, 0, fwd.z};
+    targetHasHeading_ = flat.lengthSquared() > 1e-6f;
+    if (targetHasHeading_) targetYaw_ = headingOf(flat);
+  }
+  const engine::Vec3 targetPos = targetPos_;
+  const float wantedYaw = targetHasHeading_ ? targetYaw_ : yaw_;
   const float wantedY = targetPos.y + height;
 
   if (!placed_) {

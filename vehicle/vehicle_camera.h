@@ -6,6 +6,8 @@
 // wherever the camera was left.
 #pragma once
 
+#include <cstdint>
+
 #include "engine/core/behaviour.h"
 #include "engine/core/math.h"
 
@@ -38,6 +40,12 @@ class VehicleCamera : public engine::Behaviour {
   // 1 - exp(-damping * dt) for the frame time and dampings they were made for.
   float blendDt_ = -1, blendRotation_ = 0, blendHeight_ = 0;
   float rotationBlend_ = 0, heightBlend_ = 0;
+  // The target's position and heading as of its transform version below.
+  const engine::Transform* seenTarget_ = nullptr;
+  uint64_t seenVersion_ = 0;
+  engine::Vec3 targetPos_{};
+  bool targetHasHeading_ = false;  // false while it points straight up or down
+  float targetYaw_ = 0;
 };
 
 }  // namespace vehicle

@@ -3,6 +3,7 @@
 #include <BulletDynamics/Dynamics/btDiscreteDynamicsWorld.h>
 
 #include <algorithm>
+#include <bit>
 #include <cmath>
 #include <cstring>
 
@@ -210,8 +211,13 @@ std::array<bool, 4> VehicleController::wheelsGrounded() const {
   const int n = vehicle_->getNumWheels();
   const btWheelInfo* info = n ? &vehicle_->m_wheelInfo[0] : nullptr;
   const int* corner = corner_.data();
+  // The four flags gathered as the bytes of one word and copied out at once:
+  // single-byte stores read back as a word would stall the caller's load.
+  static_assert(sizeof(out) == sizeof(uint32_t) && sizeof(bool) == 1 && std::endian::native == std::endian::little);
+  uint32_t flags = 0;
   for (int i = 0; i < n; ++i)
-    if (info[i].m_raycastInfo.m_isInContact) out[static_cast<size_t>(corner[i])] = true;
+    flags |= static_cast<uint32_t>(info[i].m_raycastInfo.m_isInContact) << (8 * corner[i]);
+  std::memcpy(out.data(), &flags, sizeof flags);
   return out;
 }
 
@@ -228,7 +234,9 @@ void VehicleController::fixedUpdate() {
 void VehicleController::drive(float dt) {
   const auto& wheels = settings.wheels;
   const int n = vehicle_->getNumWheels();
-  const float v = speed();
+  // Read once: nothing below changes the body's motion before the step.
+  const engine::Vec3 velocity = body_->velocity();
+  const float v = engine::dot(velocity, rotatedForward(transform().rotation()));  // speed()
 
   const Pedals pedals = resolvePedals(input_, v, transmission_.inReverse());
   transmission_.selectDirection(pedals.direction);
@@ -257,9 +265,12 @@ void VehicleController::drive(float dt) {
 
   steering_.update(input_.steer, v, wheelbase_, dt);
 
+  // A wheel's brake torque depends only on whether it has a handbrake.
+  const float serviceTorque = brakes_.wheelTorque(pedals.brake, input_.handbrake, false);
+  const float handbrakeTorque = brakes_.wheelTorque(pedals.brake, input_.handbrake, true);
   for (int i = 0; i < n; ++i) {
     const WheelSettings& w = wheels[static_cast<size_t>(i)];
-    float brake = brakes_.wheelTorque(pedals.brake, input_.handbrake, w.handbrake) / w.radius;
+    float brake = (w.handbrake ? handbrakeTorque : serviceTorque) / w.radius;
     if (w.driven) brake += engineBrakeForce;
     if (hold) brake = std::max(brake, settings.brakes.maxTorque / w.radius);
     // What applyEngineForce, setBrake and setSteeringValue do, without a call into Bullet each.
@@ -275,12 +286,11 @@ void VehicleController::drive(float dt) {
   }
 
   // Air drag on the body.
-  const engine::Vec3 velocity = body_->velocity();
   body_->addForce(velocity * (-settings.chassis.airDrag * velocity.length()));
 }
 
 void VehicleController::update() {
-  if (playerInput) input_ = readPlayerControls();
+  if (playerInput) setInput(readPlayerControls());
   serveCameraRequest();
   if (!vehicle_) return;
   for (int i = 0; i < vehicle_->getNumWheels(); ++i) {

@@ -129,6 +129,40 @@ TEST(VehicleCameraTest, SwingsTheShortWayRoundAcrossTheBackwardHeading) {
   }
 }
 
+// The target's position and heading are kept between frames while its
+// transform (and everything above it) is unchanged: a change anywhere on the
+// chain, or another target of the same version, must still be followed.
+TEST(VehicleCameraTest, FollowsATargetMovedThroughItsParentOrSwappedBetweenSteps) {
+  CameraScene s;
+  engine::SceneObject& rig = s.engine.scene().create("Rig");
+  engine::SceneObject& mount = s.engine.scene().create("Mount", &rig);
+  mount.transform.setLocalPosition({2, 0, 3});
+  rig.transform.setPosition({5, 1, 5});  // changed last: the mount's version is the rig's
+  s.camera->target = &rig.transform;
+  s.engine.frame(0.001);  // no physics step in these frames
+  const auto distanceToTarget = [&] {
+    const engine::Vec3 to = s.camera->target->position();
+    const engine::Vec3 cam = s.cameraPosition();
+    return std::hypot(cam.x - to.x, cam.z - to.z);
+  };
+  const auto yaw = [&] {
+    const engine::Vec3 back = s.camera->target->position() - s.cameraPosition();
+    return std::atan2(back.x, back.z);
+  };
+  ASSERT_NEAR(distanceToTarget(), 24, 1e-3f);
+
+  ASSERT_EQ(mount.transform.version(), rig.transform.version());
+  s.camera->target = &mount.transform;
+  s.engine.frame(0.001);
+  EXPECT_NEAR(distanceToTarget(), 24, 1e-3f) << "another target of the same version";
+
+  const float before = yaw();
+  rig.transform.setPositionAndRotation({-8, 1, 12}, engine::Quat::axisAngle({0, 1, 0}, 1.0f));
+  s.engine.frame(0.001);
+  EXPECT_NEAR(distanceToTarget(), 24, 1e-3f) << "the parent moved";
+  EXPECT_GT(std::remainder(yaw() - before, 2 * 3.14159265f), 0) << "the parent turned";
+}
+
 struct PullInCase {
   float startDistance;  // m
   int framesToClear;    // frames of 1/60 s until the request is cleared
