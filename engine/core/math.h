@@ -102,6 +102,10 @@ struct Quat {
 
 Quat slerp(Quat a, Quat b, float t);
 
+// static_cast<float>(std::sin(x)) to the bit, mostly without the library's
+// sine: see math.cpp.
+float sinAsFloat(double x);
+
 inline float clamp01(float v) { return std::clamp(v, 0.0f, 1.0f); }
 constexpr float kDegToRad = 3.14159265358979f / 180.0f;
 constexpr float kRadToDeg = 180.0f / 3.14159265358979f;
