@@ -26,8 +26,10 @@ void Behaviour::refresh() {
   const bool target = enabled_ && o.activeInHierarchy() && !o.destroyed();
   if (target == activeAndEnabled_) return;
   activeAndEnabled_ = target;
-  callable_ = target && started_;
-  if (callable_) engine_->noteCallable();
+  if (started_) {
+    callable_ = target;
+    engine_->noteCallable();
+  }
   if (target) {
     onEnable();
     if (!started_) engine_->queueStart(*this);
@@ -45,7 +47,10 @@ void Behaviour::detached() {
   if (!engine_) return;
   if (activeAndEnabled_) {
     activeAndEnabled_ = false;
-    callable_ = false;
+    if (callable_) {
+      callable_ = false;
+      engine_->noteCallable();
+    }
     onDisable();
   }
   if (awoken_) onDestroy();

@@ -88,7 +88,7 @@ class Behaviour : public Component {
   bool awoken_ = false;
   bool started_ = false;
   bool queuedForStart_ = false;
-  bool callable_ = false;  // started and active: the frame loop's one test
+  bool callable_ = false;  // started and active; every change is noted with the engine
   BehaviourHooks hooks_;
   int routineCount_ = 0;
   int invokeCount_ = 0;

@@ -211,12 +211,11 @@ void Engine::dispatch(const std::vector<Behaviour*>& list, CallableSlots& cache,
   }
   const uint64_t epoch = cache.epoch;
   for (const CallableSlots::Slot& slot : cache.slots) {
-    Behaviour* b = slot.behaviour;
-    if (!b->callable_) continue;
-    slot.call(*b);
+    slot.call(*slot.behaviour);
     if (callableEpoch_ != epoch) [[unlikely]] {
-      // Someone became callable or left (or the lists moved): walk the rest
-      // of the list itself, whose slots of the departed are null.
+      // Someone became callable or stopped being so, or left (or the lists
+      // moved): walk the rest of the list itself, whose slots of the departed
+      // are null.
       for (size_t j = slot.index + 1; j < n && j < list.size(); ++j)
         if (Behaviour* r = list[j]; r && r->callable_) (r->hooks_.*hook)(*r);
       return;
@@ -237,7 +236,7 @@ void Engine::frame(double realSeconds) {
   t.deltaTime = static_cast<float>(capped * t.timeScale);
   t.time += capped * t.timeScale;
 
-  for (size_t i = 0; i < systems_.size(); ++i) systems_[i]->frameStart();
+  for (size_t i = 0; i < frameStarters_.size(); ++i) frameStarters_[i]->frameStart();
 
   // Fixed steps: physics follows the scaled clock, so it slows with the time scale.
   t.fixedAccumulator += capped * t.timeScale;
@@ -247,7 +246,7 @@ void Engine::frame(double realSeconds) {
     t.fixedTime += step;
     t.inFixedStep = true;
     dispatch(fixedUpdates_, fixedUpdateSlots_, &BehaviourHooks::fixedUpdate);
-    for (size_t i = 0; i < systems_.size(); ++i) systems_[i]->fixedStep(static_cast<float>(step));
+    for (size_t i = 0; i < fixedSteppers_.size(); ++i) fixedSteppers_[i]->fixedStep(static_cast<float>(step));
     t.inFixedStep = false;
   }
 
@@ -265,7 +264,7 @@ void Engine::frame(double realSeconds) {
       if (b->started_) b->onGui(GuiPass::Paint);
     });
   }
-  for (size_t i = 0; i < systems_.size(); ++i) systems_[i]->render();
+  for (size_t i = 0; i < renderers_.size(); ++i) renderers_[i]->render();
 
   Input::endFrame();
   scene_->removeDestroyed();

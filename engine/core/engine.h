@@ -12,6 +12,7 @@
 #include <optional>
 #include <string>
 #include <string_view>
+#include <type_traits>
 #include <vector>
 
 #include "engine/core/input.h"
@@ -25,6 +26,7 @@ struct BehaviourHooks;
 class RoutineScheduler;
 
 // A platform service that takes part in the frame (physics, web, rendering).
+// The frame calls only the hooks a system's class overrides.
 class System {
  public:
   virtual ~System() = default;
@@ -106,9 +108,14 @@ class Engine {
   // Systems may be added at any time, even from inside another system's hook.
   template <class T, class... Args>
   T& addSystem(Args&&... args) {
+    static_assert(std::is_base_of_v<System, T>, "systems derive from engine::System");
     auto owned = std::make_unique<T>(std::forward<Args>(args)...);
     T& ref = *owned;
     systems_.push_back(std::move(owned));
+    // T is the system's own class, so these tell which hooks it overrides.
+    if constexpr (!std::is_same_v<decltype(&T::frameStart), void (System::*)()>) frameStarters_.push_back(&ref);
+    if constexpr (!std::is_same_v<decltype(&T::fixedStep), void (System::*)(float)>) fixedSteppers_.push_back(&ref);
+    if constexpr (!std::is_same_v<decltype(&T::render), void (System::*)()>) renderers_.push_back(&ref);
     return ref;
   }
 
@@ -146,6 +153,8 @@ class Engine {
   std::unique_ptr<Scene> scene_;
   std::optional<int> pendingLoad_;
   std::vector<std::unique_ptr<System>> systems_;
+  // The systems whose class overrides each frame hook, in the order they were added.
+  std::vector<System*> frameStarters_, fixedSteppers_, renderers_;
   std::unique_ptr<RoutineScheduler> routines_;
 
   std::vector<Behaviour*> all_;
@@ -154,14 +163,10 @@ class Engine {
   bool listsDirty_ = false;
   std::vector<Transform*> moved_;  // watched transforms changed since the last take
 
-  // The frame loops visit only the slots that were callable when their list
-  // was last gathered. Any behaviour that becomes callable, and any compaction,
-  // starts a new epoch; a loop that sees one begin falls back to visiting every
-  // remaining slot, as a plain walk of the list would.
   // The behaviours of one list that were callable when the cache was made,
-  // with their places in the list. Any change to the lists (a behaviour
-  // becoming callable or leaving) moves the epoch on, so no entry outlives
-  // its behaviour.
+  // with their places in the list. Every change to the lists or to any
+  // behaviour's callable state moves the epoch on: while it stands, every
+  // cached behaviour is still callable and still in its place.
   using Hook = void (*)(Behaviour&);
   struct CallableSlots {
     struct Slot {

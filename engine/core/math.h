@@ -90,9 +90,9 @@ struct Quat {
   }
   constexpr Quat conjugate() const { return {-x, -y, -z, w}; }
   Quat normalized() const {
-    const float n = x * x + y * y + z * z + w * w;
-    if (n == 1.0f) return *this;  // dividing by sqrt(1) would change no bit
-    const float l = std::sqrt(n);
+    // No shortcut for a unit length: dividing by sqrt(1) changes no bit, and
+    // the test costs more in mispredictions than the division it saves.
+    const float l = std::sqrt(x * x + y * y + z * z + w * w);
     return l > 1e-12f ? Quat{x / l, y / l, z / l, w / l} : Quat{};
   }
   constexpr bool operator==(const Quat&) const = default;
@@ -101,6 +101,10 @@ struct Quat {
 };
 
 Quat slerp(Quat a, Quat b, float t);
+
+// static_cast<float>(std::sin(x)) to the bit, mostly without the library's
+// sine: see math.cpp.
+float sinAsFloat(double x);
 
 inline float clamp01(float v) { return std::clamp(v, 0.0f, 1.0f); }
 constexpr float kDegToRad = 3.14159265358979f / 180.0f;

@@ -46,7 +46,7 @@ void LegacyAnimation::update() {
 
 void LegacyAnimation::pose(double t) {
   constexpr double kTwoPi = 6.283185307179586;
-  const float swing = period > 0 ? static_cast<float>(std::sin(kTwoPi * t / period)) : 0.0f;
+  const float swing = period > 0 ? sinAsFloat(kTwoPi * t / period) : 0.0f;
   const Vec3 angles = rotateAmplitude * swing;
   // Quat::euler of no angles is the identity, and the rest rotation times it is kept.
   const bool turns = angles.x != 0 || angles.y != 0 || angles.z != 0;

@@ -105,6 +105,32 @@ TEST(AudioSource, ALoopPlaysOnAndWrapsItsTime) {
   EXPECT_FALSE(s.source->isPlaying());
 }
 
+// A loop's position is the remainder of the samples played by the clip's
+// length, to the bit, whether a frame goes round it once or several times.
+TEST(AudioSource, ALoopKeepsTheExactRemainderOfItsPosition) {
+  struct Case {
+    double clipSeconds;
+    float pitch;
+  };
+  for (const Case c : {Case{0.1, 1}, Case{0.1, 3.7f}, Case{0.005, 4}, Case{0.0071, 1.3f}}) {
+    SourceScene s;
+    s.source->clip = constantClip(0.5f, c.clipSeconds);
+    s.source->loop = true;
+    s.source->setPitch(c.pitch);
+    s.engine.frame(kFrame);
+    s.source->play();
+    const double length = static_cast<double>(s.source->clip->samples.size());
+    const double rate = s.source->clip->sampleRate;
+    double position = 0;
+    for (int i = 0; i < 200; ++i) {
+      s.engine.frame(kFrame);
+      position += static_cast<double>(static_cast<float>(kFrame)) * c.pitch * rate;
+      if (position >= length) position = std::fmod(position, length);
+      ASSERT_EQ(s.source->time(), position / rate) << c.clipSeconds << " s at pitch " << c.pitch << ", frame " << i;
+    }
+  }
+}
+
 TEST(AudioSource, APausedGameHoldsGameSoundsButNotRealTimeOnes) {
   SourceScene world;
   world.engine.frame(kFrame);

@@ -173,6 +173,46 @@ TEST_F(FrameTest, ABehaviourSwitchedInAnEarlierUpdateFollowsItsNewStateThatFrame
   EXPECT_EQ(newcomer.updates, 2);
 }
 
+// Systems log their hooks; the frame calls the ones a class overrides, its
+// own or inherited, and a system added during a hook joins that very loop.
+class StartingSystem : public engine::System {
+ public:
+  explicit StartingSystem(std::string id) : id_(std::move(id)) {}
+  void frameStart() override {
+    gLog->push_back(id_ + ":frameStart");
+    if (spawn) {
+      spawn = false;
+      Engine::current().addSystem<StartingSystem>("spawned");
+    }
+  }
+  bool spawn = false;
+
+ protected:
+  std::string id_;
+};
+class SteppingSystem : public StartingSystem {
+ public:
+  using StartingSystem::StartingSystem;
+  void fixedStep(float dt) override { gLog->push_back(id_ + ":fixedStep " + std::to_string(dt).substr(0, 4)); }
+};
+class RenderingSystem : public engine::System {
+ public:
+  void render() override { gLog->push_back("draw:render"); }
+};
+
+TEST_F(FrameTest, SystemsGetTheHooksTheirClassesOverrideInFrameOrder) {
+  Engine e;
+  e.addSystem<RenderingSystem>();
+  e.addSystem<SteppingSystem>("step");
+  e.addSystem<StartingSystem>("start").spawn = true;
+  e.frame(0.02);
+  e.frame(0.02);
+  const std::vector<std::string> expected = {
+      "step:frameStart", "start:frameStart", "spawned:frameStart", "step:fixedStep 0.02", "draw:render",
+      "step:frameStart", "start:frameStart", "spawned:frameStart", "step:fixedStep 0.02", "draw:render"};
+  EXPECT_EQ(log, expected);
+}
+
 struct FixedCase {
   float scale;
   double frameTime;

@@ -78,4 +78,51 @@ TEST(QuatEuler, NotANumberStaysNotANumber) {
     EXPECT_TRUE(std::isnan(q.w));
 }
 
+
+// sinAsFloat must give the very float of the library's sine, wherever its
+// own polynomials are used and wherever it hands over to the library.
+void expectLibrarySine(double x) {
+  const float want = static_cast<float>(std::sin(x));
+  const float got = engine::sinAsFloat(x);
+  if (std::isnan(want)) {
+    EXPECT_TRUE(std::isnan(got)) << x;
+  } else {
+    ASSERT_EQ(std::bit_cast<uint32_t>(got), std::bit_cast<uint32_t>(want)) << std::hexfloat << x;
+  }
+}
+
+TEST(SinAsFloat, GivesTheBitsOfTheLibrarySine) {
+  constexpr double kHalfPi = 1.5707963267948966;
+  const double inf = std::numeric_limits<double>::infinity();
+  std::vector<double> xs = {0.0,    -0.0,    1e-300, -5e-324, 0x1p-21, 0x1p-19, 1e-6,      0.5,
+                            1.0,    2.0,     3.0,    -3.0,    1023.99, -1023.99, 1024.0,   -1024.0,
+                            1e5,    1e300,   inf,    -inf,    std::numeric_limits<double>::quiet_NaN()};
+  // Next to the zeros and peaks, where the quarter turns meet.
+  for (int k = -700; k <= 700; ++k) {
+    const double x = k * kHalfPi;
+    xs.push_back(x);
+    for (int ulps = 1; ulps <= 4; ++ulps) {
+      xs.push_back(std::nextafter(x, inf) + (ulps - 1) * 1e-15 * k);
+      xs.push_back(std::nextafter(x, -inf) - (ulps - 1) * 1e-15 * k);
+    }
+  }
+  // A swinging clip's phases, frame after frame.
+  for (double t = 0; t < 40; t += 1.0 / 60) xs.push_back(6.283185307179586 * std::fmod(t, 0.8) / 0.8f);
+  // Sines that land next to the middle of two floats, where only the
+  // library can tell which way it rounds.
+  for (float f = 0.001f; f < 0.999f; f += 0.0037f) {
+    const double middle = (static_cast<double>(f) + std::nextafter(f, 2.0f)) / 2;
+    for (double x : {std::asin(middle), 3.141592653589793 - std::asin(middle), -std::asin(middle)}) {
+      xs.push_back(std::nextafter(x, -inf));
+      xs.push_back(x);
+      xs.push_back(std::nextafter(x, inf));
+    }
+  }
+  std::mt19937_64 rng(11);
+  std::uniform_real_distribution<double> anywhere(-1100.0, 1100.0), turn(0.0, 6.3);
+  for (int i = 0; i < 300000; ++i) xs.push_back(i % 2 ? anywhere(rng) : turn(rng));
+
+  for (double x : xs) expectLibrarySine(x);
+}
+
 }  // namespace
