@@ -5,7 +5,6 @@
 #include <deque>
 #include <functional>
 #include <string>
-#include <unordered_map>
 #include <vector>
 
 #include "engine/base/log.h"
@@ -297,10 +296,9 @@ struct PhysicsWorld::Impl {
 
   // Pose mirroring visits only colliders at or below the transforms their
   // engine reports moved; each collider's transform is watched while it is
-  // registered here.
-  Engine* engine = nullptr;                                          // of the colliders' scenes
-  std::unordered_map<const Transform*, ColliderState*> byTransform;  // the first by serial, then a chain
-  bool byTransformDirty = false;
+  // registered here, and its watcher link leads to the first of its
+  // colliders by serial, the others chained behind it.
+  Engine* engine = nullptr;  // of the colliders' scenes
   std::vector<Transform*> movedTransforms, walk;  // kept between steps: no allocation per step
   std::vector<ColliderState*> movedColliders;
   std::vector<const Transform*> bodyTransforms;  // of the registered bodies; rebuilt when bodies come or go
@@ -675,7 +673,33 @@ struct PhysicsWorld::Impl {
     structureDirty = true;
     if (!engine) engine = &c.object().scene().engine();
     c.transform().watch();
-    byTransformDirty = true;
+    chainOn(c.transform(), *stateOf(c));
+  }
+
+  static ColliderState* firstOn(const Transform& t) { return static_cast<ColliderState*>(t.watcherLink()); }
+
+  // Adds the newest collider at the end of its transform's chain.
+  static void chainOn(Transform& t, ColliderState& cs) {
+    ColliderState* last = firstOn(t);
+    if (!last) {
+      t.setWatcherLink(&cs);
+      return;
+    }
+    while (last->nextOnTransform) last = last->nextOnTransform;
+    last->nextOnTransform = &cs;
+  }
+
+  static void unchainFrom(Transform& t, ColliderState& cs) {
+    if (firstOn(t) == &cs) {
+      t.setWatcherLink(cs.nextOnTransform);
+    } else {
+      for (ColliderState* p = firstOn(t); p; p = p->nextOnTransform)
+        if (p->nextOnTransform == &cs) {
+          p->nextOnTransform = cs.nextOnTransform;
+          break;
+        }
+    }
+    cs.nextOnTransform = nullptr;
   }
 
   void removeCollider(Collider& c) {
@@ -685,7 +709,7 @@ struct PhysicsWorld::Impl {
     unlink(*cs);
     forget(cs->serial);
     c.transform().unwatch();
-    byTransformDirty = true;
+    unchainFrom(c.transform(), *cs);
     std::erase_if(colliders, [cs](const auto& s) { return s.get() == cs; });
   }
 
@@ -755,15 +779,6 @@ struct PhysicsWorld::Impl {
     movedColliders.clear();
     engine->takeMovedTransforms(movedTransforms);
     if (movedTransforms.empty()) return;
-    if (byTransformDirty) {
-      byTransformDirty = false;
-      byTransform.clear();
-      for (auto c = colliders.rbegin(); c != colliders.rend(); ++c) {
-        ColliderState*& first = byTransform[(*c)->transform];
-        (*c)->nextOnTransform = first;
-        first = c->get();
-      }
-    }
     if (bodyTransformsDirty) {
       bodyTransformsDirty = false;
       bodyTransforms.clear();
@@ -798,13 +813,11 @@ struct PhysicsWorld::Impl {
 
   // Adds the colliders on `t` to this sync's moved ones.
   void collectAt(const Transform& t) {
-    if (t.watches() > 0)
-      if (auto at = byTransform.find(&t); at != byTransform.end())
-        for (ColliderState* cs = at->second; cs; cs = cs->nextOnTransform)
-          if (!cs->moved) {
-            cs->moved = true;
-            movedColliders.push_back(cs);
-          }
+    for (ColliderState* cs = firstOn(t); cs; cs = cs->nextOnTransform)
+      if (!cs->moved) {
+        cs->moved = true;
+        movedColliders.push_back(cs);
+      }
   }
 
   // Mirrors one linked collider's transform if its version changed; false
@@ -1081,6 +1094,7 @@ struct PhysicsWorld::Impl {
     for (auto& c : colliders) {
       if (c->object && c->object->getBroadphaseHandle()) world.removeCollisionObject(c->object.get());
       c->object.reset();
+      c->collider->transform().setWatcherLink(nullptr);
       stateOf(*c->collider) = nullptr;
       forgetWorld(*c->collider);
     }

@@ -290,6 +290,28 @@ TEST(WorldTest, StaticColliderFollowsAnAncestorScale) {
   EXPECT_NEAR(hit->point.y, 1.5f, 1e-3f);
 }
 
+// Every collider on a moved object follows it, not only the first one added.
+TEST(WorldTest, AllCollidersOfAMovedObjectFollowIt) {
+  Engine e;
+  SceneObject& rack = e.scene().create("Rack");
+  BoxCollider* boxes[3];
+  for (int i = 0; i < 3; ++i) {
+    boxes[i] = &rack.addComponent<BoxCollider>();
+    boxes[i]->center = {3.0f * static_cast<float>(i - 1), 0, 0};
+  }
+  e.frame(0.02);
+  rack.transform.setPosition({0, 0, 10});
+  e.frame(0.02);
+  for (int i = 0; i < 3; ++i) {
+    SCOPED_TRACE(i);
+    const float x = boxes[i]->center.x;
+    auto hit = PhysicsWorld::get().raycast({x, 10, 10}, {0, -1, 0}, 20);
+    ASSERT_TRUE(hit);
+    EXPECT_EQ(hit->collider, boxes[i]);
+    EXPECT_FALSE(PhysicsWorld::get().raycast({x, 10, 0}, {0, -1, 0}, 20)) << "nothing is left where it was";
+  }
+}
+
 // Static colliders follow whatever moves them: the transform itself, any
 // ancestor, and the ancestors they gain by reparenting (but no longer those
 // they left).
