@@ -61,6 +61,7 @@ struct ColliderState {
   Vec3 relPosition{};
   Quat relRotation{};
   btTransform childPose = btTransform::getIdentity();
+  Quat staticRotation{};     // world rotation a static collider's object basis was built from
   Vec3 scale{1, 1, 1};       // object's lossy scale the shape was built with
   uint64_t seenVersion = 0;  // transform version last mirrored
   // The latest scale or parent change of the whole chain when the scale and

@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <cmath>
+#include <cstring>
 #include <deque>
 #include <functional>
 #include <string>
@@ -133,24 +134,31 @@ void relativePose(const Collider& c, const SceneObject& bodyObject, Vec3& positi
   rotation = q;
 }
 
+struct WorldPose {
+  Vec3 position;
+  Quat rotation;
+};
+
 // World pose of the collider's center: Transform::rotation() and
 // transformPoint(center) in one walk up, with the same arithmetic in the same
 // order (rotations compose from the root down).
-btTransform staticPose(const Collider& c) {
+WorldPose staticPose(const Collider& c) {
   const Transform& t = c.transform();
   constexpr int kMaxDepth = 32;
   const Transform* chain[kMaxDepth];
   int n = 0;
   Vec3 p = c.center;
   for (const Transform* x = &t; x; x = x->parent()) {
-    if (n == kMaxDepth) return btTransform(toBt(t.rotation()), toBt(t.transformPoint(c.center)));
+    if (n == kMaxDepth) return {t.transformPoint(c.center), t.rotation()};
     chain[n++] = x;
     p = x->localRotation() * scaled(p, x->localScale()) + x->localPosition();
   }
   Quat q = chain[n - 1]->localRotation();
   for (int i = n - 2; i >= 0; --i) q = q * chain[i]->localRotation();
-  return btTransform(toBt(q), toBt(p));
+  return {p, q};
 }
+
+bool sameBits(const Quat& a, const Quat& b) { return std::memcmp(&a, &b, sizeof(Quat)) == 0; }
 
 // The versions a collider's mirroring depends on, in one walk up its chain:
 // `all` is the transform's version(), `belowBody` the latest local change
@@ -626,16 +634,37 @@ struct PhysicsWorld::Impl {
       // Always active, so a body asleep inside the volume is still seen there.
       cs.object =
           makeObject(cs, btCollisionObject::CF_STATIC_OBJECT | btCollisionObject::CF_NO_CONTACT_RESPONSE,
-                     DISABLE_DEACTIVATION, staticPose(c));
+                     DISABLE_DEACTIVATION, firstStaticPose(cs));
       world.addCollisionObject(cs.object.get(), kTriggerGroup, kTriggerMask);
       boundsOf(*cs.object, cs.sweptMin, cs.sweptMax);
     } else {
-      cs.object = makeObject(cs, btCollisionObject::CF_STATIC_OBJECT, ISLAND_SLEEPING, staticPose(c));
+      cs.object = makeObject(cs, btCollisionObject::CF_STATIC_OBJECT, ISLAND_SLEEPING, firstStaticPose(cs));
       world.addCollisionObject(cs.object.get(), kSolidGroup, kSolidMask);
     }
     cs.linked = true;
     insertBySerial(linkedColliders, &cs);
     return true;
+  }
+
+  static btTransform firstStaticPose(ColliderState& cs) {
+    const WorldPose pose = staticPose(*cs.collider);
+    cs.staticRotation = pose.rotation;
+    return btTransform(toBt(pose.rotation), toBt(pose.position));
+  }
+
+  // Moves a static collider's object to its world pose. Its basis was built
+  // from `staticRotation` and is built again only when the rotation changed
+  // to the bit: a piece that slides or bobs keeps it, and the same rotation
+  // would give the same matrix.
+  static void placeStatic(ColliderState& cs) {
+    const WorldPose pose = staticPose(*cs.collider);
+    btTransform next = cs.object->getWorldTransform();
+    if (!sameBits(pose.rotation, cs.staticRotation)) {
+      next.setRotation(toBt(pose.rotation));
+      cs.staticRotation = pose.rotation;
+    }
+    next.setOrigin(toBt(pose.position));
+    cs.object->setWorldTransform(next);
   }
 
   // Leaves the world without any report. The owner's compound is rebuilt at
@@ -857,7 +886,7 @@ struct PhysicsWorld::Impl {
         updateAabb(b->rigid.get());  // a body asleep is not refreshed by the step
       }
     } else {
-      cs.object->setWorldTransform(staticPose(*cs.collider));
+      placeStatic(cs);
       // A trigger is always active, and the step refreshes an active object's
       // bounds before it looks for overlaps; rays pass triggers by. Only a
       // sleeping static piece needs its bounds moved here.

@@ -371,6 +371,15 @@ TEST(WorldTest, StaticCollidersFollowEveryAncestorMove) {
          rightTop.transform.setPosition({0, 0, -12});
          return Vec3{0, 0, -12};
        }},
+      {"slid for a while, then turned",
+       [](Engine& e, SceneObject& post) {
+         post.addComponent<BoxCollider>().size = {1, 1, 16};
+         e.frame(0.02);
+         post.transform.setPosition({12, 0, 0});  // the rotation stays as it was
+         e.frame(0.02);
+         post.transform.setRotation(Quat::euler(0, 90, 0));  // now long along x
+         return Vec3{18, 0, 0};
+       }},
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.name);
