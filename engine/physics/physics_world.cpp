@@ -616,6 +616,7 @@ struct PhysicsWorld::Impl {
     cs.seenVersion = versions.all;
     cs.seenScaleOrParent = versions.scaleOrParent;
     cs.body = body;
+    cs.keepsExtent = false;
     if (body) {
       relativePose(c, body->body->object(), cs.relPosition, cs.relRotation);
       rememberPoseSource(cs, versions);
@@ -636,7 +637,9 @@ struct PhysicsWorld::Impl {
           makeObject(cs, btCollisionObject::CF_STATIC_OBJECT | btCollisionObject::CF_NO_CONTACT_RESPONSE,
                      DISABLE_DEACTIVATION, firstStaticPose(cs));
       world.addCollisionObject(cs.object.get(), kTriggerGroup, kTriggerMask);
-      boundsOf(*cs.object, cs.sweptMin, cs.sweptMax);
+      cs.keepsExtent = boundedByExtent(*cs.shape);
+      if (cs.keepsExtent) keepExtent(cs);
+      staticTriggerBounds(cs, cs.sweptMin, cs.sweptMax);
     } else {
       cs.object = makeObject(cs, btCollisionObject::CF_STATIC_OBJECT, ISLAND_SLEEPING, firstStaticPose(cs));
       world.addCollisionObject(cs.object.get(), kSolidGroup, kSolidMask);
@@ -652,19 +655,21 @@ struct PhysicsWorld::Impl {
     return btTransform(toBt(pose.rotation), toBt(pose.position));
   }
 
-  // Moves a static collider's object to its world pose. Its basis was built
-  // from `staticRotation` and is built again only when the rotation changed
-  // to the bit: a piece that slides or bobs keeps it, and the same rotation
-  // would give the same matrix.
-  static void placeStatic(ColliderState& cs) {
+  // Moves a static collider's object to its world pose; true when it turned.
+  // Its basis was built from `staticRotation` and is built again only when the
+  // rotation changed to the bit: a piece that slides or bobs keeps it, and the
+  // same rotation would give the same matrix.
+  static bool placeStatic(ColliderState& cs) {
     const WorldPose pose = staticPose(*cs.collider);
     btTransform next = cs.object->getWorldTransform();
-    if (!sameBits(pose.rotation, cs.staticRotation)) {
+    const bool turned = !sameBits(pose.rotation, cs.staticRotation);
+    if (turned) {
       next.setRotation(toBt(pose.rotation));
       cs.staticRotation = pose.rotation;
     }
     next.setOrigin(toBt(pose.position));
     cs.object->setWorldTransform(next);
+    return turned;
   }
 
   // Leaves the world without any report. The owner's compound is rebuilt at
@@ -886,14 +891,16 @@ struct PhysicsWorld::Impl {
         updateAabb(b->rigid.get());  // a body asleep is not refreshed by the step
       }
     } else {
-      placeStatic(cs);
+      const bool turned = placeStatic(cs);
       // A trigger is always active, and the step refreshes an active object's
       // bounds before it looks for overlaps; rays pass triggers by. Only a
       // sleeping static piece needs its bounds moved here.
-      if (cs.trigger)
+      if (cs.trigger) {
+        if (turned && cs.keepsExtent) keepExtent(cs);
         coverSweep(cs);
-      else if (!cs.object->isActive())
+      } else if (!cs.object->isActive()) {
         updateAabb(cs.object.get());
+      }
     }
     return true;
   }
@@ -902,9 +909,37 @@ struct PhysicsWorld::Impl {
   // contact breaking threshold.
   static void boundsOf(const btCollisionObject& o, btVector3& min, btVector3& max) {
     o.getCollisionShape()->getAabb(o.getWorldTransform(), min, max);
+    widenByThreshold(min, max);
+  }
+  static void widenByThreshold(btVector3& min, btVector3& max) {
     const btVector3 threshold(gContactBreakingThreshold, gContactBreakingThreshold, gContactBreakingThreshold);
     min -= threshold;
     max += threshold;
+  }
+
+  // Bullet bounds its boxes, spheres and capsules by their origin plus or
+  // minus an extent set by the basis alone; a static trigger of one of them
+  // keeps that extent while its basis holds, sparing the shape's call and
+  // the basis' products on every move.
+  static bool boundedByExtent(const btCollisionShape& shape) {
+    const int type = shape.getShapeType();
+    return type == BOX_SHAPE_PROXYTYPE || type == SPHERE_SHAPE_PROXYTYPE || type == CAPSULE_SHAPE_PROXYTYPE;
+  }
+  static void keepExtent(ColliderState& cs) {
+    btVector3 min, max;
+    cs.shape->getAabb(btTransform(cs.object->getWorldTransform().getBasis(), btVector3(0, 0, 0)), min, max);
+    cs.extent = max;  // about a zero origin the upper bound is the extent itself
+  }
+  // What boundsOf gives a static trigger, the same to the bit.
+  static void staticTriggerBounds(const ColliderState& cs, btVector3& min, btVector3& max) {
+    if (!cs.keepsExtent) {
+      boundsOf(*cs.object, min, max);
+      return;
+    }
+    const btVector3& origin = cs.object->getWorldTransform().getOrigin();
+    min = origin - cs.extent;
+    max = origin + cs.extent;
+    widenByThreshold(min, max);
   }
 
   // A static trigger that moved and left its broadphase box gets a box over
@@ -916,7 +951,7 @@ struct PhysicsWorld::Impl {
     auto* proxy = static_cast<btDbvtProxy*>(cs.object->getBroadphaseHandle());
     if (!proxy) return;
     btVector3 min, max;
-    boundsOf(*cs.object, min, max);
+    staticTriggerBounds(cs, min, max);
     cs.sweptMin.setMin(min);
     cs.sweptMax.setMax(max);
     if (proxy->leaf->volume.Contain(btDbvtVolume::FromMM(min, max))) return;
