@@ -1,6 +1,7 @@
 #include "engine/physics/physics_world.h"
 
 #include <algorithm>
+#include <bit>
 #include <cmath>
 #include <cstring>
 #include <deque>
@@ -984,7 +985,7 @@ struct PhysicsWorld::Impl {
       return;
     }
     btRigidBody& r = *b.rigid;
-    r.activate(true);
+    wake(r);
     r.setLinearVelocity(r.getLinearVelocity() + toBt(b.deltaV + b.acceleration * dt) +
                         toBt(b.impulse) * r.getInvMass());
     r.setAngularVelocity(r.getAngularVelocity() + toBt(b.deltaW + b.angularAccel * dt) +
@@ -992,6 +993,15 @@ struct PhysicsWorld::Impl {
     r.applyCentralForce(toBt(b.force));
     r.applyTorque(toBt(b.torque));
     clearPending(b);
+  }
+
+  // What btCollisionObject::activate(true) does, without the call into Bullet
+  // when it would change nothing: the body is awake, or kept in its state,
+  // and counts no time at rest (a vehicle's body, every step it is driven).
+  static void wake(btRigidBody& r) {
+    const int state = r.getActivationState();
+    const bool stateKept = state == ACTIVE_TAG || state == DISABLE_DEACTIVATION || state == DISABLE_SIMULATION;
+    if (!stateKept || std::bit_cast<uint32_t>(r.getDeactivationTime()) != 0) r.activate(true);
   }
 
   // Dynamic bodies write their pose to their objects, parents before children.
