@@ -55,12 +55,17 @@ struct ColliderState {
   // Bullet's per-step refresh stays inside, instead of one re-inserted and
   // collided against both trees nearly every step.
   btVector3 sweptMin{0, 0, 0}, sweptMax{0, 0, 0};
+  // A static trigger's bounds about its origin while its basis holds, for
+  // shapes Bullet bounds that way (keepsExtent).
+  btVector3 extent{0, 0, 0};
+  bool keepsExtent = false;
 
   // Pose in the owner body's object frame without scale, center included, and
   // the same relative to the body's center of mass (what Bullet uses).
   Vec3 relPosition{};
   Quat relRotation{};
   btTransform childPose = btTransform::getIdentity();
+  Quat staticRotation{};     // world rotation a static collider's object basis was built from
   Vec3 scale{1, 1, 1};       // object's lossy scale the shape was built with
   uint64_t seenVersion = 0;  // transform version last mirrored
   // The latest scale or parent change of the whole chain when the scale and

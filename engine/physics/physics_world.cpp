@@ -1,11 +1,12 @@
 #include "engine/physics/physics_world.h"
 
 #include <algorithm>
+#include <bit>
 #include <cmath>
+#include <cstring>
 #include <deque>
 #include <functional>
 #include <string>
-#include <unordered_map>
 #include <vector>
 
 #include "engine/base/log.h"
@@ -134,24 +135,31 @@ void relativePose(const Collider& c, const SceneObject& bodyObject, Vec3& positi
   rotation = q;
 }
 
+struct WorldPose {
+  Vec3 position;
+  Quat rotation;
+};
+
 // World pose of the collider's center: Transform::rotation() and
 // transformPoint(center) in one walk up, with the same arithmetic in the same
 // order (rotations compose from the root down).
-btTransform staticPose(const Collider& c) {
+WorldPose staticPose(const Collider& c) {
   const Transform& t = c.transform();
   constexpr int kMaxDepth = 32;
   const Transform* chain[kMaxDepth];
   int n = 0;
   Vec3 p = c.center;
   for (const Transform* x = &t; x; x = x->parent()) {
-    if (n == kMaxDepth) return btTransform(toBt(t.rotation()), toBt(t.transformPoint(c.center)));
+    if (n == kMaxDepth) return {t.transformPoint(c.center), t.rotation()};
     chain[n++] = x;
     p = x->localRotation() * scaled(p, x->localScale()) + x->localPosition();
   }
   Quat q = chain[n - 1]->localRotation();
   for (int i = n - 2; i >= 0; --i) q = q * chain[i]->localRotation();
-  return btTransform(toBt(q), toBt(p));
+  return {p, q};
 }
+
+bool sameBits(const Quat& a, const Quat& b) { return std::memcmp(&a, &b, sizeof(Quat)) == 0; }
 
 // The versions a collider's mirroring depends on, in one walk up its chain:
 // `all` is the transform's version(), `belowBody` the latest local change
@@ -297,10 +305,9 @@ struct PhysicsWorld::Impl {
 
   // Pose mirroring visits only colliders at or below the transforms their
   // engine reports moved; each collider's transform is watched while it is
-  // registered here.
-  Engine* engine = nullptr;                                          // of the colliders' scenes
-  std::unordered_map<const Transform*, ColliderState*> byTransform;  // the first by serial, then a chain
-  bool byTransformDirty = false;
+  // registered here, and its watcher link leads to the first of its
+  // colliders by serial, the others chained behind it.
+  Engine* engine = nullptr;  // of the colliders' scenes
   std::vector<Transform*> movedTransforms, walk;  // kept between steps: no allocation per step
   std::vector<ColliderState*> movedColliders;
   std::vector<const Transform*> bodyTransforms;  // of the registered bodies; rebuilt when bodies come or go
@@ -610,6 +617,7 @@ struct PhysicsWorld::Impl {
     cs.seenVersion = versions.all;
     cs.seenScaleOrParent = versions.scaleOrParent;
     cs.body = body;
+    cs.keepsExtent = false;
     if (body) {
       relativePose(c, body->body->object(), cs.relPosition, cs.relRotation);
       rememberPoseSource(cs, versions);
@@ -628,16 +636,41 @@ struct PhysicsWorld::Impl {
       // Always active, so a body asleep inside the volume is still seen there.
       cs.object =
           makeObject(cs, btCollisionObject::CF_STATIC_OBJECT | btCollisionObject::CF_NO_CONTACT_RESPONSE,
-                     DISABLE_DEACTIVATION, staticPose(c));
+                     DISABLE_DEACTIVATION, firstStaticPose(cs));
       world.addCollisionObject(cs.object.get(), kTriggerGroup, kTriggerMask);
-      boundsOf(*cs.object, cs.sweptMin, cs.sweptMax);
+      cs.keepsExtent = boundedByExtent(*cs.shape);
+      if (cs.keepsExtent) keepExtent(cs);
+      staticTriggerBounds(cs, cs.sweptMin, cs.sweptMax);
     } else {
-      cs.object = makeObject(cs, btCollisionObject::CF_STATIC_OBJECT, ISLAND_SLEEPING, staticPose(c));
+      cs.object = makeObject(cs, btCollisionObject::CF_STATIC_OBJECT, ISLAND_SLEEPING, firstStaticPose(cs));
       world.addCollisionObject(cs.object.get(), kSolidGroup, kSolidMask);
     }
     cs.linked = true;
     insertBySerial(linkedColliders, &cs);
     return true;
+  }
+
+  static btTransform firstStaticPose(ColliderState& cs) {
+    const WorldPose pose = staticPose(*cs.collider);
+    cs.staticRotation = pose.rotation;
+    return btTransform(toBt(pose.rotation), toBt(pose.position));
+  }
+
+  // Moves a static collider's object to its world pose; true when it turned.
+  // Its basis was built from `staticRotation` and is built again only when the
+  // rotation changed to the bit: a piece that slides or bobs keeps it, and the
+  // same rotation would give the same matrix.
+  static bool placeStatic(ColliderState& cs) {
+    const WorldPose pose = staticPose(*cs.collider);
+    btTransform next = cs.object->getWorldTransform();
+    const bool turned = !sameBits(pose.rotation, cs.staticRotation);
+    if (turned) {
+      next.setRotation(toBt(pose.rotation));
+      cs.staticRotation = pose.rotation;
+    }
+    next.setOrigin(toBt(pose.position));
+    cs.object->setWorldTransform(next);
+    return turned;
   }
 
   // Leaves the world without any report. The owner's compound is rebuilt at
@@ -675,7 +708,33 @@ struct PhysicsWorld::Impl {
     structureDirty = true;
     if (!engine) engine = &c.object().scene().engine();
     c.transform().watch();
-    byTransformDirty = true;
+    chainOn(c.transform(), *stateOf(c));
+  }
+
+  static ColliderState* firstOn(const Transform& t) { return static_cast<ColliderState*>(t.watcherLink()); }
+
+  // Adds the newest collider at the end of its transform's chain.
+  static void chainOn(Transform& t, ColliderState& cs) {
+    ColliderState* last = firstOn(t);
+    if (!last) {
+      t.setWatcherLink(&cs);
+      return;
+    }
+    while (last->nextOnTransform) last = last->nextOnTransform;
+    last->nextOnTransform = &cs;
+  }
+
+  static void unchainFrom(Transform& t, ColliderState& cs) {
+    if (firstOn(t) == &cs) {
+      t.setWatcherLink(cs.nextOnTransform);
+    } else {
+      for (ColliderState* p = firstOn(t); p; p = p->nextOnTransform)
+        if (p->nextOnTransform == &cs) {
+          p->nextOnTransform = cs.nextOnTransform;
+          break;
+        }
+    }
+    cs.nextOnTransform = nullptr;
   }
 
   void removeCollider(Collider& c) {
@@ -685,7 +744,7 @@ struct PhysicsWorld::Impl {
     unlink(*cs);
     forget(cs->serial);
     c.transform().unwatch();
-    byTransformDirty = true;
+    unchainFrom(c.transform(), *cs);
     std::erase_if(colliders, [cs](const auto& s) { return s.get() == cs; });
   }
 
@@ -755,15 +814,6 @@ struct PhysicsWorld::Impl {
     movedColliders.clear();
     engine->takeMovedTransforms(movedTransforms);
     if (movedTransforms.empty()) return;
-    if (byTransformDirty) {
-      byTransformDirty = false;
-      byTransform.clear();
-      for (auto c = colliders.rbegin(); c != colliders.rend(); ++c) {
-        ColliderState*& first = byTransform[(*c)->transform];
-        (*c)->nextOnTransform = first;
-        first = c->get();
-      }
-    }
     if (bodyTransformsDirty) {
       bodyTransformsDirty = false;
       bodyTransforms.clear();
@@ -798,13 +848,11 @@ struct PhysicsWorld::Impl {
 
   // Adds the colliders on `t` to this sync's moved ones.
   void collectAt(const Transform& t) {
-    if (t.watches() > 0)
-      if (auto at = byTransform.find(&t); at != byTransform.end())
-        for (ColliderState* cs = at->second; cs; cs = cs->nextOnTransform)
-          if (!cs->moved) {
-            cs->moved = true;
-            movedColliders.push_back(cs);
-          }
+    for (ColliderState* cs = firstOn(t); cs; cs = cs->nextOnTransform)
+      if (!cs->moved) {
+        cs->moved = true;
+        movedColliders.push_back(cs);
+      }
   }
 
   // Mirrors one linked collider's transform if its version changed; false
@@ -844,14 +892,16 @@ struct PhysicsWorld::Impl {
         updateAabb(b->rigid.get());  // a body asleep is not refreshed by the step
       }
     } else {
-      cs.object->setWorldTransform(staticPose(*cs.collider));
+      const bool turned = placeStatic(cs);
       // A trigger is always active, and the step refreshes an active object's
       // bounds before it looks for overlaps; rays pass triggers by. Only a
       // sleeping static piece needs its bounds moved here.
-      if (cs.trigger)
+      if (cs.trigger) {
+        if (turned && cs.keepsExtent) keepExtent(cs);
         coverSweep(cs);
-      else if (!cs.object->isActive())
+      } else if (!cs.object->isActive()) {
         updateAabb(cs.object.get());
+      }
     }
     return true;
   }
@@ -860,9 +910,37 @@ struct PhysicsWorld::Impl {
   // contact breaking threshold.
   static void boundsOf(const btCollisionObject& o, btVector3& min, btVector3& max) {
     o.getCollisionShape()->getAabb(o.getWorldTransform(), min, max);
+    widenByThreshold(min, max);
+  }
+  static void widenByThreshold(btVector3& min, btVector3& max) {
     const btVector3 threshold(gContactBreakingThreshold, gContactBreakingThreshold, gContactBreakingThreshold);
     min -= threshold;
     max += threshold;
+  }
+
+  // Bullet bounds its boxes, spheres and capsules by their origin plus or
+  // minus an extent set by the basis alone; a static trigger of one of them
+  // keeps that extent while its basis holds, sparing the shape's call and
+  // the basis' products on every move.
+  static bool boundedByExtent(const btCollisionShape& shape) {
+    const int type = shape.getShapeType();
+    return type == BOX_SHAPE_PROXYTYPE || type == SPHERE_SHAPE_PROXYTYPE || type == CAPSULE_SHAPE_PROXYTYPE;
+  }
+  static void keepExtent(ColliderState& cs) {
+    btVector3 min, max;
+    cs.shape->getAabb(btTransform(cs.object->getWorldTransform().getBasis(), btVector3(0, 0, 0)), min, max);
+    cs.extent = max;  // about a zero origin the upper bound is the extent itself
+  }
+  // What boundsOf gives a static trigger, the same to the bit.
+  static void staticTriggerBounds(const ColliderState& cs, btVector3& min, btVector3& max) {
+    if (!cs.keepsExtent) {
+      boundsOf(*cs.object, min, max);
+      return;
+    }
+    const btVector3& origin = cs.object->getWorldTransform().getOrigin();
+    min = origin - cs.extent;
+    max = origin + cs.extent;
+    widenByThreshold(min, max);
   }
 
   // A static trigger that moved and left its broadphase box gets a box over
@@ -874,7 +952,7 @@ struct PhysicsWorld::Impl {
     auto* proxy = static_cast<btDbvtProxy*>(cs.object->getBroadphaseHandle());
     if (!proxy) return;
     btVector3 min, max;
-    boundsOf(*cs.object, min, max);
+    staticTriggerBounds(cs, min, max);
     cs.sweptMin.setMin(min);
     cs.sweptMax.setMax(max);
     if (proxy->leaf->volume.Contain(btDbvtVolume::FromMM(min, max))) return;
@@ -907,7 +985,7 @@ struct PhysicsWorld::Impl {
       return;
     }
     btRigidBody& r = *b.rigid;
-    r.activate(true);
+    wake(r);
     r.setLinearVelocity(r.getLinearVelocity() + toBt(b.deltaV + b.acceleration * dt) +
                         toBt(b.impulse) * r.getInvMass());
     r.setAngularVelocity(r.getAngularVelocity() + toBt(b.deltaW + b.angularAccel * dt) +
@@ -915,6 +993,15 @@ struct PhysicsWorld::Impl {
     r.applyCentralForce(toBt(b.force));
     r.applyTorque(toBt(b.torque));
     clearPending(b);
+  }
+
+  // What btCollisionObject::activate(true) does, without the call into Bullet
+  // when it would change nothing: the body is awake, or kept in its state,
+  // and counts no time at rest (a vehicle's body, every step it is driven).
+  static void wake(btRigidBody& r) {
+    const int state = r.getActivationState();
+    const bool stateKept = state == ACTIVE_TAG || state == DISABLE_DEACTIVATION || state == DISABLE_SIMULATION;
+    if (!stateKept || std::bit_cast<uint32_t>(r.getDeactivationTime()) != 0) r.activate(true);
   }
 
   // Dynamic bodies write their pose to their objects, parents before children.
@@ -1081,6 +1168,7 @@ struct PhysicsWorld::Impl {
     for (auto& c : colliders) {
       if (c->object && c->object->getBroadphaseHandle()) world.removeCollisionObject(c->object.get());
       c->object.reset();
+      c->collider->transform().setWatcherLink(nullptr);
       stateOf(*c->collider) = nullptr;
       forgetWorld(*c->collider);
     }

@@ -72,6 +72,38 @@ TEST(RigidbodyTest, GravityChangeReachesBodiesAtRest) {
   EXPECT_GT(box.transform.position().y, 1.0f);
 }
 
+// A force wakes the body it is added to: one asleep is woken, and one pushed
+// every step, however lightly, never counts time at rest and stays awake.
+TEST(RigidbodyTest, ForcesKeepTheirBodyAwake) {
+  struct Case {
+    const char* name;
+    float restBefore;  // s on the floor before the pushes
+    Vec3 push;         // N, every step
+    float pushFor;     // s
+  };
+  const Case cases[] = {
+      {"asleep, pushed up", 4, {0, 30, 0}, 0.1f},
+      {"at rest, nudged every step", 0.5f, {0.001f, 0, 0}, 4},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    Engine e;
+    makeBoxFloor(e);
+    SceneObject& box = makeBox(e, "Box", {0, 0.5f, 0}, 1);
+    auto& body = *box.getComponent<Rigidbody>();
+    e.runFor(c.restBefore);
+    for (float t = 0; t < c.pushFor; t += 0.02f) {
+      body.addForce(c.push);
+      e.frame(0.02);
+    }
+    EXPECT_TRUE(body.native()->isActive());
+    EXPECT_LT(body.native()->getDeactivationTime(), 0.1f) << "counts no time at rest";
+    if (c.push.y > 0) {
+      EXPECT_GT(box.transform.position().y, 0.55f);
+    }
+  }
+}
+
 TEST(RigidbodyTest, BodyUnderAParentWritesItsWorldPose) {
   Engine e;
   SceneObject& rig = e.scene().create("Rig");

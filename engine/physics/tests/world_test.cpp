@@ -290,6 +290,75 @@ TEST(WorldTest, StaticColliderFollowsAnAncestorScale) {
   EXPECT_NEAR(hit->point.y, 1.5f, 1e-3f);
 }
 
+// A static trigger's broadphase box holds its bounds wherever it slides or
+// turns within its sweep, already before the next step (a ray syncs poses
+// without stepping), whatever its shape.
+TEST(WorldTest, MovingStaticTriggerKeepsItsBoundsInItsBroadphaseBox) {
+  struct Move {
+    Vec3 position;
+    float yaw;
+  };
+  const Move moves[] = {{{0.3f, 0, 0}, 0}, {{0, 0, 0}, 0}, {{0, 0, 0}, 90}, {{0.2f, 0, 0}, 90}, {{0, 0, 0}, 30}};
+  struct Shape {
+    const char* name;
+    void (*add)(SceneObject&);
+  };
+  const Shape shapes[] = {
+      {"box", [](SceneObject& o) { o.addComponent<BoxCollider>().size = {0.4f, 1, 1.6f}; }},
+      {"capsule", [](SceneObject& o) {
+         auto& c = o.addComponent<CapsuleCollider>();
+         c.radius = 0.2f;
+         c.height = 1.6f;
+         c.direction = 2;
+       }},
+  };
+  for (const Shape& shape : shapes) {
+    SCOPED_TRACE(shape.name);
+    Engine e;
+    SceneObject& gate = e.scene().create("Gate");
+    shape.add(gate);
+    gate.getComponent<Collider>()->isTrigger = true;
+    e.frame(0.02);
+    btDiscreteDynamicsWorld* world = PhysicsWorld::get().native();
+    ASSERT_EQ(world->getNumCollisionObjects(), 1);
+    const btCollisionObject& o = *world->getCollisionObjectArray()[0];
+    for (const Move& m : moves) {
+      SCOPED_TRACE(m.yaw);
+      gate.transform.setPositionAndRotation(m.position, Quat::euler(0, m.yaw, 0));
+      PhysicsWorld::get().raycast({0, 50, 0}, {0, -1, 0}, 1);
+      btVector3 min, max;
+      o.getCollisionShape()->getAabb(o.getWorldTransform(), min, max);
+      const btBroadphaseProxy& box = *o.getBroadphaseHandle();
+      for (int k = 0; k < 3; ++k) {
+        EXPECT_LE(box.m_aabbMin[k], min[k] - gContactBreakingThreshold) << k;
+        EXPECT_GE(box.m_aabbMax[k], max[k] + gContactBreakingThreshold) << k;
+      }
+    }
+  }
+}
+
+// Every collider on a moved object follows it, not only the first one added.
+TEST(WorldTest, AllCollidersOfAMovedObjectFollowIt) {
+  Engine e;
+  SceneObject& rack = e.scene().create("Rack");
+  BoxCollider* boxes[3];
+  for (int i = 0; i < 3; ++i) {
+    boxes[i] = &rack.addComponent<BoxCollider>();
+    boxes[i]->center = {3.0f * static_cast<float>(i - 1), 0, 0};
+  }
+  e.frame(0.02);
+  rack.transform.setPosition({0, 0, 10});
+  e.frame(0.02);
+  for (int i = 0; i < 3; ++i) {
+    SCOPED_TRACE(i);
+    const float x = boxes[i]->center.x;
+    auto hit = PhysicsWorld::get().raycast({x, 10, 10}, {0, -1, 0}, 20);
+    ASSERT_TRUE(hit);
+    EXPECT_EQ(hit->collider, boxes[i]);
+    EXPECT_FALSE(PhysicsWorld::get().raycast({x, 10, 0}, {0, -1, 0}, 20)) << "nothing is left where it was";
+  }
+}
+
 // Static colliders follow whatever moves them: the transform itself, any
 // ancestor, and the ancestors they gain by reparenting (but no longer those
 // they left).
@@ -348,6 +417,15 @@ TEST(WorldTest, StaticCollidersFollowEveryAncestorMove) {
          left.transform.setPosition({-12, 0, 0});  // no longer above the post
          rightTop.transform.setPosition({0, 0, -12});
          return Vec3{0, 0, -12};
+       }},
+      {"slid for a while, then turned",
+       [](Engine& e, SceneObject& post) {
+         post.addComponent<BoxCollider>().size = {1, 1, 16};
+         e.frame(0.02);
+         post.transform.setPosition({12, 0, 0});  // the rotation stays as it was
+         e.frame(0.02);
+         post.transform.setRotation(Quat::euler(0, 90, 0));  // now long along x
+         return Vec3{18, 0, 0};
        }},
   };
   for (const Case& c : cases) {
