@@ -50,9 +50,18 @@ void LegacyAnimation::pose(double t) {
   const Vec3 angles = rotateAmplitude * swing;
   // Quat::euler of no angles is the identity, and the rest rotation times it is kept.
   const bool turns = angles.x != 0 || angles.y != 0 || angles.z != 0;
-  transform().setLocalPositionAndRotation(
-      restPosition_ + moveAmplitude * swing,
-      turns ? restRotation_ * Quat::euler(angles.x, angles.y, angles.z) : restTurnedByNothing_);
+  const Vec3 position = restPosition_ + moveAmplitude * swing;
+  Transform& tr = transform();
+  if (turns) {
+    tr.setLocalPositionAndRotation(position, restRotation_ * Quat::euler(angles.x, angles.y, angles.z));
+    stillPoseVersion_ = 0;
+    return;
+  }
+  if (tr.localVersion() == stillPoseVersion_)
+    tr.setLocalPosition(position);
+  else
+    tr.setLocalPositionAndRotation(position, restTurnedByNothing_);
+  stillPoseVersion_ = tr.localVersion();
 }
 
 }  // namespace engine

@@ -1,6 +1,8 @@
 // A single looping clip that swings its object back and forth about a rest pose.
 #pragma once
 
+#include <cstdint>
+
 #include "engine/core/behaviour.h"
 #include "engine/core/math.h"
 
@@ -35,6 +37,11 @@ class LegacyAnimation : public Behaviour {
   Quat restRotation_{};
   Quat restTurnedByNothing_{};  // restRotation_ * Quat{}: the pose's rotation while the swing turns nothing
   bool hasRest_ = false;
+  // The transform's version after the last pose that left it at
+  // restTurnedByNothing_ (normalised), 0 when the last pose turned. While the
+  // transform still holds that version its rotation is that one, so a pose
+  // that turns nothing again only has to set the position.
+  uint64_t stillPoseVersion_ = 0;
   bool playing_ = false;
   double elapsed_ = 0;  // s into the clip
 };

@@ -315,6 +315,49 @@ TEST(LegacyAnimationTest, EachFramePosesToTheBitFromTheWrappedClock) {
   }
 }
 
+// A swing that turns nothing puts back the rest rotation on every frame, also
+// after something else turned the object in between or a turning swing ended.
+struct StillSwingCase {
+  const char* name;
+  bool turnedByOthers;  // another writer sets the rotation before the frame
+  bool turnedBefore;    // the swing turned on the frames before
+};
+
+void PrintTo(const StillSwingCase& c, std::ostream* os) { *os << c.name; }
+
+class LegacyAnimationStillSwingTest : public ::testing::TestWithParam<StillSwingCase> {};
+
+TEST_P(LegacyAnimationStillSwingTest, PosesTheRestRotationToTheBit) {
+  const StillSwingCase& c = GetParam();
+  Engine e;
+  Time::setTimeScale(1);
+  SceneObject& spikes = e.scene().create("Spikes");
+  const Quat restRotation = Quat::euler(20, 40, 10);
+  spikes.transform.setLocalPositionAndRotation({5, -2, 1}, restRotation);
+  SceneObject& twin = e.scene().create("Twin");
+  twin.transform.setLocalRotation(restRotation);
+  auto& clip = spikes.addComponent<LegacyAnimation>();
+  clip.moveAmplitude = {0, 0.25f, 0};
+  clip.period = 0.5f;
+  if (c.turnedBefore) clip.rotateAmplitude = {0, 30, 0};
+  for (int i = 0; i < 20; ++i) e.frame(kFrame);
+  if (c.turnedBefore) {
+    ASSERT_NE(spikes.transform.localRotation(), twin.transform.localRotation());
+  }
+  clip.rotateAmplitude = {};
+  for (int i = 0; i < 3; ++i) {
+    if (c.turnedByOthers) spikes.transform.setLocalRotation(Quat::euler(0, 0, 15.0f * static_cast<float>(i + 1)));
+    e.frame(kFrame);
+    ASSERT_EQ(spikes.transform.localRotation(), twin.transform.localRotation()) << "frame " << i;
+  }
+}
+
+INSTANTIATE_TEST_SUITE_P(LegacyAnimation, LegacyAnimationStillSwingTest,
+                         ::testing::Values(StillSwingCase{"TurnedByOthers", true, false},
+                                           StillSwingCase{"AfterATurningSwing", false, true},
+                                           StillSwingCase{"Both", true, true}),
+                         [](const auto& info) { return std::string(info.param.name); });
+
 TEST(LegacyAnimationTest, PlaysByItselfWhenItsObjectIsSwitchedOn) {
   Engine e;
   SceneObject& spikes = e.scene().create("Spikes");
