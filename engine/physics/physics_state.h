@@ -82,6 +82,7 @@ struct ColliderState {
 struct BodyState {
   uint64_t serial = 0;
   Rigidbody* body = nullptr;
+  Transform* transform = nullptr;  // the body's, which never changes; read every step
 
   std::unique_ptr<btCompoundShape> compound;  // the solids; swapped, never the body
   std::unique_ptr<btRigidBody> rigid;         // lives as long as the component is attached

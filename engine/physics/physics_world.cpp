@@ -432,7 +432,7 @@ struct PhysicsWorld::Impl {
   // Moves the body to its object's pose. A teleport also resets the pose Bullet
   // derives a kinematic body's velocity from, so the jump carries no speed.
   void place(BodyState& b, bool teleport) {
-    const Transform& t = b.body->transform();
+    const Transform& t = *b.transform;
     const btTransform pose = poseOf(t) * offset(b.com);
     b.rigid->setWorldTransform(pose);
     if (teleport) b.rigid->setInterpolationWorldTransform(pose);
@@ -499,6 +499,7 @@ struct PhysicsWorld::Impl {
     BodyState& b = *owned;
     b.serial = nextSerial++;
     b.body = &rb;
+    b.transform = &rb.transform();
     b.com = rb.centerOfMass();
     b.compound = std::make_unique<btCompoundShape>();
     btRigidBody::btRigidBodyConstructionInfo info(1, nullptr, b.compound.get(), btVector3(1, 1, 1));
@@ -613,7 +614,7 @@ struct PhysicsWorld::Impl {
     cs.scale = c.transform().lossyScale();
     if (!buildShape(cs)) return false;
     cs.trigger = c.isTrigger;
-    const ChainVersions versions = chainVersions(c.transform(), body ? &body->body->transform() : nullptr);
+    const ChainVersions versions = chainVersions(c.transform(), body ? body->transform : nullptr);
     cs.seenVersion = versions.all;
     cs.seenScaleOrParent = versions.scaleOrParent;
     cs.body = body;
@@ -801,7 +802,7 @@ struct PhysicsWorld::Impl {
     for (auto& b : bodies) {
       if (b->compoundDirty) rebuildCompound(*b);
       if (!b->inWorld) continue;
-      if (b->body->transform().version() != b->seenVersion)
+      if (b->transform->version() != b->seenVersion)
         place(*b, b->dynamic);
       else
         placeTriggers(*b);
@@ -817,7 +818,7 @@ struct PhysicsWorld::Impl {
     if (bodyTransformsDirty) {
       bodyTransformsDirty = false;
       bodyTransforms.clear();
-      for (auto& b : bodies) bodyTransforms.push_back(&b->body->transform());
+      for (auto& b : bodies) bodyTransforms.push_back(b->transform);
     }
     // A body's transform that only moved (a write-back, mostly) leaves the
     // colliders below it where they were on their bodies: below it, every
@@ -859,7 +860,7 @@ struct PhysicsWorld::Impl {
   // when relinking left it out of the world.
   bool mirror(ColliderState& cs) {
     const Transform& t = *cs.transform;
-    const ChainVersions v = chainVersions(t, cs.body ? &cs.body->body->transform() : nullptr);
+    const ChainVersions v = chainVersions(t, cs.body ? cs.body->transform : nullptr);
     if (v.all == cs.seenVersion) return true;
     cs.seenVersion = v.all;
     // Scale and owner change only with a scale or parent change in the chain
@@ -1009,7 +1010,7 @@ struct PhysicsWorld::Impl {
     auto& moving = writeBackOrder;  // kept between steps: no allocation per step
     moving.clear();
     for (auto& b : bodies)
-      if (b->inWorld && b->dynamic) moving.emplace_back(depthOf(b->body->transform()), b.get());
+      if (b->inWorld && b->dynamic) moving.emplace_back(depthOf(*b->transform), b.get());
     // By depth, serial order within one depth: an insertion sort, as there are
     // few bodies and they are mostly in order already.
     for (size_t i = 1; i < moving.size(); ++i)
@@ -1022,9 +1023,9 @@ struct PhysicsWorld::Impl {
       const btTransform& body = b->rigid->getWorldTransform();
       btQuaternion rotation;
       body.getBasis().getRotation(rotation);
-      b->body->transform().setPositionAndRotation(fromBt(body(toBt(-b->com))), fromBt(rotation));
+      b->transform->setPositionAndRotation(fromBt(body(toBt(-b->com))), fromBt(rotation));
     }
-    for (auto& [depth, b] : moving) b->seenVersion = b->body->transform().version();
+    for (auto& [depth, b] : moving) b->seenVersion = b->transform->version();
   }
 
   // ---- triggers -----------------------------------------------------------
