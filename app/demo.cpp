@@ -1,7 +1,7 @@
 #include "app/demo.h"
 
-#include <cstdio>
 #include <cmath>
+#include <cstdio>
 
 #include "app/session.h"
 #include "engine/core/engine.h"
@@ -28,13 +28,15 @@ int runHeadlessDemo(Session& session) {
   double topSpeed = 0;
   for (long long i = 0; i < frames && !pilot->finished(); ++i) {
     e.frame(session.options().frameTime);
-    if (auto* c = vehicle->getComponent<vehicle::VehicleController>()) topSpeed = std::max<double>(topSpeed, c->speed());
+    if (auto* c = vehicle->getComponent<vehicle::VehicleController>())
+      topSpeed = std::max<double>(topSpeed, c->speed());
   }
   const engine::Vec3 to = vehicle->transform.position();
   std::printf("demo: scene \"%s\", %lld frames, %.2f s of game time\n", e.scene().name().c_str(),
               engine::Time::frameCount(), engine::Time::time());
   std::printf("demo: %s drove %.1f m (top speed %.1f m/s), autopilot %s\n", vehicle->name.c_str(),
-              engine::distance(from, to), topSpeed, pilot->finished() ? "reached its last waypoint" : "still driving");
+              engine::distance(from, to), topSpeed,
+              pilot->finished() ? "reached its last waypoint" : "still driving");
   std::printf("demo: %lld trace lines\n", session.trace().lines());
   return 0;
 }

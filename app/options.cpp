@@ -56,14 +56,17 @@ std::optional<RunOptions> parseOptions(const std::vector<std::string>& args, std
       if (!v) return fail("--seed needs a value");
       std::uint64_t seed = 0;
       const auto [end, ec] = std::from_chars(v->data(), v->data() + v->size(), seed);
-      if (ec != std::errc() || end != v->data() + v->size()) return fail("--seed takes a whole number, not " + *v);
+      if (ec != std::errc() || end != v->data() + v->size())
+        return fail("--seed takes a whole number, not " + *v);
       o.seed = seed;
     } else if (a == "--frame-time" || a == "--demo-seconds") {
       const std::string* v = value(a.c_str());
       double d = 0;
       if (!v || !parseDouble(*v, d) || d <= 0) return fail(a + " takes a number of seconds above 0");
-      if (a == "--frame-time") o.frameTime = d;
-      else o.demoSeconds = d;
+      if (a == "--frame-time")
+        o.frameTime = d;
+      else
+        o.demoSeconds = d;
     } else if (a == "--screenshot-at") {
       if (i + 2 >= args.size()) return fail("--screenshot-at needs SECONDS and FILE.png");
       double at = 0;

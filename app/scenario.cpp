@@ -46,7 +46,8 @@ Step parseStep(const json& s, const ScenarioCatalogue& catalogue, std::string& k
   for (auto it = s.begin(); it != s.end(); ++it) {
     if (it.key() == "arg") continue;
     if (!isKnownKind(it.key())) throw StepError{"unknown step kind \"" + it.key() + "\""};
-    if (!kind.empty()) throw StepError{"a step has one kind; found \"" + kind + "\" and \"" + it.key() + "\""};
+    if (!kind.empty())
+      throw StepError{"a step has one kind; found \"" + kind + "\" and \"" + it.key() + "\""};
     kind = it.key();
     kindOut = kind;
   }
@@ -62,7 +63,8 @@ Step parseStep(const json& s, const ScenarioCatalogue& catalogue, std::string& k
       const json& value = it.value();
       if (value.is_number_integer()) {
         const auto n = value.get<long long>();
-        if (n < INT32_MIN || n > INT32_MAX) throw StepError{"\"" + it.key() + "\" is outside the 32-bit range"};
+        if (n < INT32_MIN || n > INT32_MAX)
+          throw StepError{"\"" + it.key() + "\" is outside the 32-bit range"};
         step.values.emplace_back(it.key(), static_cast<int>(n));
       } else if (value.is_string()) {
         step.values.emplace_back(it.key(), value.get<std::string>());
@@ -84,7 +86,8 @@ Step parseStep(const json& s, const ScenarioCatalogue& catalogue, std::string& k
     return RunStep{v.get<double>()};
   }
   if (kind == "frames") {
-    if (!v.is_number_integer() || v.get<long long>() < 0) throw StepError{"frames takes a whole number, 0 or more"};
+    if (!v.is_number_integer() || v.get<long long>() < 0)
+      throw StepError{"frames takes a whole number, 0 or more"};
     return FramesStep{v.get<long long>()};
   }
   if (kind == "call") {
@@ -258,14 +261,16 @@ const char* kindOf(const Step& step) {
 
 }  // namespace
 
-std::optional<Scenario> parseScenario(const json& document, const ScenarioCatalogue& catalogue, std::string* error) {
+std::optional<Scenario> parseScenario(const json& document, const ScenarioCatalogue& catalogue,
+                                      std::string* error) {
   auto fail = [&](const std::string& message) {
     if (error) *error = message;
     return std::nullopt;
   };
   if (!document.is_object()) return fail("a scenario is a JSON object with \"steps\"");
   for (auto it = document.begin(); it != document.end(); ++it)
-    if (it.key() != "network" && it.key() != "steps") return fail("unknown scenario field \"" + it.key() + "\"");
+    if (it.key() != "network" && it.key() != "steps")
+      return fail("unknown scenario field \"" + it.key() + "\"");
   Scenario scenario;
   if (document.contains("network")) {
     scenario.online = parseNetwork(document.at("network"));
@@ -307,7 +312,8 @@ struct ScenarioStepper::State {
   size_t next = 0;
 };
 
-ScenarioStepper::ScenarioStepper(const Scenario& scenario, engine::Engine& engine, double frameTime, Trace& trace)
+ScenarioStepper::ScenarioStepper(const Scenario& scenario, engine::Engine& engine, double frameTime,
+                                 Trace& trace)
     : scenario_(scenario), state_(std::make_unique<State>(State{Runner{engine, frameTime, trace}})) {}
 
 ScenarioStepper::~ScenarioStepper() = default;

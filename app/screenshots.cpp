@@ -31,7 +31,8 @@ void ScreenshotTaker::render() {
 std::vector<std::string> ScreenshotTaker::missed() const {
   std::vector<std::string> out;
   for (size_t i = next_; i < shots_.size(); ++i)
-    out.push_back("screenshot at " + std::to_string(shots_[i].atSeconds) + " s not taken: the run ended first");
+    out.push_back("screenshot at " + std::to_string(shots_[i].atSeconds) +
+                  " s not taken: the run ended first");
   return out;
 }
 

@@ -72,17 +72,21 @@ void Session::attachTraceHooks() {
   logHandle_ = engine::Log::attach([this](std::string_view line) { trace_.write("log", {{"text", line}}); });
   prefsHandle_ = engine::PreferenceStore::addWriteListener(
       [this](const std::string& key, const engine::PreferenceStore::Value& value) {
-        nlohmann::json v = std::holds_alternative<int32_t>(value) ? nlohmann::json(std::get<int32_t>(value))
-                                                                  : nlohmann::json(std::get<std::string>(value));
+        nlohmann::json v = std::holds_alternative<int32_t>(value)
+                               ? nlohmann::json(std::get<int32_t>(value))
+                               : nlohmann::json(std::get<std::string>(value));
         trace_.write("pref", {{"key", key}, {"value", v}});
       });
   if (auto* ads = engine_->system<engine::ads::MediationSdk>())
-    adHandle_ = ads->journal().addListener(
-        [this](const engine::ads::AdCall& call) { trace_.write("ad", {{"op", call.op}, {"args", call.args}}); });
+    adHandle_ = ads->journal().addListener([this](const engine::ads::AdCall& call) {
+      trace_.write("ad", {{"op", call.op}, {"args", call.args}});
+    });
   analyticsHandle_ = engine::Analytics::addListener([this](const engine::Analytics::Event& event) {
     trace_.write("analytics", {{"event", event.event}, {"key", event.key}});
   });
-  engine_->onSceneLoaded = [this](const engine::Scene& scene) { trace_.write("scene", {{"name", scene.name()}}); };
+  engine_->onSceneLoaded = [this](const engine::Scene& scene) {
+    trace_.write("scene", {{"name", scene.name()}});
+  };
   if (options_.headless || !options_.tracePath.empty())
     engine::UrlOpener::setHandler([this](const std::string& url) { trace_.write("url", {{"url", url}}); });
 }

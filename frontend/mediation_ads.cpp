@@ -105,13 +105,16 @@ std::string MediationAds::getAdPosition(const std::string& AdUnitID) {
 void registerMediationAdsOperations() {
   using engine::ArgKind;
   using engine::OperationArg;
-  auto text = [](const OperationArg& a) { return std::holds_alternative<std::string>(a) ? std::get<std::string>(a) : ""; };
+  auto text = [](const OperationArg& a) {
+    return std::holds_alternative<std::string>(a) ? std::get<std::string>(a) : "";
+  };
   auto add = [](const char* op, void (*fn)()) {
-    engine::Reflection::addStatic("MediationAds", op, [fn](const OperationArg&) { fn(); }, ArgKind::None);
+    engine::Reflection::addStatic(
+        "MediationAds", op, [fn](const OperationArg&) { fn(); }, ArgKind::None);
   };
   auto addUnit = [text](const char* op, void (*fn)(const std::string&)) {
-    engine::Reflection::addStatic("MediationAds", op, [fn, text](const OperationArg& a) { fn(text(a)); },
-                                  ArgKind::Text);
+    engine::Reflection::addStatic(
+        "MediationAds", op, [fn, text](const OperationArg& a) { fn(text(a)); }, ArgKind::Text);
   };
   add("showBanner", &MediationAds::showBanner);
   add("hideBanner", &MediationAds::hideBanner);
@@ -126,12 +129,15 @@ void registerMediationAdsOperations() {
   addUnit("ShowRewardedVideo", &MediationAds::ShowRewardedVideo);
   addUnit("showRewardVideo", &MediationAds::showRewardVideo);
   // The banner inits always pass top-left in this game.
-  addUnit("initBanner", [](const std::string& u) { MediationAds::initBanner(u, engine::ads::AdPosition::TopLeft); });
+  addUnit("initBanner",
+          [](const std::string& u) { MediationAds::initBanner(u, engine::ads::AdPosition::TopLeft); });
   addUnit("initBigBanner",
           [](const std::string& u) { MediationAds::initBigBanner(u, engine::ads::AdPosition::TopLeft); });
   engine::Reflection::addStatic(
       "MediationAds", "getAdPosition",
-      [text](const OperationArg& a) { engine::Log::write("getAdPosition: " + MediationAds::getAdPosition(text(a))); },
+      [text](const OperationArg& a) {
+        engine::Log::write("getAdPosition: " + MediationAds::getAdPosition(text(a)));
+      },
       ArgKind::Text);
 }
 

@@ -51,11 +51,14 @@ engine::SceneObject& buildTruck(engine::Scene& s) {
   auto& hull = truck.addComponent<engine::BoxCollider>();
   hull.size = {2.3f, 1.4f, 6.5f};
   hull.center = {0, 0.35f, 0.1f};
-  truck.addComponent<engine::MeshRenderer>(engine::Primitive::Box, Vec3{2.3f, 1.2f, 4.4f}, Color{0.85f, 0.42f, 0.12f})
+  truck
+      .addComponent<engine::MeshRenderer>(engine::Primitive::Box, Vec3{2.3f, 1.2f, 4.4f},
+                                          Color{0.85f, 0.42f, 0.12f})
       .offset = {0, 0.35f, -1.0f};
   auto& cab = s.create("Cab", &truck);
   cab.transform.setLocalPosition({0, 0.9f, 2.4f});
-  cab.addComponent<engine::MeshRenderer>(engine::Primitive::Box, Vec3{2.3f, 1.9f, 1.7f}, Color{0.18f, 0.36f, 0.72f});
+  cab.addComponent<engine::MeshRenderer>(engine::Primitive::Box, Vec3{2.3f, 1.9f, 1.7f},
+                                         Color{0.18f, 0.36f, 0.72f});
 
   auto& controller = truck.addComponent<vehicle::VehicleController>();
   controller.settings.chassis.mass = 8000;
@@ -64,9 +67,8 @@ engine::SceneObject& buildTruck(engine::Scene& s) {
     auto& w = controller.settings.wheels[i];
     auto& wheel = s.create(names[i], &truck);
     wheel.transform.setLocalPosition(w.position - Vec3{0, w.suspensionRestLength, 0});
-    auto& mesh = wheel.addComponent<engine::MeshRenderer>(engine::Primitive::Cylinder,
-                                                          Vec3{2 * w.radius, 0.45f, 2 * w.radius},
-                                                          Color{0.12f, 0.12f, 0.13f});
+    auto& mesh = wheel.addComponent<engine::MeshRenderer>(
+        engine::Primitive::Cylinder, Vec3{2 * w.radius, 0.45f, 2 * w.radius}, Color{0.12f, 0.12f, 0.13f});
     mesh.size = {2 * w.radius, 0.45f, 2 * w.radius};
     // The cylinder stands along y; the wheel object's rotation lays it on its axle.
     wheel.transform.setLocalEulerAngles({0, 0, 90});
@@ -100,18 +102,25 @@ void buildUi(engine::Scene& s, engine::SceneObject& truck) {
 }  // namespace
 
 void buildDemoScene(engine::Scene& s) {
-  staticBox(s, "Ground", {0, -0.5f, kCourseLength / 2}, {60, 1, kCourseLength + 80}, Color{0.36f, 0.55f, 0.30f});
-  staticBox(s, "Road", {0, 0.01f, kCourseLength / 2}, {8, 0.02f, kCourseLength + 40}, Color{0.25f, 0.25f, 0.27f});
-  staticBox(s, "WallLeft", {-14, 1, kCourseLength / 2}, {1, 2, kCourseLength + 40}, Color{0.75f, 0.72f, 0.66f});
-  staticBox(s, "WallRight", {14, 1, kCourseLength / 2}, {1, 2, kCourseLength + 40}, Color{0.75f, 0.72f, 0.66f});
-  staticBox(s, "Ramp", {0, 0.25f, kCourseLength * 0.35f}, {7, 0.6f, 10}, Color{0.80f, 0.68f, 0.20f}, {-4, 0, 0});
+  staticBox(s, "Ground", {0, -0.5f, kCourseLength / 2}, {60, 1, kCourseLength + 80},
+            Color{0.36f, 0.55f, 0.30f});
+  staticBox(s, "Road", {0, 0.01f, kCourseLength / 2}, {8, 0.02f, kCourseLength + 40},
+            Color{0.25f, 0.25f, 0.27f});
+  staticBox(s, "WallLeft", {-14, 1, kCourseLength / 2}, {1, 2, kCourseLength + 40},
+            Color{0.75f, 0.72f, 0.66f});
+  staticBox(s, "WallRight", {14, 1, kCourseLength / 2}, {1, 2, kCourseLength + 40},
+            Color{0.75f, 0.72f, 0.66f});
+  staticBox(s, "Ramp", {0, 0.25f, kCourseLength * 0.35f}, {7, 0.6f, 10}, Color{0.80f, 0.68f, 0.20f},
+            {-4, 0, 0});
 
   auto& finish = s.create("Finish");
   finish.transform.setPosition({0, 1.5f, kCourseLength});
   auto& volume = finish.addComponent<engine::BoxCollider>();
   volume.isTrigger = true;
   volume.size = {10, 3, 6};
-  finish.addComponent<engine::MeshRenderer>(engine::Primitive::Box, Vec3{10, 0.05f, 6}, Color{0.95f, 0.85f, 0.15f})
+  finish
+      .addComponent<engine::MeshRenderer>(engine::Primitive::Box, Vec3{10, 0.05f, 6},
+                                          Color{0.95f, 0.85f, 0.15f})
       .offset = {0, -1.45f, 0};
   finish.addComponent<DemoFinish>();
 

@@ -22,7 +22,8 @@ void SteeringWheel::give(float steer) {
 void SteeringWheel::update() {
   auto* button = object().getComponent<engine::Button>();
   if (!button || !button->pressed || !button->usable()) return give(0);
-  const engine::Vec2 screen{static_cast<float>(engine::Screen::width()), static_cast<float>(engine::Screen::height())};
+  const engine::Vec2 screen{static_cast<float>(engine::Screen::width()),
+                            static_cast<float>(engine::Screen::height())};
   const engine::Rect r = engine::screenRect(object(), screen);
   const float half = std::max(1.0f, r.width / 2);
   give(std::clamp((engine::Input::mouseX() - r.center().x) / half, -1.0f, 1.0f));

@@ -1,11 +1,11 @@
 #include "scenes/scenes.h"
 
-#include "engine/core/engine.h"
 #include "adsdk/adsdk_operations.h"
 #include "adsdk/game_start_script.h"
 #include "adsdk/show_loading_panel.h"
 #include "course/course_operations.h"
 #include "driving/driving_operations.h"
+#include "engine/core/engine.h"
 #include "frontend/mediation_ads.h"
 #include "scenes/demo_scene.h"
 #include "scenes/driving_controls.h"

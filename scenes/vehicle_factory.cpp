@@ -72,8 +72,8 @@ engine::SceneObject& buildVehicle(engine::Scene& s, const VehicleModel& model, e
   // First child: hidden while the camera pulls in close.
   auto& roof = s.create("Roof", &root);
   roof.transform.setLocalPosition({0, size.y - 0.15f, size.z / 2 - cabLength / 2});
-  roof.addComponent<engine::MeshRenderer>(engine::Primitive::Box, Vec3{size.x * 0.9f, 0.15f, cabLength * 0.9f},
-                                          Color{0.95f, 0.65f, 0.1f});
+  roof.addComponent<engine::MeshRenderer>(
+      engine::Primitive::Box, Vec3{size.x * 0.9f, 0.15f, cabLength * 0.9f}, Color{0.95f, 0.65f, 0.1f});
 
   // The cab carries its own collider, so pickups see a collider below the vehicle's root.
   auto& cab = s.create("Cab", &root);
@@ -88,8 +88,8 @@ engine::SceneObject& buildVehicle(engine::Scene& s, const VehicleModel& model, e
     wheel.transform.setLocalPosition(w.position - Vec3{0, w.suspensionRestLength, 0});
     auto& tyre = s.create("Tyre", &wheel);
     tyre.transform.setLocalEulerAngles({0, 0, 90});  // the cylinder stands on y; lay it on the axle
-    tyre.addComponent<engine::MeshRenderer>(engine::Primitive::Cylinder, Vec3{2 * w.radius, 0.5f, 2 * w.radius},
-                                            Color{0.1f, 0.1f, 0.11f});
+    tyre.addComponent<engine::MeshRenderer>(engine::Primitive::Cylinder,
+                                            Vec3{2 * w.radius, 0.5f, 2 * w.radius}, Color{0.1f, 0.1f, 0.11f});
   }
 
   auto& controller = root.addComponent<vehicle::VehicleController>();

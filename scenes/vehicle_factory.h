@@ -5,10 +5,9 @@
 // wheels.
 #pragma once
 
+#include <nlohmann/json.hpp>
 #include <string>
 #include <vector>
-
-#include <nlohmann/json.hpp>
 
 namespace engine {
 class Scene;
@@ -26,6 +25,7 @@ struct VehicleModel {
 // file and the model on a bad entry.
 std::vector<VehicleModel> loadVehicleModels(const std::string& path);
 
-engine::SceneObject& buildVehicle(engine::Scene& scene, const VehicleModel& model, engine::SceneObject* parent = nullptr);
+engine::SceneObject& buildVehicle(engine::Scene& scene, const VehicleModel& model,
+                                  engine::SceneObject* parent = nullptr);
 
 }  // namespace scenes

@@ -19,7 +19,7 @@ packages=(
   fonts-dejavu-core
   xvfb xauth libgl1-mesa-dri mesa-utils
   libmcrypt-dev
-  clang libclang-rt-14-dev
+  clang libclang-rt-14-dev clang-format
 )
 
 missing=()

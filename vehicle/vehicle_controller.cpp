@@ -213,7 +213,8 @@ std::array<bool, 4> VehicleController::wheelsGrounded() const {
   const int* corner = corner_.data();
   // The four flags gathered as the bytes of one word and copied out at once:
   // single-byte stores read back as a word would stall the caller's load.
-  static_assert(sizeof(out) == sizeof(uint32_t) && sizeof(bool) == 1 && std::endian::native == std::endian::little);
+  static_assert(sizeof(out) == sizeof(uint32_t) && sizeof(bool) == 1 &&
+                std::endian::native == std::endian::little);
   uint32_t flags = 0;
   for (int i = 0; i < n; ++i)
     flags |= static_cast<uint32_t>(info[i].m_raycastInfo.m_isInContact) << (8 * corner[i]);

@@ -1,6 +1,5 @@
 // Runs the game binary headless on scenarios and reads its trace.
 #include <gtest/gtest.h>
-
 #include <sys/wait.h>
 #include <unistd.h>
 
@@ -8,11 +7,10 @@
 #include <cstdlib>
 #include <filesystem>
 #include <fstream>
+#include <nlohmann/json.hpp>
 #include <sstream>
 #include <string>
 #include <vector>
-
-#include <nlohmann/json.hpp>
 
 namespace {
 
@@ -42,7 +40,8 @@ class HeadlessRun : public ::testing::Test {
     const fs::path errPath = dir_ / "stderr.txt";
     std::ofstream(scenarioPath) << scenario;
     std::string cmd = binary_.string() + " --headless --data " + (dir_ / "data").string() + " --assets " +
-                      assets_.string() + " --scenario " + scenarioPath.string() + " --trace " + tracePath.string();
+                      assets_.string() + " --scenario " + scenarioPath.string() + " --trace " +
+                      tracePath.string();
     for (const auto& e : extra) cmd += " " + e;
     cmd += " 2>" + errPath.string() + " >/dev/null";
     RunResult r;
@@ -78,7 +77,8 @@ TEST_F(HeadlessRun, SampleScenarioDrivesTheDemoToItsFinish) {
   ASSERT_EQ(r.exitCode, 0) << r.stderrText;
   ASSERT_FALSE(r.trace.empty());
   for (const auto& line : r.trace)
-    for (const char* field : {"frame", "time", "real", "kind"}) ASSERT_TRUE(line.contains(field)) << line.dump();
+    for (const char* field : {"frame", "time", "real", "kind"})
+      ASSERT_TRUE(line.contains(field)) << line.dump();
 
   // The run starts at the first scene of the build, then the scenario loads the demo.
   const auto scenes = ofKind(r, "scene");
@@ -138,15 +138,16 @@ TEST_P(HeadlessRefused, ExitsTwoWithOneLine) {
 
 INSTANTIATE_TEST_SUITE_P(
     Cases, HeadlessRefused,
-    ::testing::Values(
-        BadRun{"UnknownKind", R"({"steps":[{"frames":2},{"fly":1}]})",
-               "scenario: step 2 (?): unknown step kind \"fly\"", false},
-        BadRun{"UnknownOperation", R"({"steps":[{"call":"VehicleController.fly"}]})",
-               "scenario: step 1 (call): no operation VehicleController.fly", false},
-        BadRun{"MissingButtonAtRunTime", R"({"steps":[{"frames":2},{"click":"NoSuchButton"},{"dump":"x"}]})",
-               "scenario: step 2 (click): no active button \"NoSuchButton\"", true},
-        BadRun{"MissingTeleportTarget", R"({"steps":[{"load":"Demo"},{"teleport":{"object":"Player","to":"Moon"}}]})",
-               "scenario: step 2 (teleport): no active object \"Moon\"", true}),
+    ::testing::Values(BadRun{"UnknownKind", R"({"steps":[{"frames":2},{"fly":1}]})",
+                             "scenario: step 2 (?): unknown step kind \"fly\"", false},
+                      BadRun{"UnknownOperation", R"({"steps":[{"call":"VehicleController.fly"}]})",
+                             "scenario: step 1 (call): no operation VehicleController.fly", false},
+                      BadRun{"MissingButtonAtRunTime",
+                             R"({"steps":[{"frames":2},{"click":"NoSuchButton"},{"dump":"x"}]})",
+                             "scenario: step 2 (click): no active button \"NoSuchButton\"", true},
+                      BadRun{"MissingTeleportTarget",
+                             R"({"steps":[{"load":"Demo"},{"teleport":{"object":"Player","to":"Moon"}}]})",
+                             "scenario: step 2 (teleport): no active object \"Moon\"", true}),
     [](const auto& info) { return std::string(info.param.name); });
 
 TEST_F(HeadlessRun, UnreadableScenarioExitsTwo) {

@@ -1,15 +1,16 @@
-#include <gtest/gtest.h>
-
 #include "app/options.h"
+
+#include <gtest/gtest.h>
 
 namespace {
 
 TEST(Options, ParsesTheRunnerFlags) {
   std::string error;
-  const auto o = app::parseOptions({"--headless", "--data", "/tmp/d", "--assets", "a", "--seed", "42", "--frame-time",
-                                    "0.025", "--scenario", "s.json", "--trace", "t.jsonl", "--set", "k=v",
-                                    "--screenshot-at", "2.5", "shot.png", "--scene", "Demo"},
-                                   &error);
+  const auto o = app::parseOptions(
+      {"--headless",   "--data",          "/tmp/d",     "--assets", "a",       "--seed",  "42",
+       "--frame-time", "0.025",           "--scenario", "s.json",   "--trace", "t.jsonl", "--set",
+       "k=v",          "--screenshot-at", "2.5",        "shot.png", "--scene", "Demo"},
+      &error);
   ASSERT_TRUE(o) << error;
   EXPECT_TRUE(o->headless);
   EXPECT_EQ(o->dataFolder, "/tmp/d");
@@ -29,13 +30,11 @@ TEST_P(OptionsRefused, WithAnError) {
   EXPECT_FALSE(error.empty());
 }
 
-INSTANTIATE_TEST_SUITE_P(Cases, OptionsRefused,
-                         ::testing::Values(std::vector<std::string>{"--seed", "x"},
-                                           std::vector<std::string>{"--seed", "-3"},
-                                           std::vector<std::string>{"--frame-time", "0"},
-                                           std::vector<std::string>{"--frame-time", "nan"},
-                                           std::vector<std::string>{"--data"},
-                                           std::vector<std::string>{"--screenshot-at", "1"},
-                                           std::vector<std::string>{"--fly"}));
+INSTANTIATE_TEST_SUITE_P(
+    Cases, OptionsRefused,
+    ::testing::Values(std::vector<std::string>{"--seed", "x"}, std::vector<std::string>{"--seed", "-3"},
+                      std::vector<std::string>{"--frame-time", "0"},
+                      std::vector<std::string>{"--frame-time", "nan"}, std::vector<std::string>{"--data"},
+                      std::vector<std::string>{"--screenshot-at", "1"}, std::vector<std::string>{"--fly"}));
 
 }  // namespace

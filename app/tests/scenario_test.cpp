@@ -1,8 +1,9 @@
+#include "app/scenario.h"
+
 #include <gtest/gtest.h>
 
 #include <string>
 
-#include "app/scenario.h"
 #include "engine/core/behaviour.h"
 #include "engine/core/reflection.h"
 
@@ -70,18 +71,23 @@ INSTANTIATE_TEST_SUITE_P(
         BadCase{"NoSteps", R"({"network":"online"})", "a scenario has a \"steps\" array"},
         BadCase{"BadNetwork", R"({"network":"wifi","steps":[]})", "network is"},
         BadCase{"UnknownField", R"({"steps":[],"speed":2})", "unknown scenario field \"speed\""},
-        BadCase{"UnknownKind", R"({"steps":[{"frames":1},{"jump":3}]})", "step 2 (?): unknown step kind \"jump\""},
+        BadCase{"UnknownKind", R"({"steps":[{"frames":1},{"jump":3}]})",
+                "step 2 (?): unknown step kind \"jump\""},
         BadCase{"TwoKinds", R"({"steps":[{"run":1,"frames":2}]})", "step 1 (frames): a step has one kind"},
         BadCase{"FloatPref", R"({"steps":[{"prefs":{"cashin":1.5}}]})", "step 1 (prefs): \"cashin\" must be"},
-        BadCase{"HugePref", R"({"steps":[{"prefs":{"cashin":4294967296}}]})", "step 1 (prefs): \"cashin\" is outside"},
+        BadCase{"HugePref", R"({"steps":[{"prefs":{"cashin":4294967296}}]})",
+                "step 1 (prefs): \"cashin\" is outside"},
         BadCase{"UnknownScene", R"({"steps":[{"load":"Moon"}]})", "step 1 (load): no scene \"Moon\""},
         BadCase{"NegativeRun", R"({"steps":[{"run":-1}]})", "step 1 (run): "},
         BadCase{"FractionalFrames", R"({"steps":[{"frames":2.5}]})", "step 1 (frames): "},
         BadCase{"UnknownClass", R"({"steps":[{"call":"Nobody.bump"}]})", "step 1 (call): no class Nobody"},
-        BadCase{"UnknownOperation", R"({"steps":[{"call":"Counter.fly"}]})", "step 1 (call): no operation Counter.fly"},
+        BadCase{"UnknownOperation", R"({"steps":[{"call":"Counter.fly"}]})",
+                "step 1 (call): no operation Counter.fly"},
         BadCase{"NoDot", R"({"steps":[{"call":"Counter"}]})", "step 1 (call): call names"},
-        BadCase{"ArgToNoArgOperation", R"({"steps":[{"call":"Counter.bump","arg":1}]})", "step 1 (call): Counter.bump takes no"},
-        BadCase{"TextToIntOperation", R"({"steps":[{"call":"Counter.pick","arg":"x"}]})", "step 1 (call): Counter.pick takes an integer"},
+        BadCase{"ArgToNoArgOperation", R"({"steps":[{"call":"Counter.bump","arg":1}]})",
+                "step 1 (call): Counter.bump takes no"},
+        BadCase{"TextToIntOperation", R"({"steps":[{"call":"Counter.pick","arg":"x"}]})",
+                "step 1 (call): Counter.pick takes an integer"},
         BadCase{"MissingArg", R"({"steps":[{"call":"Counter.pick"}]})", "step 1 (call): Counter.pick needs"},
         BadCase{"ArgOnOtherKind", R"({"steps":[{"frames":1,"arg":2}]})", "step 1 (frames): only a call"},
         BadCase{"TeleportShape", R"({"steps":[{"teleport":{"object":"A"}}]})", "step 1 (teleport): "},

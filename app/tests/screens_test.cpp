@@ -323,8 +323,9 @@ TEST_F(Screens, DrivingShowsTheSkyTheCourseAndTheControls) {
   expectDrivingControls(*image);
   // Clouds: whitish puffs in the band of sky above the course, where the
   // clear sky is a blue far stronger than its red.
-  EXPECT_GT(share(*image, {280, 0, 1000, 110}, [](const uint8_t* p) { return p[0] > 150 && p[2] - p[0] < 60; }),
-            0.03);
+  EXPECT_GT(
+      share(*image, {280, 0, 1000, 110}, [](const uint8_t* p) { return p[0] > 150 && p[2] - p[0] < 60; }),
+      0.03);
 }
 
 TEST_F(Screens, StuntSlowsTheGameAndFliesTheCameraRoundTheVehicle) {

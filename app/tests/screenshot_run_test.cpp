@@ -1,6 +1,5 @@
 // The game binary in a window: a scenario run frame by frame with screenshots.
 #include <gtest/gtest.h>
-
 #include <sys/wait.h>
 #include <unistd.h>
 
@@ -38,8 +37,8 @@ class ScreenshotRun : public ::testing::Test {
     // which LeakSanitizer reports as leaks in unknown modules; the game's own
     // code is leak-checked by the rest of the suite.
     const std::string cmd = "ASAN_OPTIONS=detect_leaks=0 " + (fs::path(BY_BIN_DIR) / "brambleyard").string() +
-                            " --data " + (dir_ / "data").string() +
-                            " --assets " + (fs::path(BY_SOURCE_DIR) / "assets").string() + " --scenario " +
+                            " --data " + (dir_ / "data").string() + " --assets " +
+                            (fs::path(BY_SOURCE_DIR) / "assets").string() + " --scenario " +
                             (dir_ / "scenario.json").string() + " " + extra + " >/dev/null 2>" +
                             (dir_ / "stderr.txt").string();
     const int status = std::system(cmd.c_str());
@@ -52,10 +51,11 @@ class ScreenshotRun : public ::testing::Test {
 TEST_F(ScreenshotRun, DrivingAtFiveSecondsShowsTheCourseAndTheControls) {
   if (!haveDisplay()) GTEST_SKIP() << "no display";
   const fs::path shot = dir_ / "driving.png";
-  ASSERT_EQ(run(R"({"network":"offline","steps":[{"prefs":{"level_number":0}},{"load":"GamePlay"},{"frames":2},
+  ASSERT_EQ(
+      run(R"({"network":"offline","steps":[{"prefs":{"level_number":0}},{"load":"GamePlay"},{"frames":2},
                   {"click":"Selectbtn"},{"autopilot":true},{"run":6}]})",
-                "--screenshot-at 5 " + shot.string()),
-            0);
+          "--screenshot-at 5 " + shot.string()),
+      0);
   const auto image = engine::readPng(shot);
   ASSERT_TRUE(image);
   EXPECT_EQ(image->width, 1280);

@@ -4,13 +4,20 @@ namespace engine::ads {
 
 std::string_view positionName(AdPosition position) {
   switch (position) {
-    case AdPosition::TopLeft: return "TopLeft";
-    case AdPosition::TopCentre: return "TopCentre";
-    case AdPosition::TopRight: return "TopRight";
-    case AdPosition::Centre: return "Centre";
-    case AdPosition::BottomLeft: return "BottomLeft";
-    case AdPosition::BottomCentre: return "BottomCentre";
-    case AdPosition::BottomRight: return "BottomRight";
+    case AdPosition::TopLeft:
+      return "TopLeft";
+    case AdPosition::TopCentre:
+      return "TopCentre";
+    case AdPosition::TopRight:
+      return "TopRight";
+    case AdPosition::Centre:
+      return "Centre";
+    case AdPosition::BottomLeft:
+      return "BottomLeft";
+    case AdPosition::BottomCentre:
+      return "BottomCentre";
+    case AdPosition::BottomRight:
+      return "BottomRight";
   }
   return "Unknown";
 }
@@ -19,9 +26,12 @@ std::string sizeText(AdSize size) { return std::to_string(size.width) + "x" + st
 
 std::string_view formatName(AdFormat format) {
   switch (format) {
-    case AdFormat::Banner: return "banner";
-    case AdFormat::Interstitial: return "interstitial";
-    case AdFormat::RewardedVideo: return "rewarded video";
+    case AdFormat::Banner:
+      return "banner";
+    case AdFormat::Interstitial:
+      return "interstitial";
+    case AdFormat::RewardedVideo:
+      return "rewarded video";
   }
   return "ad";
 }
@@ -32,13 +42,20 @@ Rect bannerFrame(AdPosition position, AdSize size) {
   const float left = 0, centreX = (kReferenceWidth - w) / 2, right = kReferenceWidth - w;
   const float top = 0, centreY = (kReferenceHeight - h) / 2, bottom = kReferenceHeight - h;
   switch (position) {
-    case AdPosition::TopLeft: return {left, top, w, h};
-    case AdPosition::TopCentre: return {centreX, top, w, h};
-    case AdPosition::TopRight: return {right, top, w, h};
-    case AdPosition::Centre: return {centreX, centreY, w, h};
-    case AdPosition::BottomLeft: return {left, bottom, w, h};
-    case AdPosition::BottomCentre: return {centreX, bottom, w, h};
-    case AdPosition::BottomRight: return {right, bottom, w, h};
+    case AdPosition::TopLeft:
+      return {left, top, w, h};
+    case AdPosition::TopCentre:
+      return {centreX, top, w, h};
+    case AdPosition::TopRight:
+      return {right, top, w, h};
+    case AdPosition::Centre:
+      return {centreX, centreY, w, h};
+    case AdPosition::BottomLeft:
+      return {left, bottom, w, h};
+    case AdPosition::BottomCentre:
+      return {centreX, bottom, w, h};
+    case AdPosition::BottomRight:
+      return {right, bottom, w, h};
   }
   return {left, top, w, h};
 }

@@ -32,9 +32,12 @@ Creative HouseAds::next(AdFormat format, AdSize size) {
   const auto& names = images();
   if (!names.empty()) return {names[turn_++ % names.size()], ""};
   switch (format) {
-    case AdFormat::Banner: return {"", "Ad " + sizeText(size)};
-    case AdFormat::Interstitial: return {"", "Ad"};
-    case AdFormat::RewardedVideo: return {"", "Rewarded ad"};
+    case AdFormat::Banner:
+      return {"", "Ad " + sizeText(size)};
+    case AdFormat::Interstitial:
+      return {"", "Ad"};
+    case AdFormat::RewardedVideo:
+      return {"", "Rewarded ad"};
   }
   return {"", "Ad"};
 }

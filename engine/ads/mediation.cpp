@@ -28,7 +28,9 @@ void Mediation::requestInterstitial(const std::string& adUnitId, const std::stri
                                     const std::string& userDataKeywords) {
   sdk().requestInterstitial(adUnitId, keywords, userDataKeywords);
 }
-bool Mediation::isInterstitialReady(const std::string& adUnitId) { return sdk().isInterstitialReady(adUnitId); }
+bool Mediation::isInterstitialReady(const std::string& adUnitId) {
+  return sdk().isInterstitialReady(adUnitId);
+}
 void Mediation::showInterstitial(const std::string& adUnitId) { sdk().showInterstitial(adUnitId); }
 
 void Mediation::requestRewardedVideo(const std::string& adUnitId, const MediationSettings& mediationSettings,
@@ -37,12 +39,16 @@ void Mediation::requestRewardedVideo(const std::string& adUnitId, const Mediatio
   sdk().requestRewardedVideo(adUnitId, mediationSettings, keywords, userDataKeywords, latitude, longitude,
                              customerId);
 }
-bool Mediation::isRewardedVideoReady(const std::string& adUnitId) { return sdk().isRewardedVideoReady(adUnitId); }
+bool Mediation::isRewardedVideoReady(const std::string& adUnitId) {
+  return sdk().isRewardedVideoReady(adUnitId);
+}
 void Mediation::showRewardedVideo(const std::string& adUnitId, const std::string& customData) {
   sdk().showRewardedVideo(adUnitId, customData);
 }
 
-void Mediation::reportApplicationOpen(const std::string& storeAppId) { sdk().reportApplicationOpen(storeAppId); }
+void Mediation::reportApplicationOpen(const std::string& storeAppId) {
+  sdk().reportApplicationOpen(storeAppId);
+}
 
 int Mediation::addListener(AdListener listener) { return sdk().addListener(std::move(listener)); }
 void Mediation::removeListener(int handle) { sdk().removeListener(handle); }

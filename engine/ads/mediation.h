@@ -24,7 +24,8 @@ class Mediation {
   static void loadInterstitialPluginsForAdUnits(const std::vector<std::string>& adUnitIds);
   static void loadRewardedVideoPluginsForAdUnits(const std::vector<std::string>& adUnitIds);
 
-  static void requestBanner(const std::string& adUnitId, AdPosition position, AdSize maxSize = kStandardBanner);
+  static void requestBanner(const std::string& adUnitId, AdPosition position,
+                            AdSize maxSize = kStandardBanner);
   static void showBanner(const std::string& adUnitId, bool visible);
   static void destroyBanner(const std::string& adUnitId);
 
@@ -33,7 +34,8 @@ class Mediation {
   static bool isInterstitialReady(const std::string& adUnitId);
   static void showInterstitial(const std::string& adUnitId);
 
-  static void requestRewardedVideo(const std::string& adUnitId, const MediationSettings& mediationSettings = {},
+  static void requestRewardedVideo(const std::string& adUnitId,
+                                   const MediationSettings& mediationSettings = {},
                                    const std::string& keywords = "", const std::string& userDataKeywords = "",
                                    double latitude = kUnknownLocation, double longitude = kUnknownLocation,
                                    const std::string& customerId = "");

@@ -29,9 +29,12 @@ std::string settingsText(const MediationSettings& settings) {
 
 std::string_view pluginName(AdFormat format) {
   switch (format) {
-    case AdFormat::Banner: return "banner";
-    case AdFormat::Interstitial: return "interstitial";
-    case AdFormat::RewardedVideo: return "rewarded-video";
+    case AdFormat::Banner:
+      return "banner";
+    case AdFormat::Interstitial:
+      return "interstitial";
+    case AdFormat::RewardedVideo:
+      return "rewarded-video";
   }
   return "ad";
 }
@@ -82,9 +85,12 @@ void MediationSdk::record(std::string op, std::vector<std::string> args) {
 
 bool MediationSdk::knowsAdUnit(AdFormat format, const std::string& adUnitId) const {
   switch (format) {
-    case AdFormat::Banner: return bannerUnits_.contains(adUnitId);
-    case AdFormat::Interstitial: return interstitialUnits_.contains(adUnitId);
-    case AdFormat::RewardedVideo: return rewardedUnits_.contains(adUnitId);
+    case AdFormat::Banner:
+      return bannerUnits_.contains(adUnitId);
+    case AdFormat::Interstitial:
+      return interstitialUnits_.contains(adUnitId);
+    case AdFormat::RewardedVideo:
+      return rewardedUnits_.contains(adUnitId);
   }
   return false;
 }
@@ -197,7 +203,8 @@ MediationSdk::FullScreenAd* MediationSdk::findFullScreen(AdFormat format, const 
   return nullptr;
 }
 
-const MediationSdk::FullScreenAd* MediationSdk::findFullScreen(AdFormat format, const std::string& adUnitId) const {
+const MediationSdk::FullScreenAd* MediationSdk::findFullScreen(AdFormat format,
+                                                               const std::string& adUnitId) const {
   for (const FullScreenAd& ad : fullScreenAds_)
     if (ad.format == format && ad.adUnitId == adUnitId) return &ad;
   return nullptr;
@@ -274,7 +281,8 @@ void MediationSdk::showInterstitial(const std::string& adUnitId) {
   showFullScreen(AdFormat::Interstitial, adUnitId, "showInterstitial");
 }
 
-void MediationSdk::requestRewardedVideo(const std::string& adUnitId, const MediationSettings& mediationSettings,
+void MediationSdk::requestRewardedVideo(const std::string& adUnitId,
+                                        const MediationSettings& mediationSettings,
                                         const std::string& keywords, const std::string& userDataKeywords,
                                         double latitude, double longitude, const std::string& customerId) {
   record("requestRewardedVideo", {adUnitId, settingsText(mediationSettings), keywords, userDataKeywords,
@@ -309,7 +317,8 @@ void MediationSdk::finishOverlay() {
   const AdOverlay closing = std::move(*overlay_);
   overlay_.reset();
   if (closing.format == AdFormat::RewardedVideo) {
-    if (now() + kTimeSlack >= closing.watchedAt) emit(&AdListener::rewardedVideoRewarded, closing.adUnitId, options_.reward);
+    if (now() + kTimeSlack >= closing.watchedAt)
+      emit(&AdListener::rewardedVideoRewarded, closing.adUnitId, options_.reward);
     emit(&AdListener::rewardedVideoClosed, closing.adUnitId);
   } else {
     emit(&AdListener::interstitialClosed, closing.adUnitId);
@@ -355,7 +364,8 @@ void MediationSdk::frameStart() {
       emit(&AdListener::interstitialLoaded, ad.adUnitId);
     }
   }
-  if (overlay_ && overlaysCloseByThemselves() && t >= overlay_->shownAt + options_.overlayTime) finishOverlay();
+  if (overlay_ && overlaysCloseByThemselves() && t >= overlay_->shownAt + options_.overlayTime)
+    finishOverlay();
   deliver();
 }
 

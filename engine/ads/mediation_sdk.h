@@ -83,11 +83,11 @@ struct Banner {
   std::string adUnitId;
   AdPosition position = AdPosition::TopLeft;
   AdSize size = kStandardBanner;
-  Rect frame;            // where it sits on the reference canvas
+  Rect frame;  // where it sits on the reference canvas
   bool loaded = false;
-  bool visible = true;   // as last asked; hiding a loading banner keeps it hidden once loaded
-  double loadsAt = 0;    // real time at which it loads (or loaded)
-  Creative creative;     // chosen when it loads
+  bool visible = true;  // as last asked; hiding a loading banner keeps it hidden once loaded
+  double loadsAt = 0;   // real time at which it loads (or loaded)
+  Creative creative;    // chosen when it loads
 
   BannerState state() const;
 };
@@ -104,8 +104,8 @@ struct AdOverlay {
   AdFormat format = AdFormat::Interstitial;  // Interstitial or RewardedVideo
   std::string adUnitId;
   Creative creative;
-  double shownAt = 0;      // real time it came up
-  double watchedAt = 0;    // real time from which closing pays the reward (rewarded videos)
+  double shownAt = 0;    // real time it came up
+  double watchedAt = 0;  // real time from which closing pays the reward (rewarded videos)
   Rect frame{0, 0, kReferenceWidth, kReferenceHeight};
   Rect closeButton{kReferenceWidth - 80, 16, 64, 64};
 };
@@ -175,7 +175,7 @@ class MediationSdk : public System {
 
   bool knowsAdUnit(AdFormat format, const std::string& adUnitId) const;
   BannerState bannerState(const std::string& adUnitId) const;
-  const Banner* banner(const std::string& adUnitId) const;  // null without one
+  const Banner* banner(const std::string& adUnitId) const;         // null without one
   const std::vector<Banner>& banners() const { return banners_; }  // oldest request first
   FullScreenAdState adState(AdFormat format, const std::string& adUnitId) const;
   const std::optional<AdOverlay>& overlay() const { return overlay_; }

@@ -41,9 +41,9 @@ class Analytics {
   using Parameters = std::map<std::string, std::string>;
 
   struct Event {
-    double time = 0;         // real seconds since the engine started
-    std::string event;       // the event's name
-    std::string key;         // fingerprint of the key, never the key itself
+    double time = 0;    // real seconds since the engine started
+    std::string event;  // the event's name
+    std::string key;    // fingerprint of the key, never the key itself
     Parameters parameters;
   };
   using Listener = std::function<void(const Event& event)>;

@@ -43,7 +43,8 @@ bool Settings::load(const std::filesystem::path& path) {
     }
     for (const auto& [key, value] : doc.items()) {
       if (!value.is_string()) {
-        Log::write("settings: " + path.string() + ": value of \"" + key + "\" is not a string; ignoring the file");
+        Log::write("settings: " + path.string() + ": value of \"" + key +
+                   "\" is not a string; ignoring the file");
         return false;
       }
       parsed.insert_or_assign(key, value.get<std::string>());

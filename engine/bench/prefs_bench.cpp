@@ -52,7 +52,8 @@ BENCHMARK(BM_PrefsWriteRead);
 void BM_PrefsWriteRead_Baseline(benchmark::State& state) {
   BenchFile file("prefs-bench-baseline");
   sqlite3* db = nullptr;
-  if (sqlite3_open_v2(file.path().c_str(), &db, SQLITE_OPEN_READWRITE | SQLITE_OPEN_CREATE | SQLITE_OPEN_NOMUTEX,
+  if (sqlite3_open_v2(file.path().c_str(), &db,
+                      SQLITE_OPEN_READWRITE | SQLITE_OPEN_CREATE | SQLITE_OPEN_NOMUTEX,
                       nullptr) != SQLITE_OK ||
       sqlite3_exec(db,
                    "CREATE TABLE IF NOT EXISTS prefs (key TEXT PRIMARY KEY NOT NULL, value) WITHOUT ROWID;"
@@ -68,7 +69,8 @@ void BM_PrefsWriteRead_Baseline(benchmark::State& state) {
                      "INSERT INTO prefs (key, value) VALUES (?1, ?2) "
                      "ON CONFLICT (key) DO UPDATE SET value = excluded.value",
                      -1, SQLITE_PREPARE_PERSISTENT, &upsert, nullptr);
-  sqlite3_prepare_v3(db, "SELECT value FROM prefs WHERE key = ?1", -1, SQLITE_PREPARE_PERSISTENT, &select, nullptr);
+  sqlite3_prepare_v3(db, "SELECT value FROM prefs WHERE key = ?1", -1, SQLITE_PREPARE_PERSISTENT, &select,
+                     nullptr);
   constexpr char kKey[] = "cashin";
   int32_t value = 0;
   for (auto _ : state) {

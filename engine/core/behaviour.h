@@ -29,9 +29,9 @@ struct BehaviourHooks {
 };
 
 // Gives a behaviour class its name, used by `invoke` and by scenarios.
-#define BY_BEHAVIOUR(ClassName)                                   \
- public:                                                          \
-  static constexpr std::string_view kClassName = #ClassName;      \
+#define BY_BEHAVIOUR(ClassName)                              \
+ public:                                                     \
+  static constexpr std::string_view kClassName = #ClassName; \
   std::string_view className() const override { return kClassName; }
 
 class Behaviour : public Component {

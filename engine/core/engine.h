@@ -113,8 +113,10 @@ class Engine {
     T& ref = *owned;
     systems_.push_back(std::move(owned));
     // T is the system's own class, so these tell which hooks it overrides.
-    if constexpr (!std::is_same_v<decltype(&T::frameStart), void (System::*)()>) frameStarters_.push_back(&ref);
-    if constexpr (!std::is_same_v<decltype(&T::fixedStep), void (System::*)(float)>) fixedSteppers_.push_back(&ref);
+    if constexpr (!std::is_same_v<decltype(&T::frameStart), void (System::*)()>)
+      frameStarters_.push_back(&ref);
+    if constexpr (!std::is_same_v<decltype(&T::fixedStep), void (System::*)(float)>)
+      fixedSteppers_.push_back(&ref);
     if constexpr (!std::is_same_v<decltype(&T::render), void (System::*)()>) renderers_.push_back(&ref);
     return ref;
   }

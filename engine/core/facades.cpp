@@ -16,7 +16,9 @@ size_t idx(Key k) { return static_cast<size_t>(k); }
 void Time::setTimeScale(float scale) { ts().timeScale = std::max(0.0f, scale); }
 
 float AudioListener::volume() { return Engine::current().audioVolume; }
-void AudioListener::setVolume(float volume) { Engine::current().audioVolume = std::clamp(volume, 0.0f, 1.0f); }
+void AudioListener::setVolume(float volume) {
+  Engine::current().audioVolume = std::clamp(volume, 0.0f, 1.0f);
+}
 
 void Application::quit() { Engine::current().quitRequested = true; }
 bool Application::quitRequested() { return Engine::current().quitRequested; }
@@ -54,7 +56,9 @@ void Input::setGamepadButton(GamepadButton b, bool down) {
   if (down && !s.gamepadHeld[i]) s.gamepadPressed[i] = true;
   s.gamepadHeld[i] = down;
 }
-void Input::setVirtualAxis(std::string_view name, float value) { in().virtualAxes[std::string(name)] = value; }
+void Input::setVirtualAxis(std::string_view name, float value) {
+  in().virtualAxes[std::string(name)] = value;
+}
 void Input::setMouse(float x, float y, bool held) {
   InputState& s = in();
   if (held && !s.mouseHeld) s.mousePressed = true;

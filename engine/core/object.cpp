@@ -7,7 +7,8 @@ namespace engine {
 
 Transform& Component::transform() const { return object_->transform; }
 
-SceneObject::SceneObject(Scene& scene, std::string n) : name(std::move(n)), transform(*this), scene_(&scene) {}
+SceneObject::SceneObject(Scene& scene, std::string n)
+    : name(std::move(n)), transform(*this), scene_(&scene) {}
 
 SceneObject::~SceneObject() = default;
 

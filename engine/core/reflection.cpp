@@ -11,8 +11,8 @@ void Reflection::addOperation(std::string_view cls, std::string_view op, Operati
   table()[std::string(cls)][std::string(op)] = std::move(operation);
 }
 
-void Reflection::addStatic(std::string_view cls, std::string_view op, std::function<void(const OperationArg&)> fn,
-                           ArgKind arg) {
+void Reflection::addStatic(std::string_view cls, std::string_view op,
+                           std::function<void(const OperationArg&)> fn, ArgKind arg) {
   addOperation(cls, op, {[fn = std::move(fn)](Behaviour*, const OperationArg& a) { fn(a); }, true, arg});
 }
 

@@ -28,27 +28,30 @@ class Reflection {
   // Instance operations, e.g. `Reflection::add<PlayUI>("OnPause", &PlayUI::OnPause)`.
   template <class T>
   static void add(std::string_view op, void (T::*fn)()) {
-    addOperation(T::kClassName, op,
-                 {[fn](Behaviour* b, const OperationArg&) { (static_cast<T*>(b)->*fn)(); }, false, ArgKind::None});
+    addOperation(
+        T::kClassName, op,
+        {[fn](Behaviour* b, const OperationArg&) { (static_cast<T*>(b)->*fn)(); }, false, ArgKind::None});
   }
   template <class T>
   static void add(std::string_view op, void (T::*fn)(int)) {
-    addOperation(T::kClassName, op, {[fn](Behaviour* b, const OperationArg& a) {
-                                       (static_cast<T*>(b)->*fn)(std::holds_alternative<int>(a) ? std::get<int>(a) : 0);
-                                     },
-                                     false, ArgKind::Int});
+    addOperation(T::kClassName, op,
+                 {[fn](Behaviour* b, const OperationArg& a) {
+                    (static_cast<T*>(b)->*fn)(std::holds_alternative<int>(a) ? std::get<int>(a) : 0);
+                  },
+                  false, ArgKind::Int});
   }
   template <class T>
   static void add(std::string_view op, void (T::*fn)(std::string)) {
-    addOperation(T::kClassName, op, {[fn](Behaviour* b, const OperationArg& a) {
-                                       (static_cast<T*>(b)->*fn)(
-                                           std::holds_alternative<std::string>(a) ? std::get<std::string>(a) : "");
-                                     },
-                                     false, ArgKind::Text});
+    addOperation(
+        T::kClassName, op,
+        {[fn](Behaviour* b, const OperationArg& a) {
+           (static_cast<T*>(b)->*fn)(std::holds_alternative<std::string>(a) ? std::get<std::string>(a) : "");
+         },
+         false, ArgKind::Text});
   }
   // Operations of classes used only through their statics.
-  static void addStatic(std::string_view cls, std::string_view op, std::function<void(const OperationArg&)> fn,
-                        ArgKind arg = ArgKind::Any);
+  static void addStatic(std::string_view cls, std::string_view op,
+                        std::function<void(const OperationArg&)> fn, ArgKind arg = ArgKind::Any);
 
   static void addOperation(std::string_view cls, std::string_view op, Operation operation);
   static const Operation* find(std::string_view cls, std::string_view op);

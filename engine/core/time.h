@@ -5,11 +5,11 @@
 namespace engine {
 
 struct TimeState {
-  double time = 0;            // scaled game time since start
-  double fixedTime = 0;       // game time of the current or last fixed step
-  double unscaledTime = 0;    // capped real frame times, unscaled
-  double realtime = 0;        // real seconds since start, uncapped
-  float deltaTime = 0;        // scaled frame time
+  double time = 0;          // scaled game time since start
+  double fixedTime = 0;     // game time of the current or last fixed step
+  double unscaledTime = 0;  // capped real frame times, unscaled
+  double realtime = 0;      // real seconds since start, uncapped
+  float deltaTime = 0;      // scaled frame time
   float unscaledDeltaTime = 0;
   float timeScale = 1;
   float fixedDeltaTime = 0.02f;

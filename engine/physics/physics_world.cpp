@@ -112,7 +112,8 @@ bool movesDynamically(const Rigidbody& b) { return !b.isKinematic() && b.mass() 
 Vec3 absolute(Vec3 v) { return {std::fabs(v.x), std::fabs(v.y), std::fabs(v.z)}; }
 Vec3 scaled(Vec3 v, Vec3 s) { return {v.x * s.x, v.y * s.y, v.z * s.z}; }
 
-bool contains(const btVector3& outerMin, const btVector3& outerMax, const btVector3& min, const btVector3& max) {
+bool contains(const btVector3& outerMin, const btVector3& outerMax, const btVector3& min,
+              const btVector3& max) {
   for (int k = 0; k < 3; ++k)
     if (min[k] < outerMin[k] || max[k] > outerMax[k]) return false;
   return true;
@@ -307,7 +308,7 @@ struct PhysicsWorld::Impl {
   // engine reports moved; each collider's transform is watched while it is
   // registered here, and its watcher link leads to the first of its
   // colliders by serial, the others chained behind it.
-  Engine* engine = nullptr;  // of the colliders' scenes
+  Engine* engine = nullptr;                       // of the colliders' scenes
   std::vector<Transform*> movedTransforms, walk;  // kept between steps: no allocation per step
   std::vector<ColliderState*> movedColliders;
   std::vector<const Transform*> bodyTransforms;  // of the registered bodies; rebuilt when bodies come or go
@@ -914,7 +915,8 @@ struct PhysicsWorld::Impl {
     widenByThreshold(min, max);
   }
   static void widenByThreshold(btVector3& min, btVector3& max) {
-    const btVector3 threshold(gContactBreakingThreshold, gContactBreakingThreshold, gContactBreakingThreshold);
+    const btVector3 threshold(gContactBreakingThreshold, gContactBreakingThreshold,
+                              gContactBreakingThreshold);
     min -= threshold;
     max += threshold;
   }
@@ -1001,7 +1003,8 @@ struct PhysicsWorld::Impl {
   // and counts no time at rest (a vehicle's body, every step it is driven).
   static void wake(btRigidBody& r) {
     const int state = r.getActivationState();
-    const bool stateKept = state == ACTIVE_TAG || state == DISABLE_DEACTIVATION || state == DISABLE_SIMULATION;
+    const bool stateKept =
+        state == ACTIVE_TAG || state == DISABLE_DEACTIVATION || state == DISABLE_SIMULATION;
     if (!stateKept || std::bit_cast<uint32_t>(r.getDeactivationTime()) != 0) r.activate(true);
   }
 

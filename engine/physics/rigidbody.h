@@ -33,8 +33,8 @@ class Rigidbody : public Component {
   void setKinematic(bool on);  // kinematic bodies follow their transform and are not moved by forces
   bool useGravity() const { return useGravity_; }
   void setUseGravity(bool on);
-  float drag = 0;            // linear damping per second: speed decays as exp(-drag t)
-  float angularDrag = 0.05f; // angular damping per second, likewise
+  float drag = 0;             // linear damping per second: speed decays as exp(-drag t)
+  float angularDrag = 0.05f;  // angular damping per second, likewise
   Vec3 centerOfMass() const { return centerOfMass_; }  // local, m, from the object's origin
   void setCenterOfMass(Vec3 local);
 

@@ -98,8 +98,8 @@ int pragma(sqlite3* db, const char* sql, std::string& firstRow) {
 // is left open for the caller to move the files aside first: closing it would let
 // SQLite delete a -wal file beside the damaged database.
 Attempt tryOpen(const std::string& path, Connection& c) {
-  int rc = sqlite3_open_v2(path.c_str(), &c.db, SQLITE_OPEN_READWRITE | SQLITE_OPEN_CREATE | SQLITE_OPEN_NOMUTEX,
-                           nullptr);
+  int rc = sqlite3_open_v2(path.c_str(), &c.db,
+                           SQLITE_OPEN_READWRITE | SQLITE_OPEN_CREATE | SQLITE_OPEN_NOMUTEX, nullptr);
   const auto fail = [&](Attempt a) {
     if (a.outcome != Outcome::kDamaged) c.close();
     return a;
@@ -109,7 +109,8 @@ Attempt tryOpen(const std::string& path, Connection& c) {
 
   // The first statement that reads the file: a foreign file fails here with "not a database".
   std::string row;
-  if ((rc = pragma(c.db, "PRAGMA quick_check", row)) != SQLITE_OK) return fail(failure(c.db, rc, "quick_check"));
+  if ((rc = pragma(c.db, "PRAGMA quick_check", row)) != SQLITE_OK)
+    return fail(failure(c.db, rc, "quick_check"));
   if (row != "ok") return fail({Outcome::kDamaged, "quick_check: " + row});
   if ((rc = sqlite3_exec(c.db, kSchema, nullptr, nullptr, nullptr)) != SQLITE_OK) {
     return fail(failure(c.db, rc, "schema", true));
@@ -237,8 +238,8 @@ bool PreferenceStore::open(const std::string& path) {
   const bool moved = moveAside(path, aside, moveError);
   c.close();
   if (!moved) {
-    Log::write("prefs: " + path + " is damaged (" + first.reason + ") and cannot be moved to " + aside + " (" +
-               moveError + "); preferences will not be kept");
+    Log::write("prefs: " + path + " is damaged (" + first.reason + ") and cannot be moved to " + aside +
+               " (" + moveError + "); preferences will not be kept");
     return false;
   }
   const Attempt fresh = tryOpen(path, c);
@@ -327,7 +328,8 @@ std::vector<std::pair<std::string, PreferenceStore::Value>> PreferenceStore::sna
   std::vector<std::pair<std::string, Value>> out;
   if (!st.connection.db) return out;
   sqlite3_stmt* s = nullptr;
-  if (sqlite3_prepare_v2(st.connection.db, "SELECT key, value FROM prefs ORDER BY key", -1, &s, nullptr) != SQLITE_OK)
+  if (sqlite3_prepare_v2(st.connection.db, "SELECT key, value FROM prefs ORDER BY key", -1, &s, nullptr) !=
+      SQLITE_OK)
     return out;
   while (sqlite3_step(s) == SQLITE_ROW) {
     const auto* k = reinterpret_cast<const char*>(sqlite3_column_text(s, 0));
@@ -337,7 +339,8 @@ std::vector<std::pair<std::string, PreferenceStore::Value>> PreferenceStore::sna
       if (v >= INT32_MIN && v <= INT32_MAX) out.emplace_back(std::move(key), static_cast<int32_t>(v));
     } else if (sqlite3_column_type(s, 1) == SQLITE_TEXT) {
       const auto* t = reinterpret_cast<const char*>(sqlite3_column_text(s, 1));
-      out.emplace_back(std::move(key), std::string(t ? t : "", static_cast<size_t>(sqlite3_column_bytes(s, 1))));
+      out.emplace_back(std::move(key),
+                       std::string(t ? t : "", static_cast<size_t>(sqlite3_column_bytes(s, 1))));
     }
   }
   sqlite3_finalize(s);

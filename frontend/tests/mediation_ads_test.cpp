@@ -1,9 +1,10 @@
+#include "frontend/mediation_ads.h"
+
 #include <gtest/gtest.h>
 
 #include "adsdk/ad_ids.h"
 #include "engine/ads/mediation_sdk.h"
 #include "engine/base/log.h"
-#include "frontend/mediation_ads.h"
 
 namespace {
 
@@ -94,8 +95,10 @@ TEST_P(AdPositionTest, MapsUnitsToLocationCodes) {
 }
 
 INSTANTIATE_TEST_SUITE_P(Units, AdPositionTest,
-                         ::testing::Values(PositionCase{"sel-1", "2", false}, PositionCase{"end-1", "3", false},
+                         ::testing::Values(PositionCase{"sel-1", "2", false},
+                                           PositionCase{"end-1", "3", false},
                                            PositionCase{"exit-1", "5", false}, PositionCase{"5", "5", false},
-                                           PositionCase{"", "1", false}, PositionCase{"banner-1", "0", true}));
+                                           PositionCase{"", "1", false},
+                                           PositionCase{"banner-1", "0", true}));
 
 }  // namespace

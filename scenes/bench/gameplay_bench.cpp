@@ -20,7 +20,6 @@
 // chassis ends from where the recorded run was after as many steps (0: the
 // same path to the bit). Run alone (nothing recorded), the vehicle stands.
 #include <benchmark/benchmark.h>
-
 #include <btBulletDynamicsCommon.h>
 
 #include <algorithm>
@@ -261,7 +260,8 @@ void BM_Level14AutopilotRun_Baseline(benchmark::State& state) {
     fs::remove_all(scratch(), ec);
     state.ResumeTiming();
   }
-  state.counters["sim_s_per_wall_s"] = wall > 0 ? static_cast<double>(steps) * 0.02 * state.iterations() / wall : 0;
+  state.counters["sim_s_per_wall_s"] =
+      wall > 0 ? static_cast<double>(steps) * 0.02 * state.iterations() / wall : 0;
   if (replay) state.counters["drift_m"] = drift;
 }
 BENCHMARK(BM_Level14AutopilotRun_Baseline)->Unit(benchmark::kMillisecond)->Iterations(3);

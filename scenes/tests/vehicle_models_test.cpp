@@ -11,7 +11,8 @@
 namespace {
 
 std::vector<scenes::VehicleModel> shippedModels() {
-  return scenes::loadVehicleModels((std::filesystem::path(BY_SOURCE_DIR) / "assets" / "vehicles.json").string());
+  return scenes::loadVehicleModels(
+      (std::filesystem::path(BY_SOURCE_DIR) / "assets" / "vehicles.json").string());
 }
 
 TEST(VehicleModels, TenModelsLoadWithDistinctNames) {

@@ -31,11 +31,15 @@ struct EventLog {
     l.sdkInitialized = [put](const std::string& u) { put("sdkInitialized:" + u); };
     l.bannerLoaded = [put](const std::string& u, AdSize s) { put("bannerLoaded:" + u + ":" + sizeText(s)); };
     l.interstitialLoaded = [put](const std::string& u) { put("interstitialLoaded:" + u); };
-    l.interstitialFailed = [put](const std::string& u, const std::string&) { put("interstitialFailed:" + u); };
+    l.interstitialFailed = [put](const std::string& u, const std::string&) {
+      put("interstitialFailed:" + u);
+    };
     l.interstitialShown = [put](const std::string& u) { put("interstitialShown:" + u); };
     l.interstitialClosed = [put](const std::string& u) { put("interstitialClosed:" + u); };
     l.rewardedVideoLoaded = [put](const std::string& u) { put("rewardedVideoLoaded:" + u); };
-    l.rewardedVideoFailed = [put](const std::string& u, const std::string&) { put("rewardedVideoFailed:" + u); };
+    l.rewardedVideoFailed = [put](const std::string& u, const std::string&) {
+      put("rewardedVideoFailed:" + u);
+    };
     l.rewardedVideoShown = [put](const std::string& u) { put("rewardedVideoShown:" + u); };
     l.rewardedVideoRewarded = [put](const std::string& u, const AdReward& r) {
       put("rewardedVideoRewarded:" + u + ":" + r.label);
@@ -166,15 +170,18 @@ TEST_P(UnknownUnitTest, WarnsOnceAndDoesNothing) {
 INSTANTIATE_TEST_SUITE_P(
     Calls, UnknownUnitTest,
     ::testing::Values(
-        UnitCase{"BannerUnknown", [](MediationSdk& s) { s.requestBanner("nope", AdPosition::TopLeft); }, "requestBanner"},
-        UnitCase{"BannerEmpty", [](MediationSdk& s) { s.requestBanner("", AdPosition::TopLeft); }, "requestBanner"},
+        UnitCase{"BannerUnknown", [](MediationSdk& s) { s.requestBanner("nope", AdPosition::TopLeft); },
+                 "requestBanner"},
+        UnitCase{"BannerEmpty", [](MediationSdk& s) { s.requestBanner("", AdPosition::TopLeft); },
+                 "requestBanner"},
         UnitCase{"BannerWithInterstitialUnit",
                  [](MediationSdk& s) { s.requestBanner("inter-1", AdPosition::TopLeft); }, "requestBanner"},
         UnitCase{"ShowBannerEmpty", [](MediationSdk& s) { s.showBanner("", true); }, "showBanner"},
         UnitCase{"DestroyBannerUnknown", [](MediationSdk& s) { s.destroyBanner("nope"); }, "destroyBanner"},
         UnitCase{"InterstitialWithBannerUnit", [](MediationSdk& s) { s.requestInterstitial("banner-1"); },
                  "requestInterstitial"},
-        UnitCase{"ShowInterstitialEmpty", [](MediationSdk& s) { s.showInterstitial(""); }, "showInterstitial"},
+        UnitCase{"ShowInterstitialEmpty", [](MediationSdk& s) { s.showInterstitial(""); },
+                 "showInterstitial"},
         UnitCase{"ShowInterstitialAsVideo", [](MediationSdk& s) { s.showRewardedVideo("inter-1"); },
                  "showRewardedVideo"},
         UnitCase{"VideoEmpty", [](MediationSdk& s) { s.requestRewardedVideo(""); }, "requestRewardedVideo"}),
@@ -246,12 +253,13 @@ TEST_P(BannerFrameTest, SitsOnTheReferenceCanvas) {
   EXPECT_EQ(bannerFrame(GetParam().position, GetParam().size), GetParam().frame);
 }
 
-INSTANTIATE_TEST_SUITE_P(Positions, BannerFrameTest,
-                         ::testing::Values(FrameCase{AdPosition::TopCentre, kStandardBanner, {480, 0, 320, 50}},
-                                           FrameCase{AdPosition::TopRight, kStandardBanner, {960, 0, 320, 50}},
-                                           FrameCase{AdPosition::Centre, kMediumRectangle, {490, 235, 300, 250}},
-                                           FrameCase{AdPosition::BottomLeft, kMediumRectangle, {0, 470, 300, 250}},
-                                           FrameCase{AdPosition::BottomCentre, kStandardBanner, {480, 670, 320, 50}}));
+INSTANTIATE_TEST_SUITE_P(
+    Positions, BannerFrameTest,
+    ::testing::Values(FrameCase{AdPosition::TopCentre, kStandardBanner, {480, 0, 320, 50}},
+                      FrameCase{AdPosition::TopRight, kStandardBanner, {960, 0, 320, 50}},
+                      FrameCase{AdPosition::Centre, kMediumRectangle, {490, 235, 300, 250}},
+                      FrameCase{AdPosition::BottomLeft, kMediumRectangle, {0, 470, 300, 250}},
+                      FrameCase{AdPosition::BottomCentre, kStandardBanner, {480, 670, 320, 50}}));
 
 TEST_F(MediationSdkTest, InterstitialShowsAsAnOverlayAndClosesByItselfInHeadlessRuns) {
   MediationSdk& s = knownUnits();
@@ -294,9 +302,9 @@ TEST_F(MediationSdkTest, RewardedVideoPaysItsRewardThenCloses) {
   s.showRewardedVideo("video-1");
   run(1.05);
   EXPECT_FALSE(s.overlay().has_value());
-  EXPECT_EQ(events_.events,
-            (std::vector<std::string>{"rewardedVideoLoaded:video-1", "rewardedVideoShown:video-1",
-                                      "rewardedVideoRewarded:video-1:reward", "rewardedVideoClosed:video-1"}));
+  EXPECT_EQ(events_.events, (std::vector<std::string>{
+                                "rewardedVideoLoaded:video-1", "rewardedVideoShown:video-1",
+                                "rewardedVideoRewarded:video-1:reward", "rewardedVideoClosed:video-1"}));
 }
 
 TEST_F(MediationSdkTest, ShowingWithoutALoadedAdFails) {
@@ -319,7 +327,8 @@ TEST_F(MediationSdkTest, OnlyOneOverlayAtATime) {
   s.showInterstitial("inter-1");
   s.showRewardedVideo("video-1");
   EXPECT_EQ(s.overlay()->adUnitId, "inter-1");
-  EXPECT_EQ(s.adState(AdFormat::RewardedVideo, "video-1"), FullScreenAdState::Ready);  // still there for later
+  EXPECT_EQ(s.adState(AdFormat::RewardedVideo, "video-1"),
+            FullScreenAdState::Ready);  // still there for later
   run(0.1);
   EXPECT_EQ(events_.events.back(), "rewardedVideoFailed:video-1");
 }
@@ -340,7 +349,8 @@ TEST_F(WindowedMediationSdkTest, OverlayStaysUntilTheCloseButton) {
 
   s.closeOverlay();
   EXPECT_FALSE(s.overlay().has_value());
-  EXPECT_EQ(events_.events.back(), "interstitialShown:inter-1");  // the closed event waits for the frame start
+  EXPECT_EQ(events_.events.back(),
+            "interstitialShown:inter-1");  // the closed event waits for the frame start
   engine_.frame(kFrame);
   EXPECT_EQ(events_.events.back(), "interstitialClosed:inter-1");
 }
@@ -353,8 +363,9 @@ TEST_F(WindowedMediationSdkTest, RewardedVideoClosedEarlyPaysNothing) {
   run(0.5);
   s.closeOverlay();
   engine_.frame(kFrame);
-  EXPECT_EQ(events_.events, (std::vector<std::string>{"rewardedVideoLoaded:video-1", "rewardedVideoShown:video-1",
-                                                      "rewardedVideoClosed:video-1"}));
+  EXPECT_EQ(events_.events,
+            (std::vector<std::string>{"rewardedVideoLoaded:video-1", "rewardedVideoShown:video-1",
+                                      "rewardedVideoClosed:video-1"}));
 }
 
 TEST_F(MediationSdkTest, HandlersMayCallTheSdk) {

@@ -126,7 +126,8 @@ TEST(AudioSource, ALoopKeepsTheExactRemainderOfItsPosition) {
       s.engine.frame(kFrame);
       position += static_cast<double>(static_cast<float>(kFrame)) * c.pitch * rate;
       if (position >= length) position = std::fmod(position, length);
-      ASSERT_EQ(s.source->time(), position / rate) << c.clipSeconds << " s at pitch " << c.pitch << ", frame " << i;
+      ASSERT_EQ(s.source->time(), position / rate)
+          << c.clipSeconds << " s at pitch " << c.pitch << ", frame " << i;
     }
   }
 }

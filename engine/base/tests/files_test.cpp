@@ -50,10 +50,11 @@ TEST_P(DataFolderDefaultTest, FollowsXdgThenHomeAndIsCreated) {
 
 INSTANTIATE_TEST_SUITE_P(
     Environments, DataFolderDefaultTest,
-    testing::Values(DataFolderCase{"Xdg", "{tmp}/xdg", "{tmp}/home", "{tmp}/xdg/brambleyard"},
-                    DataFolderCase{"XdgUnset", std::nullopt, "{tmp}/home", "{tmp}/home/.local/share/brambleyard"},
-                    DataFolderCase{"XdgEmpty", "", "{tmp}/home", "{tmp}/home/.local/share/brambleyard"},
-                    DataFolderCase{"XdgRelative", "rel/xdg", "{tmp}/home", "{tmp}/home/.local/share/brambleyard"}),
+    testing::Values(
+        DataFolderCase{"Xdg", "{tmp}/xdg", "{tmp}/home", "{tmp}/xdg/brambleyard"},
+        DataFolderCase{"XdgUnset", std::nullopt, "{tmp}/home", "{tmp}/home/.local/share/brambleyard"},
+        DataFolderCase{"XdgEmpty", "", "{tmp}/home", "{tmp}/home/.local/share/brambleyard"},
+        DataFolderCase{"XdgRelative", "rel/xdg", "{tmp}/home", "{tmp}/home/.local/share/brambleyard"}),
     [](const testing::TestParamInfo<DataFolderCase>& info) { return std::string(info.param.name); });
 
 TEST(FilesTest, ExplicitDataFolderIsUsedAndCreatedWithParents) {
@@ -78,7 +79,8 @@ TEST(FilesTest, AssetFolderComesFromSettingThenEnvironment) {
 TEST(FilesTest, AssetFolderDefaultsToTheSourceTreeFromABuildTree) {
   ScopedEnv env("BRAMBLEYARD_ASSETS", std::nullopt);
   const fs::path exe = fs::read_symlink("/proc/self/exe");
-  if (!fs::is_directory(exe.parent_path() / "../../assets")) GTEST_SKIP() << "build tree is not beside assets/";
+  if (!fs::is_directory(exe.parent_path() / "../../assets"))
+    GTEST_SKIP() << "build tree is not beside assets/";
   Files::setAssetFolder({});
   EXPECT_TRUE(fs::equivalent(Files::assetFolder(), test::sourceDir() / "assets"));
   EXPECT_TRUE(Files::exists(Files::assetFolder() / "settings.json"));
@@ -113,7 +115,7 @@ TEST(FilesTest, FailedWritesReportAndLeaveNothingBehind) {
   TempFolder tmp;
   fs::create_directory(tmp / "folder");
   const fs::path cases[] = {tmp / "missing/parent/file.txt",  // no such folder
-                            tmp / "folder"};                   // a folder cannot be replaced by a file
+                            tmp / "folder"};                  // a folder cannot be replaced by a file
   for (const fs::path& target : cases) {
     test::LogCapture log;
     EXPECT_FALSE(Files::writeTextAtomic(target, "text")) << target;

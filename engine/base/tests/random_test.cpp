@@ -49,7 +49,9 @@ struct IntRangeCase {
   int maxExclusive;
 };
 
-void PrintTo(const IntRangeCase& c, std::ostream* os) { *os << "[" << c.min << ", " << c.maxExclusive << ")"; }
+void PrintTo(const IntRangeCase& c, std::ostream* os) {
+  *os << "[" << c.min << ", " << c.maxExclusive << ")";
+}
 
 class RandomIntRangeTest : public testing::TestWithParam<IntRangeCase> {};
 
@@ -74,8 +76,9 @@ TEST_P(RandomIntRangeTest, StaysInHalfOpenRangeAndReachesBothEnds) {
 
 INSTANTIATE_TEST_SUITE_P(Ranges, RandomIntRangeTest,
                          testing::Values(IntRangeCase{0, 10}, IntRangeCase{-5, 5}, IntRangeCase{-3, -1},
-                                         IntRangeCase{7, 8}, IntRangeCase{0, 2}, IntRangeCase{INT_MIN, INT_MAX},
-                                         IntRangeCase{INT_MAX - 3, INT_MAX}, IntRangeCase{INT_MIN, INT_MIN + 3}));
+                                         IntRangeCase{7, 8}, IntRangeCase{0, 2},
+                                         IntRangeCase{INT_MIN, INT_MAX}, IntRangeCase{INT_MAX - 3, INT_MAX},
+                                         IntRangeCase{INT_MIN, INT_MIN + 3}));
 
 TEST(RandomTest, IntegerDrawsAreUniform) {
   Random::seed(11);

@@ -24,7 +24,8 @@ TEST_P(EmbeddedResourceTest, HoldsTheFileByteForByte) {
   EXPECT_EQ(Resources::text("prefixed/" + name), *onDisk);
 }
 
-INSTANTIATE_TEST_SUITE_P(Files, EmbeddedResourceTest, testing::Values("quoted.txt", "bytes.bin", "empty.txt"));
+INSTANTIATE_TEST_SUITE_P(Files, EmbeddedResourceTest,
+                         testing::Values("quoted.txt", "bytes.bin", "empty.txt"));
 
 TEST(ResourcesTest, UnknownNamesGiveNothing) {
   EXPECT_EQ(Resources::text("absent.txt"), std::nullopt);

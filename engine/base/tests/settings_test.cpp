@@ -81,15 +81,19 @@ TEST_P(SettingsMalformedTest, KeepsEarlierValuesAndNamesTheFile) {
 INSTANTIATE_TEST_SUITE_P(
     Files, SettingsMalformedTest,
     testing::Values(
-        MalformedCase{"Truncated", R"({"icon_server_url": "http://x/", "cipher_passphrase": "Br4mbl3y4rdK3y16")"},
-        MalformedCase{"UnquotedSecret", R"({"icon_server_url": "http://x/", "cipher_passphrase": Br4mbl3y4rdK3y16})"},
+        MalformedCase{"Truncated",
+                      R"({"icon_server_url": "http://x/", "cipher_passphrase": "Br4mbl3y4rdK3y16")"},
+        MalformedCase{"UnquotedSecret",
+                      R"({"icon_server_url": "http://x/", "cipher_passphrase": Br4mbl3y4rdK3y16})"},
         MalformedCase{"NotAnObject", R"(["icon_server_url", "Br4mbl3y4rdK3y16"])"},
-        MalformedCase{"NonStringValue", R"({"cipher_passphrase": "Br4mbl3y4rdK3y16", "icon_server_url": 8642})"},
+        MalformedCase{"NonStringValue",
+                      R"({"cipher_passphrase": "Br4mbl3y4rdK3y16", "icon_server_url": 8642})"},
         MalformedCase{"Empty", ""}),
     [](const testing::TestParamInfo<MalformedCase>& info) { return std::string(info.param.name); });
 
 TEST_F(SettingsTest, EnvironmentOverridesKnownKeysWithoutLoggingValues) {
-  ASSERT_TRUE(Settings::load(writeFile(R"({"icon_server_url": "http://file/", "cipher_passphrase": "from-file"})")));
+  ASSERT_TRUE(
+      Settings::load(writeFile(R"({"icon_server_url": "http://file/", "cipher_passphrase": "from-file"})")));
   ScopedEnv icon("BRAMBLEYARD_ICON_SERVER_URL", "http://env/");
   ScopedEnv secret("BRAMBLEYARD_CIPHER_PASSPHRASE", "env-secret-value");
   ScopedEnv unknown("BRAMBLEYARD_NOT_A_KEY", "ignored");

@@ -127,9 +127,10 @@ TEST_F(FrameTest, EachClassGetsItsOwnOrItsInheritedHooks) {
   e.frame(0.02);
   e.frame(0.02);
   const std::pair<const char*, int> expected[] = {
-      {"loud:loud update", 2}, {"loud:update", 0},      {"loud:fixedUpdate", 1},  {"loud:lateUpdate", 2},
+      {"loud:loud update", 2}, {"loud:update", 0},       {"loud:fixedUpdate", 1}, {"loud:lateUpdate", 2},
       {"quiet:update", 2},     {"quiet:fixedUpdate", 1}, {"quiet:lateUpdate", 2}};
-  for (const auto& [line, times] : expected) EXPECT_EQ(std::count(log.begin(), log.end(), line), times) << line;
+  for (const auto& [line, times] : expected)
+    EXPECT_EQ(std::count(log.begin(), log.end(), line), times) << line;
 }
 
 TEST_F(FrameTest, DisabledBehavioursGetNoUpdates) {
@@ -193,7 +194,9 @@ class StartingSystem : public engine::System {
 class SteppingSystem : public StartingSystem {
  public:
   using StartingSystem::StartingSystem;
-  void fixedStep(float dt) override { gLog->push_back(id_ + ":fixedStep " + std::to_string(dt).substr(0, 4)); }
+  void fixedStep(float dt) override {
+    gLog->push_back(id_ + ":fixedStep " + std::to_string(dt).substr(0, 4));
+  }
 };
 class RenderingSystem : public engine::System {
  public:

@@ -78,7 +78,6 @@ TEST(QuatEuler, NotANumberStaysNotANumber) {
     EXPECT_TRUE(std::isnan(q.w));
 }
 
-
 // sinAsFloat must give the very float of the library's sine, wherever its
 // own polynomials are used and wherever it hands over to the library.
 void expectLibrarySine(double x) {
@@ -94,9 +93,10 @@ void expectLibrarySine(double x) {
 TEST(SinAsFloat, GivesTheBitsOfTheLibrarySine) {
   constexpr double kHalfPi = 1.5707963267948966;
   const double inf = std::numeric_limits<double>::infinity();
-  std::vector<double> xs = {0.0,    -0.0,    1e-300, -5e-324, 0x1p-21, 0x1p-19, 1e-6,      0.5,
-                            1.0,    2.0,     3.0,    -3.0,    1023.99, -1023.99, 1024.0,   -1024.0,
-                            1e5,    1e300,   inf,    -inf,    std::numeric_limits<double>::quiet_NaN()};
+  std::vector<double> xs = {
+      0.0,    -0.0,    1e-300, -5e-324, 0x1p-21, 0x1p-19, 1e-6,
+      0.5,    1.0,     2.0,    3.0,     -3.0,    1023.99, -1023.99,
+      1024.0, -1024.0, 1e5,    1e300,   inf,     -inf,    std::numeric_limits<double>::quiet_NaN()};
   // Next to the zeros and peaks, where the quarter turns meet.
   for (int k = -700; k <= 700; ++k) {
     const double x = k * kHalfPi;

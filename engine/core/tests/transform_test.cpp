@@ -66,8 +66,9 @@ TEST_P(EulerTest, EulerAnglesRoundTrip) {
 }
 
 INSTANTIATE_TEST_SUITE_P(Angles, EulerTest,
-                         ::testing::Values(EulerCase{{0, 180, 0}}, EulerCase{{0, 270, 0}}, EulerCase{{30, 45, 10}},
-                                           EulerCase{{-20, 300, 5}}, EulerCase{{0, 0, 0}}));
+                         ::testing::Values(EulerCase{{0, 180, 0}}, EulerCase{{0, 270, 0}},
+                                           EulerCase{{30, 45, 10}}, EulerCase{{-20, 300, 5}},
+                                           EulerCase{{0, 0, 0}}));
 
 TEST(Transform, RotateAroundKeepsDistanceAndFacing) {
   engine::Engine e;

@@ -246,7 +246,7 @@ TEST(TriggerTest, SwingingVolumeIsHeardOnEveryPass) {
     Collider* blockBox = block.getComponent<Collider>();
     auto* log = volume.getComponent<TriggerLog>();
     constexpr int kFrames = 400, kPeriod = 40;  // ten passes
-    std::vector<long long> touching;  // frames stepped from an overlapping pose
+    std::vector<long long> touching;            // frames stepped from an overlapping pose
     bool wasTouching = false;
     for (int i = 0; i < kFrames; ++i) {
       const float y = 1.5f + c.amplitude * std::cos(6.2831853f * static_cast<float>(i) / kPeriod);

@@ -298,14 +298,19 @@ TEST(WorldTest, MovingStaticTriggerKeepsItsBoundsInItsBroadphaseBox) {
     Vec3 position;
     float yaw;
   };
-  const Move moves[] = {{{0.3f, 0, 0}, 0}, {{0, 0, 0}, 0}, {{0, 0, 0}, 90}, {{0.2f, 0, 0}, 90}, {{0, 0, 0}, 30}};
+  const Move moves[] = {
+      {{0.3f, 0, 0}, 0}, {{0, 0, 0}, 0}, {{0, 0, 0}, 90}, {{0.2f, 0, 0}, 90}, {{0, 0, 0}, 30}};
   struct Shape {
     const char* name;
     void (*add)(SceneObject&);
   };
   const Shape shapes[] = {
-      {"box", [](SceneObject& o) { o.addComponent<BoxCollider>().size = {0.4f, 1, 1.6f}; }},
-      {"capsule", [](SceneObject& o) {
+      {"box",
+       [](SceneObject& o) {
+         o.addComponent<BoxCollider>().size = {0.4f, 1, 1.6f};
+       }},
+      {"capsule",
+       [](SceneObject& o) {
          auto& c = o.addComponent<CapsuleCollider>();
          c.radius = 0.2f;
          c.height = 1.6f;

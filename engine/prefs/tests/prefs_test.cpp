@@ -99,8 +99,8 @@ TEST_F(PrefsTest, AbsentKeysReadAsDefaults) {
 }
 
 TEST_F(PrefsTest, IntegersSurviveReopenAcrossTheWholeRange) {
-  const std::map<std::string, int32_t> values = {
-      {"min", INT32_MIN}, {"minus_one", -1}, {"zero", 0}, {"one", 1}, {"max", INT32_MAX}, {"cashin", 123456}};
+  const std::map<std::string, int32_t> values = {{"min", INT32_MIN}, {"minus_one", -1},  {"zero", 0},
+                                                 {"one", 1},         {"max", INT32_MAX}, {"cashin", 123456}};
   for (const auto& [key, v] : values) PreferenceStore::setInt(key, v);
   reopen();
   for (const auto& [key, v] : values) {
@@ -208,10 +208,11 @@ TEST_F(PrefsTest, ListenersMayChangeTheListDuringACall) {
     PreferenceStore::removeWriteListener(selfHandle);
     // Reading and adding from inside the call are allowed as well.
     EXPECT_EQ(PreferenceStore::getInt("k"), 1);
-    PreferenceStore::addWriteListener([&](const std::string&, const PreferenceStore::Value&) { ++lateCalls; });
+    PreferenceStore::addWriteListener(
+        [&](const std::string&, const PreferenceStore::Value&) { ++lateCalls; });
   });
-  const int steady =
-      PreferenceStore::addWriteListener([&](const std::string&, const PreferenceStore::Value&) { ++steadyCalls; });
+  const int steady = PreferenceStore::addWriteListener(
+      [&](const std::string&, const PreferenceStore::Value&) { ++steadyCalls; });
   PreferenceStore::setInt("k", 1);
   PreferenceStore::setInt("k", 2);
   EXPECT_EQ(selfRemovingCalls, 1);
@@ -225,7 +226,8 @@ TEST_F(PrefsTest, WithoutAStoreReadsGiveDefaultsAndWritesAreDroppedWithALine) {
   PreferenceStore::setInt("cashin", 5);
   PreferenceStore::close();
   int heard = 0;
-  const int handle = PreferenceStore::addWriteListener([&](const std::string&, const PreferenceStore::Value&) { ++heard; });
+  const int handle =
+      PreferenceStore::addWriteListener([&](const std::string&, const PreferenceStore::Value&) { ++heard; });
   LogCapture log;
   EXPECT_FALSE(PreferenceStore::isOpen());
   EXPECT_EQ(PreferenceStore::getInt("cashin", 3), 3);
@@ -264,7 +266,8 @@ class PrefsDamageTest : public PrefsTest, public testing::WithParamInterface<Dam
         ASSERT_TRUE(Files::writeTextAtomic(path + "-wal", "stale wal garbage"));
         break;
       case Damage::kSqliteHeaderThenGarbage:
-        ASSERT_TRUE(Files::writeTextAtomic(path, std::string("SQLite format 3\0", 16) + std::string(8192, '\xee')));
+        ASSERT_TRUE(
+            Files::writeTextAtomic(path, std::string("SQLite format 3\0", 16) + std::string(8192, '\xee')));
         break;
       case Damage::kForeignTable: {
         RawConnection other(path);
@@ -273,7 +276,8 @@ class PrefsDamageTest : public PrefsTest, public testing::WithParamInterface<Dam
       }
       case Damage::kCorruptPages: {
         ASSERT_TRUE(PreferenceStore::open(path));
-        for (int i = 0; i < 2000; ++i) PreferenceStore::setString("key" + std::to_string(i), std::string(200, 'v'));
+        for (int i = 0; i < 2000; ++i)
+          PreferenceStore::setString("key" + std::to_string(i), std::string(200, 'v'));
         PreferenceStore::close();  // the last connection checkpoints the WAL into the file
         auto bytes = Files::readText(path);
         ASSERT_TRUE(bytes && bytes->size() > 64 * 1024);
@@ -319,12 +323,13 @@ TEST_P(PrefsDamageTest, DamagedFileIsMovedAsideAndAFreshStoreStarts) {
   EXPECT_EQ(filesStartingWith("prefs.sqlite.damaged-").size(), movedFiles);  // no second move
 }
 
-INSTANTIATE_TEST_SUITE_P(Files, PrefsDamageTest,
-                         testing::Values(DamageCase{"Garbage", Damage::kGarbage},
-                                         DamageCase{"SqliteHeaderThenGarbage", Damage::kSqliteHeaderThenGarbage},
-                                         DamageCase{"ForeignTable", Damage::kForeignTable},
-                                         DamageCase{"CorruptPages", Damage::kCorruptPages}),
-                         [](const testing::TestParamInfo<DamageCase>& info) { return std::string(info.param.name); });
+INSTANTIATE_TEST_SUITE_P(
+    Files, PrefsDamageTest,
+    testing::Values(DamageCase{"Garbage", Damage::kGarbage},
+                    DamageCase{"SqliteHeaderThenGarbage", Damage::kSqliteHeaderThenGarbage},
+                    DamageCase{"ForeignTable", Damage::kForeignTable},
+                    DamageCase{"CorruptPages", Damage::kCorruptPages}),
+    [](const testing::TestParamInfo<DamageCase>& info) { return std::string(info.param.name); });
 
 TEST(PrefsOpenTest, UnopenablePathIsNotTakenForDamage) {
   TempFolder tmp;
@@ -405,7 +410,8 @@ TEST(PrefsCrashTest, KillDuringWritesLosesNoCommittedWrite) {
   ASSERT_TRUE(PreferenceStore::open(path));
   for (size_t n = 0; n < reported.size(); ++n) {
     ASSERT_EQ(reported[n], static_cast<int>(n));
-    ASSERT_EQ(PreferenceStore::getInt("key" + std::to_string(n), -1), static_cast<int>(n)) << "lost write " << n;
+    ASSERT_EQ(PreferenceStore::getInt("key" + std::to_string(n), -1), static_cast<int>(n))
+        << "lost write " << n;
   }
   EXPECT_GE(PreferenceStore::getInt("last", -1), reported.back());
   PreferenceStore::close();

@@ -346,7 +346,8 @@ TEST_P(LegacyAnimationStillSwingTest, PosesTheRestRotationToTheBit) {
   }
   clip.rotateAmplitude = {};
   for (int i = 0; i < 3; ++i) {
-    if (c.turnedByOthers) spikes.transform.setLocalRotation(Quat::euler(0, 0, 15.0f * static_cast<float>(i + 1)));
+    if (c.turnedByOthers)
+      spikes.transform.setLocalRotation(Quat::euler(0, 0, 15.0f * static_cast<float>(i + 1)));
     e.frame(kFrame);
     ASSERT_EQ(spikes.transform.localRotation(), twin.transform.localRotation()) << "frame " << i;
   }

@@ -128,21 +128,22 @@ TEST_P(SliderValueTest, ValueIsFittedToTheRange) {
   EXPECT_FLOAT_EQ(slider.normalizedValue(), c.normalized);
 }
 
-INSTANTIATE_TEST_SUITE_P(Slider, SliderValueTest,
-                         ::testing::Values(SliderCase{"FractionKept", 0, 1, false, 0.37f, 0.37f, 0.37f},
-                                           SliderCase{"SmallCountingStepKept", 0, 100, false, 0.4f, 0.4f, 0.004f},
-                                           SliderCase{"BelowMinimum", 0, 1, false, -0.5f, 0, 0},
-                                           SliderCase{"AboveMaximum", 0, 20, false, 25, 20, 1},
-                                           SliderCase{"WholeRoundsDown", 0, 20, true, 7.4f, 7, 0.35f},
-                                           SliderCase{"WholeRoundsHalfUp", 0, 20, true, 7.5f, 8, 0.4f},
-                                           SliderCase{"WholeRoundsHalfAwayFromZero", -10, 10, true, -2.5f, -3, 0.35f},
-                                           SliderCase{"WholeSmallStepSwallowed", 0, 100, true, 0.4f, 0, 0},
-                                           SliderCase{"WholeThenClamped", 0, 20, true, 20.6f, 20, 1},
-                                           SliderCase{"ReversedRange", 10, 0, false, 15, 10, 0},
-                                           SliderCase{"InfinityClamps", 0, 20, false, kInf, 20, 1},
-                                           SliderCase{"NaNIgnored", 0, 1, false, kNaN, 0, 0},
-                                           SliderCase{"EmptyRange", 5, 5, false, 3, 5, 0}),
-                         [](const auto& info) { return std::string(info.param.name); });
+INSTANTIATE_TEST_SUITE_P(
+    Slider, SliderValueTest,
+    ::testing::Values(SliderCase{"FractionKept", 0, 1, false, 0.37f, 0.37f, 0.37f},
+                      SliderCase{"SmallCountingStepKept", 0, 100, false, 0.4f, 0.4f, 0.004f},
+                      SliderCase{"BelowMinimum", 0, 1, false, -0.5f, 0, 0},
+                      SliderCase{"AboveMaximum", 0, 20, false, 25, 20, 1},
+                      SliderCase{"WholeRoundsDown", 0, 20, true, 7.4f, 7, 0.35f},
+                      SliderCase{"WholeRoundsHalfUp", 0, 20, true, 7.5f, 8, 0.4f},
+                      SliderCase{"WholeRoundsHalfAwayFromZero", -10, 10, true, -2.5f, -3, 0.35f},
+                      SliderCase{"WholeSmallStepSwallowed", 0, 100, true, 0.4f, 0, 0},
+                      SliderCase{"WholeThenClamped", 0, 20, true, 20.6f, 20, 1},
+                      SliderCase{"ReversedRange", 10, 0, false, 15, 10, 0},
+                      SliderCase{"InfinityClamps", 0, 20, false, kInf, 20, 1},
+                      SliderCase{"NaNIgnored", 0, 1, false, kNaN, 0, 0},
+                      SliderCase{"EmptyRange", 5, 5, false, 3, 5, 0}),
+    [](const auto& info) { return std::string(info.param.name); });
 
 TEST(SliderTest, ListenersHearEachChangeOnce) {
   Engine e;
