@@ -35,11 +35,6 @@ Vec3 insideUnitSphere() {
 
 }  // namespace
 
-void Clouds::awake() {
-  static const bool registered = (registerEffectsOperations(), true);
-  (void)registered;
-}
-
 void Clouds::onEnable() {
   // Switching the object off ends its routines; the drift goes on when it is back.
   if (built_) startRoutine(driftTicks());

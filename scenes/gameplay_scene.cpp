@@ -12,8 +12,10 @@
 #include "course/player_car.h"
 #include "course/pplayer.h"
 #include "course/smooth_follow1.h"
+#include "course/stunt_viewpoints.h"
+#include "driving/driving_controls.h"
+#include "driving/follow_driven_vehicle.h"
 #include "driving/play_ui.h"
-#include "driving/progress_keys.h"
 #include "engine/base/files.h"
 #include "engine/core/application.h"
 #include "engine/core/camera.h"
@@ -30,8 +32,8 @@
 #include "engine/ui/scale_pulse.h"
 #include "engine/ui/slider.h"
 #include "engine/ui/text.h"
+#include "progress/progress_keys.h"
 #include "scenes/course_loader.h"
-#include "scenes/driving_controls.h"
 #include "scenes/scenery.h"
 #include "scenes/sound_wiring.h"
 #include "scenes/ui_style.h"
@@ -47,44 +49,6 @@ using engine::SceneObject;
 using engine::Vec2;
 using engine::Vec3;
 namespace st = style;
-
-void FollowDrivenVehicle::update() {
-  // The common frame, a camera that follows a vehicle still switched on, returns
-  // here before the rest is set up.
-  if (camera_ && camera_->target && camera_->target->object().activeInHierarchy()) return;
-  retarget();
-}
-
-void FollowDrivenVehicle::retarget() {
-  if (!camera_) camera_ = object().getComponent<vehicle::VehicleCamera>();
-  vehicle::VehicleCamera* follow = camera_;
-  if (!follow) return;
-  if (follow->target && follow->target->object().activeInHierarchy()) return;
-  SceneObject* driven = engine::Engine::current().findWithTag("Player");
-  follow->target = driven ? &driven->transform : nullptr;
-}
-
-void HoldAxisButton::update() {
-  // The common frame, a found button that is up while nothing is added, returns
-  // here before the rest is set up.
-  if (button_ && !button_->pressed && !holding_) return;
-  follow();
-}
-
-void HoldAxisButton::follow() {
-  if (!button_) button_ = object().getComponent<engine::Button>();
-  const engine::Button* button = button_;
-  const bool held = button && button->pressed && button->usable();
-  if (held == holding_) return;
-  holding_ = held;
-  engine::Input::setVirtualAxis(axis, engine::Input::virtualAxis(axis) + (held ? value : -value));
-}
-
-void HoldAxisButton::onDisable() {
-  if (!holding_) return;
-  holding_ = false;
-  engine::Input::setVirtualAxis(axis, engine::Input::virtualAxis(axis) - value);
-}
 
 namespace {
 
@@ -306,16 +270,16 @@ Ui buildUi(engine::Scene& s) {
         Pedal{"Handbrakebtn", {1, 0}, {-230, 220}, "P", "Handbrake", 1, glass}}) {
     auto& b = button(s, p.name, rc, p.anchor, p.position, {120, 120}, p.caption, nullptr, p.colour,
                      p.caption[1] ? 26 : 44);
-    auto& hold = b.addComponent<HoldAxisButton>();
+    auto& hold = b.addComponent<driving::HoldAxisButton>();
     hold.axis = p.axis;
     hold.value = p.value;
     if (std::string_view(p.axis) == "Steer") steerButtons.push_back(&b);
   }
   // The other steering layout: a wheel in the bottom-left corner.
   auto& wheel = button(s, "SteeringWheel", rc, {0, 0}, {160, 130}, {220, 220}, "( O )", nullptr, glass, 40);
-  wheel.addComponent<SteeringWheel>();
-  canvas.addComponent<PauseKey>();
-  auto& layout = rc.addComponent<ControlLayout>();
+  wheel.addComponent<driving::SteeringWheel>();
+  canvas.addComponent<driving::PauseKey>();
+  auto& layout = rc.addComponent<driving::ControlLayout>();
   layout.buttonsLayout = steerButtons;
   layout.wheelLayout = {&wheel};
   button(s, "pausebtn", rc, {1, 1}, {-60, -50}, {90, 70}, "II", onController(&PlayUI::OnPause), st::kBlue,
@@ -521,7 +485,7 @@ void buildGamePlayScene(engine::Scene& s) {
   const std::vector<VehicleModel> models = loadVehicleModels(assets + "/vehicles.json");
 
   // The level about to be laid out: vehicles and garage stand at its start.
-  const int32_t stored = engine::PreferenceStore::getInt(driving::keys::kLevelNumber, 0);
+  const int32_t stored = engine::PreferenceStore::getInt(progress::keys::kLevelNumber, 0);
   const bool hasCourse = stored >= 0 && stored < PlayUI::kLevelCount;
   const CourseData* course = hasCourse ? &courses[static_cast<size_t>(stored)] : nullptr;
   const Pose start = course ? course->start : Pose{{0, 1.5f, 0}, 0};
@@ -545,7 +509,7 @@ void buildGamePlayScene(engine::Scene& s) {
   rccam.transform.setPositionAndRotation(start.position + yaw(start.yaw) * Vec3{0, 8, -24}, yaw(start.yaw));
   rccam.addComponent<vehicle::VehicleCamera>();
   rccam.addComponent<course::SmoothFollow1>().setEnabled(false);
-  rccam.addComponent<FollowDrivenVehicle>();
+  rccam.addComponent<driving::FollowDrivenVehicle>();
   rccam.setActive(false);
 
   auto& garage = buildGarage(s, start);
@@ -611,8 +575,9 @@ void buildGamePlayScene(engine::Scene& s) {
     stunt.Player_Car_Camera = &rccam;
     if (firstStunt) {
       // Each stunt's start volume hands over its own points; these are the first stunt's.
-      auto* views =
-          roots[static_cast<size_t>(stored)]->findChild("StuntStart 0")->getComponent<StuntViewpoints>();
+      auto* views = roots[static_cast<size_t>(stored)]
+                        ->findChild("StuntStart 0")
+                        ->getComponent<course::StuntViewpoints>();
       stunt.stunt_point_One = views->one;
       stunt.Stunt_Point_Two = views->two;
       stunt.Stunt_Point_Three = views->three;

@@ -24,6 +24,7 @@
 #include "engine/ui/animator.h"
 #include "engine/ui/scale_pulse.h"
 #include "engine/ui/text.h"
+#include "progress/scene_flags.h"
 #include "vehicle/vehicle_camera.h"
 #include "vehicle/vehicle_controller.h"
 
@@ -81,7 +82,7 @@ class DrivingScene {
 
   int gamePlayLoads = 0;
   int guiLoads = 0;
-  bool nextClickWhenGuiBuilt = false;  // PlayUI::isnextClick as the main menu would find it
+  bool nextClickWhenGuiBuilt = false;  // progress::SceneFlags::isnextClick as the main menu would find it
 
   DrivingScene() {
     configureAdUnits();
@@ -89,7 +90,7 @@ class DrivingScene {
     e.registerScene("Start", [](engine::Scene&) {});
     e.registerScene("GUI", [this](engine::Scene&) {
       ++guiLoads;
-      nextClickWhenGuiBuilt = PlayUI::isnextClick;
+      nextClickWhenGuiBuilt = progress::SceneFlags::isnextClick;
     });
     e.registerScene("GamePlay", [this](engine::Scene& s) { build(s); });
     sdk = &engine::ads::MediationSdk::install(e);

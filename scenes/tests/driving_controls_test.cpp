@@ -1,5 +1,5 @@
 // The vehicle-control panel's choice of on-screen steering: buttons or a wheel.
-#include "scenes/driving_controls.h"
+#include "driving/driving_controls.h"
 
 #include <gtest/gtest.h>
 
@@ -30,7 +30,7 @@ class DrivingControls : public ::testing::Test {
     fs::create_directories(dir_);
     engine::PreferenceStore::open((dir_ / "prefs.sqlite").string());
     engine::Files::setAssetFolder(fs::path(BY_SOURCE_DIR) / "assets");
-    scenes::ControlLayout::chosen = scenes::ControlLayout::Layout::Buttons;
+    driving::ControlLayout::chosen = driving::ControlLayout::Layout::Buttons;
     scenes::registerOperations();
     scenes::registerScenes(e);
     ASSERT_TRUE(e.loadSceneNow("GamePlay"));
@@ -70,10 +70,10 @@ TEST_F(DrivingControls, ButtonsByDefaultAndTheWheelWhenChosen) {
 }
 
 TEST_F(DrivingControls, HoldingTheWheelRightOfItsCentreSteersRightAndLettingGoCentres) {
-  scenes::ControlLayout::chosen = scenes::ControlLayout::Layout::Wheel;
+  driving::ControlLayout::chosen = driving::ControlLayout::Layout::Wheel;
   engine::SceneObject* rc = activeObject("RcPanel");
   ASSERT_NE(rc, nullptr);
-  rc->getComponent<scenes::ControlLayout>()->apply();
+  rc->getComponent<driving::ControlLayout>()->apply();
   engine::SceneObject* wheel = activeObject("SteeringWheel");
   ASSERT_NE(wheel, nullptr);
   const engine::Rect r = engine::screenRect(*wheel, {1280, 720});
