@@ -14,6 +14,7 @@
 #include <vector>
 
 #include "adsdk/ad_ids.h"
+#include "driving/driving_operations.h"
 #include "driving/play_ui.h"
 #include "engine/ads/mediation_sdk.h"
 #include "engine/base/tests/test_support.h"
@@ -28,7 +29,7 @@
 #include "vehicle/vehicle_camera.h"
 #include "vehicle/vehicle_controller.h"
 
-namespace driving::testing {
+namespace driving::test_support {
 
 using engine::Vec3;
 using Calls = std::vector<std::pair<std::string, std::vector<std::string>>>;
@@ -85,6 +86,7 @@ class DrivingScene {
   bool nextClickWhenGuiBuilt = false;  // progress::SceneFlags::isnextClick as the main menu would find it
 
   DrivingScene() {
+    registerDrivingOperations();  // as the game does before any scene exists
     configureAdUnits();
     EXPECT_TRUE(engine::PreferenceStore::open((folder / "prefs.db").string()));
     e.registerScene("Start", [](engine::Scene&) {});
@@ -244,4 +246,4 @@ inline void expectSameTurn(engine::Quat actual, engine::Quat expected) {
   EXPECT_NEAR(std::abs(d), 1.0f, 1e-5f);
 }
 
-}  // namespace driving::testing
+}  // namespace driving::test_support

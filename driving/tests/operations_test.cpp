@@ -10,7 +10,7 @@
 namespace driving {
 namespace {
 
-using testing::DrivingScene;
+using test_support::DrivingScene;
 
 TEST(DrivingOperationsTest, EveryButtonOperationAndSequenceIsRegistered) {
   registerDrivingOperations();

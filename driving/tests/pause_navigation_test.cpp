@@ -15,8 +15,8 @@
 namespace driving {
 namespace {
 
-using testing::Calls;
-using testing::DrivingScene;
+using test_support::Calls;
+using test_support::DrivingScene;
 using Lines = std::vector<std::string>;
 
 const Calls kBigBannerToBanner{{"showBanner", {"big-1", "false"}}, {"showBanner", {"banner-1", "true"}}};
