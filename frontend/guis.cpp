@@ -21,6 +21,7 @@
 namespace frontend {
 
 using placements::MediationAds;
+
 namespace {
 
 namespace keys = progress::keys;

@@ -21,6 +21,7 @@
 namespace frontend {
 
 using placements::MediationAds;
+
 namespace {
 
 using adsdk::AdIDs;
