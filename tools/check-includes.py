@@ -26,7 +26,11 @@ LAYERS = [
     ("shared progress", ["progress"]),
     ("ad SDK and effects", ["adsdk", "effects"]),
     ("ad placements", ["placements"]),
-    ("game", ["course", "driving", "frontend"]),
+    # The game folders: the course's behaviours, the driving scene's controller
+    # that lays courses out, the main menu that starts the driving scene.
+    ("course", ["course"]),
+    ("driving scene", ["driving"]),
+    ("main menu", ["frontend"]),
     ("scene assembly", ["scenes"]),
     ("program", ["app"]),
 ]

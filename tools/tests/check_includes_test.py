@@ -13,7 +13,9 @@ SCRIPT = os.path.join(os.path.dirname(os.path.abspath(__file__)), "..", "check-i
 CASES = [
     ("downward includes pass", {"driving/a.cpp": ["engine/core/x.h", "vehicle/v.h", "progress/k.h"],
                                 "engine/core/x.h": [], "vehicle/v.h": [], "progress/k.h": []}, 0, ""),
-    ("one-way includes within a layer pass", {"frontend/m.cpp": ["course/c.h"], "course/c.h": []}, 0, ""),
+    ("one-way includes within a layer pass", {"effects/e.cpp": ["adsdk/a.h"], "adsdk/a.h": []}, 0, ""),
+    ("the course including the main menu fails", {"course/c.cpp": ["frontend/m.h"], "frontend/m.h": []}, 1,
+     'course/c.cpp:1: course/ (course) includes "frontend/m.h" of frontend/ (main menu)'),
     ("third-party and local includes are not checked",
      {"engine/a.cpp": ["nlohmann/json.hpp", "a.h"], "engine/a.h": []}, 0, ""),
     ("the platform including scenes fails", {"engine/core/e.cpp": ["scenes/s.h"], "scenes/s.h": []}, 1,
@@ -23,8 +25,8 @@ CASES = [
     ("a bench folder is held to its parent's layer", {"effects/bench/b.cpp": ["scenes/s.h"], "scenes/s.h": []},
      1, "effects/bench/b.cpp:1"),
     ("a cycle within a layer fails",
-     {"course/c.cpp": ["driving/d.h"], "driving/d.cpp": ["frontend/f.h"], "frontend/f.cpp": ["course/c.h"],
-      "course/c.h": [], "driving/d.h": [], "frontend/f.h": []}, 1, "cycle: course/ -> driving/"),
+     {"adsdk/a.cpp": ["effects/e.h"], "effects/e.cpp": ["adsdk/a.h"], "adsdk/a.h": [], "effects/e.h": []}, 1,
+     "cycle: adsdk/ -> effects/ (adsdk/a.cpp:1); effects/ -> adsdk/ (effects/e.cpp:1)"),
     ("a folder without a layer fails", {"gadgets/g.cpp": ["engine/e.h"], "engine/e.h": []}, 1,
      "folder gadgets/ has no layer"),
 ]
