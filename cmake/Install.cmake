@@ -75,6 +75,8 @@ foreach(page ${BY_MAN_PAGES})
 endforeach()
 install(FILES ${BY_DIST_SOURCE}/copyright ${BY_DIST_BUILD}/changelog.gz DESTINATION ${CMAKE_INSTALL_DOCDIR})
 
+include(${CMAKE_CURRENT_LIST_DIR}/Package.cmake)
+
 if(EXISTS ${BY_DIST_SOURCE}/tests/CMakeLists.txt)
   add_subdirectory(${BY_DIST_SOURCE}/tests ${CMAKE_BINARY_DIR}/dist/tests)
 endif()
