@@ -33,6 +33,8 @@ LAYERS = [
     ("main menu", ["frontend"]),
     ("scene assembly", ["scenes"]),
     ("program", ["app"]),
+    # Build tools and the installed files' checks use whatever they need.
+    ("build tools and install files", ["tools", "dist"]),
 ]
 
 LAYER_OF = {folder: rank for rank, (_, folders) in enumerate(LAYERS) for folder in folders}
