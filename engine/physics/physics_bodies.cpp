@@ -276,9 +276,9 @@ void PhysicsWorld::Impl::writeBack() {
   std::stable_sort(moving.begin(), moving.end(),
                    [](const auto& x, const auto& y) { return x.first < y.first; });
   for (auto& [depth, b] : moving) {
-    // The object's pose is the body's moved back by its centre of mass.
-    const btTransform pose = b->rigid->getWorldTransform() * offset(-b->com);
-    b->transform->setPositionAndRotation(fromBt(pose.getOrigin()), fromBt(pose.getRotation()));
+    // The object's origin lies at -com in the body's frame; its rotation is the body's.
+    const btTransform& body = b->rigid->getWorldTransform();
+    b->transform->setPositionAndRotation(fromBt(body(toBt(-b->com))), fromBt(body.getRotation()));
   }
   for (auto& [depth, b] : moving) b->seenVersion = b->transform->version();
 }

@@ -17,15 +17,6 @@ T* findBySerial(const std::vector<std::unique_ptr<T>>& list, uint64_t serial) {
 BodyState* PhysicsRecords::findBody(uint64_t serial) const { return findBySerial(bodies, serial); }
 ColliderState* PhysicsRecords::findCollider(uint64_t serial) const { return findBySerial(colliders, serial); }
 
-BodyState* bodyOf(const btCollisionObject* o) {
-  return o && o->getUserIndex() == kNativeBody ? static_cast<BodyState*>(o->getUserPointer()) : nullptr;
-}
-
-ColliderState* colliderOf(const btCollisionObject* o) {
-  return o && o->getUserIndex() == kNativeCollider ? static_cast<ColliderState*>(o->getUserPointer())
-                                                   : nullptr;
-}
-
 ColliderState* memberOf(const btCollisionObject* o, int part, int index) {
   if (ColliderState* c = colliderOf(o)) return c;
   BodyState* b = bodyOf(o);

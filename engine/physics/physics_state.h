@@ -115,8 +115,13 @@ struct PhysicsRecords {
 };
 
 // The body or collider behind a Bullet object the world owns, else null.
-BodyState* bodyOf(const btCollisionObject* o);
-ColliderState* colliderOf(const btCollisionObject* o);
+inline BodyState* bodyOf(const btCollisionObject* o) {
+  return o && o->getUserIndex() == kNativeBody ? static_cast<BodyState*>(o->getUserPointer()) : nullptr;
+}
+inline ColliderState* colliderOf(const btCollisionObject* o) {
+  return o && o->getUserIndex() == kNativeCollider ? static_cast<ColliderState*>(o->getUserPointer())
+                                                   : nullptr;
+}
 
 // The collider a contact or ray hit on `o` belongs to. A body's collision object
 // is its compound of solids: `part` is -1 and `index` the child for a convex
