@@ -51,20 +51,30 @@ uniform vec3 uSkyZenith;
 uniform vec3 uToSun;
 uniform vec3 uSunColor;
 vec3 skyColour(vec3 dir, bool disc) {
-  float up = max(dir.y, 0.0);
-  vec3 c = mix(uSkyHorizon, uSkyZenith, pow(up, 0.6));
-  float toward = max(dot(dir, uToSun), 0.0);
-  c += uSunColor * (0.25 * pow(toward, 8.0) + 0.35 * pow(toward, 64.0));
-  if (disc) c += uSunColor * 8.0 * smoothstep(0.99965, 0.99985, toward);
+  float up = sqrt(max(dir.y, 0.0));
+  vec3 c = mix(uSkyHorizon, uSkyZenith, up);
+  float t = max(dot(dir, uToSun), 0.0);
+  float t8 = t * t;
+  t8 *= t8;
+  t8 *= t8;
+  float t64 = t8 * t8;
+  t64 *= t64;
+  t64 *= t64;
+  c += uSunColor * (0.25 * t8 + 0.35 * t64);
+  if (disc) c += uSunColor * 8.0 * smoothstep(0.99965, 0.99985, t);
   return c;
 }
 )";
 
-// Linear light to the sRGB the window shows.
+// Linear light to the sRGB the window shows, within a fifth of a step of 255
+// of the exact curve above the darkest one percent (three steps at most below
+// it): square roots are far cheaper than pow on a software renderer.
 constexpr const char* kToSrgb = R"(
 vec3 toSrgb(vec3 c) {
-  c = clamp(c, 0.0, 1.0);
-  return mix(c * 12.92, 1.055 * pow(c, vec3(1.0 / 2.4)) - 0.055, step(0.0031308, c));
+  vec3 s1 = sqrt(clamp(c, 0.0, 1.0));
+  vec3 s2 = sqrt(s1);
+  vec3 s3 = sqrt(s2);
+  return clamp(0.585122381 * s1 + 0.783140355 * s2 - 0.368262736 * s3, 0.0, 1.0);
 }
 )";
 
@@ -78,14 +88,26 @@ uniform mat3 uNormalMatrix;
 uniform mat4 uViewProjection;
 uniform float uUvScale;
 uniform bool uUvFromPosition;
+uniform vec3 uEye;
+uniform vec2 uFog;
 out vec3 vWorld;
 out vec3 vNormal;
 out vec2 vUv;
 out vec4 vColor;
+out float vFog;
+out vec3 vFogColour;
 invariant gl_Position;
+)";
+
+// Fog by distance and its colour, the sky at the horizon that way, per vertex:
+// both change slowly across a surface, and the fragments clamp the amount.
+constexpr const char* kVertexShaderMain = R"(
 void main() {
   vec4 world = uModel * vec4(aPosition, 1.0);
   vWorld = world.xyz;
+  vec3 away = world.xyz - uEye;
+  vFog = uFog.y > uFog.x ? (length(away) - uFog.x) / (uFog.y - uFog.x) : 0.0;
+  vFogColour = skyColour(normalize(vec3(away.x, 0.0, away.z) + vec3(0.0, 1e-4, 0.0)), false);
   vNormal = uNormalMatrix * aNormal;
   vColor = aColor;
   if (uUvFromPosition) {
@@ -108,6 +130,8 @@ in vec3 vWorld;
 in vec3 vNormal;
 in vec2 vUv;
 in vec4 vColor;
+in float vFog;
+in vec3 vFogColour;
 uniform vec4 uColor;
 uniform bool uTextured;
 uniform sampler2D uTexture;
@@ -117,9 +141,9 @@ uniform vec3 uEmissive;
 uniform vec3 uAmbientSky;
 uniform vec3 uAmbientGround;
 uniform vec3 uEye;
-uniform vec2 uFog;
 uniform bool uShadowOn;
 uniform bool uSunShadowOn;
+uniform bool uSoftShadows;
 uniform sampler2DShadow uSunShadow;
 uniform mat4 uSunViewProjection;
 uniform float uSunTexel;
@@ -137,11 +161,15 @@ float sunLight(vec3 n, float facing) {
   vec2 edge = abs(s.xy);
   float fade = smoothstep(0.85, 1.0, max(edge.x, edge.y));
   if (fade >= 1.0 || c.z >= 1.0) return 1.0;
-  float step = uSunTexel == 0.0 ? 0.0 : 1.0 / float(textureSize(uSunShadow, 0).x);
-  float lit = 0.25 * (texture(uSunShadow, vec3(c.xy + vec2(-0.5, -0.5) * step, c.z)) +
-                      texture(uSunShadow, vec3(c.xy + vec2(0.5, -0.5) * step, c.z)) +
-                      texture(uSunShadow, vec3(c.xy + vec2(-0.5, 0.5) * step, c.z)) +
-                      texture(uSunShadow, vec3(c.xy + vec2(0.5, 0.5) * step, c.z)));
+  // Each look-up already blends the four nearest texels' tests; soft shadows take four of them.
+  float lit = texture(uSunShadow, c);
+  if (uSoftShadows) {
+    float step = 1.0 / float(textureSize(uSunShadow, 0).x);
+    lit = 0.25 * (texture(uSunShadow, vec3(c.xy + vec2(-0.5, -0.5) * step, c.z)) +
+                  texture(uSunShadow, vec3(c.xy + vec2(0.5, -0.5) * step, c.z)) +
+                  texture(uSunShadow, vec3(c.xy + vec2(-0.5, 0.5) * step, c.z)) +
+                  texture(uSunShadow, vec3(c.xy + vec2(0.5, 0.5) * step, c.z)));
+  }
   return mix(lit, 1.0, fade);
 }
 void main() {
@@ -152,19 +180,16 @@ void main() {
   float facing = dot(n, uToSun);
   float diffuse = max(facing, 0.0);
   float sun = sunLight(n, facing);
-  vec3 toEye = normalize(uEye - vWorld);
-  vec3 halfway = normalize(uToSun + toEye);
-  float highlight = facing > 0.0 ? uSpecular * pow(max(dot(n, halfway), 0.0), uShininess) : 0.0;
+  float highlight = 0.0;
+  if (uSpecular > 0.0 && facing > 0.0) {
+    vec3 halfway = normalize(uToSun + normalize(uEye - vWorld));
+    highlight = uSpecular * pow(max(dot(n, halfway), 0.0), uShininess);
+  }
   vec3 ambient = mix(uAmbientGround, uAmbientSky, 0.5 + 0.5 * n.y);
   vec3 lit = base.rgb * (ambient + uSunColor * diffuse * sun) + uSunColor * highlight * sun;
   if (uShadowOn) lit *= projectorShade(vWorld);
   lit += uEmissive;
-  if (uFog.y > uFog.x) {
-    float fog = clamp((distance(vWorld, uEye) - uFog.x) / (uFog.y - uFog.x), 0.0, 1.0);
-    vec3 away = vWorld - uEye;
-    vec3 horizon = normalize(vec3(away.x, 0.0, away.z) + vec3(0.0, 1e-4, 0.0));
-    lit = mix(lit, skyColour(horizon, false), fog);
-  }
+  lit = mix(lit, vFogColour, clamp(vFog, 0.0, 1.0));
   fragColor = vec4(toSrgb(lit), base.a);
 }
 )";
@@ -180,8 +205,8 @@ constexpr const char* kShadowFragmentShader = R"(#version 330 core
 void main() {}
 )";
 
-// One triangle over the whole screen, at the far plane; each pixel looks along
-// the camera's ray through it.
+// One triangle over the whole screen, at the far plane (drawn where the depth
+// is still clear); each pixel looks along the camera's ray through it.
 constexpr const char* kSkyVertexShader = R"(#version 330 core
 uniform vec3 uCamRight;
 uniform vec3 uCamUp;
@@ -517,7 +542,7 @@ bool GlRenderer::initGpu(std::string* error) {
     return false;
   }
   const bool built =
-      buildProgram({kVertexShader},
+      buildProgram({kVertexShader, kSkyColour, kVertexShaderMain},
                    {kFragmentShader, kProjectorShade, kSkyColour, kToSrgb, kFragmentShaderMain},
                    {"uModel",
                     "uNormalMatrix",
@@ -781,6 +806,17 @@ void GlRenderer::render() {
   frameInBackBuffer_ = true;
 }
 
+void GlRenderer::finishFrame() {
+  if (!gpuReady() || resolved_) return;
+  resolved_ = true;
+  if (!sceneFbo_) return;
+  glBindFramebuffer(GL_READ_FRAMEBUFFER, sceneFbo_);
+  glBindFramebuffer(GL_DRAW_FRAMEBUFFER, 0);
+  glBlitFramebuffer(0, 0, sceneWidth_, sceneHeight_, 0, 0, sceneWidth_, sceneHeight_, GL_COLOR_BUFFER_BIT,
+                    GL_NEAREST);
+  glBindFramebuffer(GL_FRAMEBUFFER, 0);
+}
+
 void GlRenderer::setFog(const Program& program, const CameraView& view) const {
   setVec3(program["uEye"], view.eye);
   if (program["uFogColor"] >= 0) setRgb(program["uFogColor"], settings.sky);
@@ -930,14 +966,16 @@ void GlRenderer::drawSky(const CameraView& view, const Camera& camera, int w, in
   setRgb(p["uSkyZenith"], srgbToLinear(settings.skyZenith));
   setVec3(p["uToSun"], (-settings.sunDirection).normalized());
   setRgb(p["uSunColor"], srgbToLinear(settings.sunColor), settings.sunIntensity);
-  glDisable(GL_DEPTH_TEST);
+  // After the opaque meshes, at the far plane: only the pixels they left are shaded.
+  glEnable(GL_DEPTH_TEST);
+  glDepthFunc(GL_LEQUAL);
   glDepthMask(GL_FALSE);
   glDisable(GL_CULL_FACE);
   glDisable(GL_BLEND);
   glBindVertexArray(skyVao_);
   glDrawArrays(GL_TRIANGLES, 0, 3);
   glEnable(GL_CULL_FACE);
-  glEnable(GL_DEPTH_TEST);
+  glDepthFunc(GL_LESS);
   glDepthMask(GL_TRUE);
 }
 
@@ -958,6 +996,7 @@ void GlRenderer::drawScene() {
     const Color sky = settings.sky;
     glClearColor(sky.r, sky.g, sky.b, 1);
     glClear(GL_COLOR_BUFFER_BIT | GL_DEPTH_BUFFER_BIT);
+    resolved_ = true;
     dropUnusedMeshes();
     return;
   }
@@ -984,7 +1023,6 @@ void GlRenderer::drawScene() {
   glViewport(0, 0, w, h);
   glDepthMask(GL_TRUE);
   glClear(GL_DEPTH_BUFFER_BIT);
-  drawSky(view, *camera, w, h);
 
   // What the camera sees, each item with its mesh.
   const std::array<Vec4, 6> planes = frustumPlanes(view.viewProjection);
@@ -1018,6 +1056,7 @@ void GlRenderer::drawScene() {
   glUniform1i(p["uTexture"], 1);
   glUniform1i(p["uSunShadow"], 2);
   glUniform1i(p["uSunShadowOn"], shadowsDrawn_ ? 1 : 0);
+  glUniform1i(p["uSoftShadows"], applied_.softShadows ? 1 : 0);
   if (shadowsDrawn_) {
     glActiveTexture(GL_TEXTURE2);
     glBindTexture(GL_TEXTURE_2D, shadowDepth_);
@@ -1032,6 +1071,7 @@ void GlRenderer::drawScene() {
     ++lastProjectorCount_;
   }
   for (const Visible& v : opaque_) drawItem(v);
+  drawSky(view, *camera, w, h);
 
   glDepthMask(GL_FALSE);
   drawProjectors(view);
@@ -1062,13 +1102,10 @@ void GlRenderer::drawScene() {
   glActiveTexture(GL_TEXTURE1);
   glBindTexture(GL_TEXTURE_2D, 0);
   glActiveTexture(GL_TEXTURE0);
-  if (target != 0) {
-    // The multisampled picture into the window's back buffer, where the UI is drawn over it.
-    glBindFramebuffer(GL_READ_FRAMEBUFFER, target);
-    glBindFramebuffer(GL_DRAW_FRAMEBUFFER, 0);
-    glBlitFramebuffer(0, 0, w, h, 0, 0, w, h, GL_COLOR_BUFFER_BIT, GL_NEAREST);
-  }
-  glBindFramebuffer(GL_FRAMEBUFFER, 0);
+  // The widget UI and the overlays are drawn over the scene in the same target;
+  // a multisampled one is resolved into the window's back buffer as the frame is shown.
+  glBindFramebuffer(GL_FRAMEBUFFER, target);
+  resolved_ = target == 0;
   dropUnusedTextures();
   dropUnusedMeshes();
 }
@@ -1296,6 +1333,7 @@ bool GlRenderer::saveScreenshot(const std::string& pngPath) {
     drawScene();
     frameInBackBuffer_ = true;
   }
+  finishFrame();
   std::vector<uint8_t> bottomUp(static_cast<size_t>(w) * static_cast<size_t>(h) * 3);
   glBindFramebuffer(GL_READ_FRAMEBUFFER, 0);
   glReadBuffer(GL_BACK);

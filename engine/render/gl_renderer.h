@@ -6,13 +6,15 @@
 // particles; sprites.
 //
 // A frame: the sun's shadow map (every opaque shadow caster near the view),
-// then, in the multisampled target when the quality asks for one, the sky as
-// a full-screen pass, the opaque meshes darkened by the first projector as
-// they are drawn, each further projector as a pass of its own, the particle
-// systems (one draw each, in scene order, unsorted: soft puffs of one colour
-// hide the order), see-through meshes far to near, then sprites far to near.
+// then, in the multisampled target when the quality asks for one, the opaque
+// meshes darkened by the first projector as they are drawn, the sky as a
+// full-screen pass behind them (at the far plane, where nothing was drawn),
+// each further projector as a pass of its own, the particle systems (one
+// draw each, in scene order, unsorted: soft puffs of one colour hide the
+// order), see-through meshes far to near, then sprites far to near.
 // Everything after the opaque meshes tests depth without writing it. The
-// multisampled picture is resolved into the window's back buffer last.
+// multisampled picture, with the UI drawn over it, is resolved into the
+// window's back buffer as the frame is shown.
 //
 // Shared meshes made in code (MeshInstance) go up to the GPU once, keyed by
 // the mesh, and are freed once nothing holds the mesh any more.
@@ -47,8 +49,14 @@ class GlRenderer : public Renderer {
   void releaseGpu();
   bool gpuReady() const { return program_.id != 0; }
 
-  // Draws into the back buffer of the current context.
+  // Draws the scene from the viewing camera. With multisampling the picture
+  // is in the renderer's own target, which stays bound so that the UI drawn
+  // after it lands there too, until `finishFrame`.
   void render() override;
+  // Puts the frame into the window's back buffer (resolving a multisampled
+  // picture, with everything drawn over it since); the window loop calls it
+  // just before showing the frame. Does nothing when already done.
+  void finishFrame();
   // Reads the back buffer as the frame left it (with anything drawn over the
   // scene since) when it has not been presented yet; else draws the scene first.
   bool saveScreenshot(const std::string& pngPath) override;
@@ -163,6 +171,7 @@ class GlRenderer : public Renderer {
   std::vector<DrawItem> items_;
   std::vector<Visible> opaque_, blended_;
   bool frameInBackBuffer_ = false;
+  bool resolved_ = true;  // the frame is in the window's back buffer
   int lastDrawCount_ = 0, lastShadowCasterCount_ = 0, meshUploads_ = 0;
 
   // Quality, and the targets it sizes.

@@ -16,13 +16,14 @@ float gCloudDensity = 1;
 QualitySettings settingsFor(GraphicsQuality quality) {
   switch (quality) {
     case GraphicsQuality::Low:
-      return {.samples = 0, .shadowMapSize = 1024, .cloudDensity = 0.5f, .drawDistanceScale = 1};
+      return {.samples = 0, .shadowMapSize = 1024, .cloudDensity = 0.75f, .drawDistanceScale = 1};
     case GraphicsQuality::Medium:
-      return {.samples = 2, .shadowMapSize = 2048, .cloudDensity = 0.75f, .drawDistanceScale = 1.5f};
+      return {.samples = 2, .shadowMapSize = 2048, .cloudDensity = 0.9f, .drawDistanceScale = 1.5f};
     case GraphicsQuality::High:
       break;
   }
-  return {.samples = 4, .shadowMapSize = 2048, .cloudDensity = 1, .drawDistanceScale = 2};
+  return {
+      .samples = 4, .shadowMapSize = 2048, .softShadows = true, .cloudDensity = 1, .drawDistanceScale = 2};
 }
 
 GraphicsQuality defaultQualityFor(std::string_view rendererName) {

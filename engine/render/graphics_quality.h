@@ -16,6 +16,7 @@ inline constexpr std::string_view kGraphicsQualityKey = "graphics_quality";
 struct QualitySettings {
   int samples = 0;              // multisampling of the 3-D scene: 0 (off), 2 or 4
   int shadowMapSize = 0;        // texels along each side of the sun's shadow map; 0: no sun shadows
+  bool softShadows = false;     // four filtered look-ups of the shadow map a pixel instead of one
   float cloudDensity = 1;       // share of the cloud field's cells that get particles, 0..1
   float drawDistanceScale = 1;  // multiplies the fog's start and end; the far plane follows the end
 };

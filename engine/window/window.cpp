@@ -226,6 +226,7 @@ int runWindowed(Engine& engine, const WindowOptions& options,
     if (beforeFrame) beforeFrame(seconds);
     if (engine.quitRequested) break;  // the caller has nothing more to run
     engine.frame(seconds);
+    renderer->finishFrame();
     window->swap();
     renderer->presented();
     if (engine.quitRequested) break;
