@@ -15,6 +15,7 @@
 #include "engine/ui/scale_pulse.h"
 #include "engine/ui/slider.h"
 #include "engine/ui/text.h"
+#include "scenes/ui_builders.h"
 #include "scenes/ui_style.h"
 
 namespace scenes {
@@ -23,6 +24,7 @@ namespace {
 using driving::PlayUI;
 using engine::Color;
 using engine::SceneObject;
+using Icon = engine::Image::Icon;
 using engine::Vec2;
 using engine::Vec3;
 namespace st = style;
@@ -120,9 +122,7 @@ GamePlayUi buildGamePlayUi(engine::Scene& s) {
 
   // The balance, top left, on a framed plate with a coin.
   auto& coins = card(s, "CoinBox", canvas, {0, 1}, {140, -44}, {232, 56});
-  auto& coin = widget(s, "Coin", coins, {0.5f, 0.5f}, {-88, 0}, {36, 36});
-  coin.addComponent<engine::Image>().color = st::kAmber;
-  label(s, "CoinMark", coin, {0.5f, 0.5f}, {0, 0}, {36, 36}, "C", 24).color = st::kInk;
+  ui::icon(s, widget(s, "Coin", coins, {0.5f, 0.5f}, {-88, 0}, {40, 40}), Icon::Coin, {40, 40}, st::kAmber);
   ui.cash = &label(s, "cash", coins, {0.5f, 0.5f}, {20, 0}, {170, 56}, " 0", 34);
   ui.cash->color = st::kAmber;
 
@@ -140,9 +140,7 @@ GamePlayUi buildGamePlayUi(engine::Scene& s) {
   ui.buyButton = &button(s, "buybtn", room, {0.5f, 0}, {0, 80}, {300, 84}, "BUY",
                          onController(&PlayUI::buyCars), st::kAmber, 36);
   auto& tag = card(s, "PriceTag", *ui.buyButton, {0.5f, 1}, {0, 42}, {220, 52});
-  auto& priceCoin = widget(s, "Coin", tag, {0.5f, 0.5f}, {-80, 0}, {32, 32});
-  priceCoin.addComponent<engine::Image>().color = st::kAmber;
-  label(s, "CoinMark", priceCoin, {0.5f, 0.5f}, {0, 0}, {32, 32}, "C", 22).color = st::kInk;
+  ui::icon(s, widget(s, "Coin", tag, {0.5f, 0.5f}, {-80, 0}, {36, 36}), Icon::Coin, {36, 36}, st::kAmber);
   ui.cashRequired = &label(s, "CashRequired", tag, {0.5f, 0.5f}, {16, 0}, {170, 52}, "", 32);
   ui.cashRequired->color = st::kAmber;
   ui.buyButton->setActive(false);  // the stored model is always an owned one
@@ -202,15 +200,20 @@ GamePlayUi buildGamePlayUi(engine::Scene& s) {
     if (std::string_view(p.axis) == "Steer") steerButtons.push_back(&b);
   }
   // The other steering layout: a wheel in the bottom-left corner.
-  auto& wheel = button(s, "SteeringWheel", rc, {0, 0}, {160, 130}, {220, 220}, "( O )", nullptr, glass, 40);
+  auto& wheel = button(s, "SteeringWheel", rc, {0, 0}, {160, 130}, {220, 220}, "", nullptr,
+                       Color{0.86f, 0.88f, 0.92f, 0.95f});
+  wheel.getComponent<engine::Image>()->icon = Icon::SteeringWheel;
   wheel.addComponent<driving::SteeringWheel>();
   canvas.addComponent<driving::PauseKey>();
   auto& layout = rc.addComponent<driving::ControlLayout>();
   layout.buttonsLayout = steerButtons;
   layout.wheelLayout = {&wheel};
-  button(s, "pausebtn", rc, {1, 1}, {-60, -50}, {90, 70}, "II", onController(&PlayUI::OnPause), st::kBlue,
-         32);
-  button(s, "camreversebtn", rc, {1, 1}, {-170, -50}, {110, 70}, "CAM", onController(&PlayUI::cameraReverse));
+  ui::icon(s, button(s, "pausebtn", rc, {1, 1}, {-60, -50}, {90, 70}, "", onController(&PlayUI::OnPause)),
+           Icon::Pause, {54, 54});
+  ui::icon(s,
+           button(s, "camreversebtn", rc, {1, 1}, {-170, -50}, {110, 70}, "",
+                  onController(&PlayUI::cameraReverse)),
+           Icon::Camera, {60, 60});
   ui.carPanelButton = &button(s, "CarcPanellbtn", rc, {0, 1}, {94, -130}, {148, 70}, "TRUCK",
                               onController(&PlayUI::ShowCarCpanel), st::kAmber);
   ui.carPanelButton->addComponent<engine::ScalePulse>();
