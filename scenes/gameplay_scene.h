@@ -39,7 +39,7 @@ class FollowDrivenVehicle : public engine::Behaviour {
   void update() override;
 
  private:
-  [[gnu::noinline]] void retarget();  // finds the camera and, when it needs one, the vehicle
+  void retarget();  // finds the camera and, when it needs one, the vehicle
   // Components stay on their object for its life, so once found it is kept.
   vehicle::VehicleCamera* camera_ = nullptr;
 };
@@ -57,7 +57,7 @@ class HoldAxisButton : public engine::Behaviour {
   void onDisable() override;
 
  private:
-  [[gnu::noinline]] void follow();    // takes the button's state into the axis
+  void follow();                      // takes the button's state into the axis
   engine::Button* button_ = nullptr;  // kept once found, as components stay for the object's life
   bool holding_ = false;              // `value` is in the axis now
 };

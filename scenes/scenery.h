@@ -40,7 +40,7 @@ class SkyFollowsDrivenVehicle : public engine::Behaviour {
   void update() override;
 
  private:
-  [[gnu::noinline]] void retarget();  // finds the SCS and, when it needs one, the vehicle
+  void retarget();  // finds the SCS and, when it needs one, the vehicle
   // Components stay on their object for its life, so once found it is kept.
   effects::SCS* scs_ = nullptr;
 };
