@@ -69,7 +69,7 @@ class ParkingbarScript : public engine::Behaviour {
   engine::Routine completed();  // 2 s, then the level-complete panel, progress, mute and ads
 
  private:
-  [[gnu::noinline]] void tally();  // update's work while a bar is counting
+  void tally();  // update's work while a bar is counting
   // A counting step of `bar` towards `target`; false once the bar is at or past it.
   bool count(engine::Slider* bar, int32_t target, float rate, engine::Text* label);
 };

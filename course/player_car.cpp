@@ -1,7 +1,5 @@
 #include "course/player_car.h"
 
-#include <cstdint>
-#include <deque>
 #include <string>
 
 #include "course/smooth_follow1.h"
@@ -20,29 +18,16 @@ constexpr float kApproachRate = 3;          // share of the remaining distance p
 
 }  // namespace
 
-// Steps waiting to move the viewpoint to 1, 2 and 0 (as Onesec, Onesec1 and
-// Onesec2 do when their wait ends), each kind in the order begun, which is
-// also the order of their due times.
-struct player_Car::Chain {
-  struct Step {
-    double due;      // scaled time
-    uint64_t order;  // of beginning, across the three kinds
-  };
-  std::deque<Step> waiting[3];
-  uint64_t begun = 0;
+// Counts a viewpoint routine as running for as long as its frame lives, so a
+// routine stopped early (the object switched off) counts out as well.
+struct player_Car::SequenceStep {
+  explicit SequenceStep(int& running) : running_(running) { ++running_; }
+  ~SequenceStep() { --running_; }
+  SequenceStep(const SequenceStep&) = delete;
+  SequenceStep& operator=(const SequenceStep&) = delete;
 
-  void begin(int kind, double now) { waiting[kind].push_back({now + kViewpointSeconds, begun++}); }
-  bool empty() const { return waiting[0].empty() && waiting[1].empty() && waiting[2].empty(); }
-  // The kind of the earliest-begun step due at `now`, or -1.
-  int nextDue(double now) const {
-    int next = -1;
-    for (int k = 0; k < 3; ++k) {
-      const std::deque<Step>& q = waiting[k];
-      if (!q.empty() && now >= q.front().due && (next < 0 || q.front().order < waiting[next].front().order))
-        next = k;
-    }
-    return next;
-  }
+ private:
+  int& running_;
 };
 
 void player_Car::start() {
@@ -93,51 +78,26 @@ void player_Car::update() {
   const float factor = engine::clamp01(engine::Time::deltaTime() * kApproachRate);
   camera.setPosition(engine::lerp(camera.position(), point->transform.position(), factor));
   camera.lookAt(transform().position(), engine::Vec3::up());
-  // A chain step begun on every frame spent on viewpoint 0; the first to fall
-  // due moves the viewpoint on and the later ones land in the phase it already reached.
-  if (switcher == 0) beginChain();
-}
-
-void player_Car::beginChain() {
-  const double now = engine::Time::time();
-  if (std::shared_ptr<Chain> chain = chain_.lock()) {
-    chain->begin(0, now);
-    return;
-  }
-  auto chain = std::make_shared<Chain>();
-  chain->begin(0, now);
-  chain_ = chain;
-  startRoutine(runChain(std::move(chain)));
-}
-
-engine::Routine player_Car::runChain(std::shared_ptr<Chain> chain) {
-  // Each frame, after the behaviours' updates as routines are: the steps due
-  // run in the order they began. A step begun here falls due a viewpoint's
-  // time later, never in the same frame.
-  while (!chain->empty()) {
-    co_await engine::nextFrame();
-    const double now = engine::Time::time();
-    for (int kind = chain->nextDue(now); kind >= 0; kind = chain->nextDue(now)) {
-      chain->waiting[kind].pop_front();
-      switcher = kind == 2 ? 0 : kind + 1;
-      if (kind < 2) chain->begin(kind + 1, now);
-    }
-  }
+  // Back on viewpoint 0 the sequence starts again, one at a time.
+  if (switcher == 0 && sequenceRunning_ == 0) startRoutine(Onesec());
 }
 
 engine::Routine player_Car::Onesec() {
+  const SequenceStep step(sequenceRunning_);
   co_await engine::seconds(kViewpointSeconds);
   switcher = 1;
   startRoutine(Onesec1());
 }
 
 engine::Routine player_Car::Onesec1() {
+  const SequenceStep step(sequenceRunning_);
   co_await engine::seconds(kViewpointSeconds);
   switcher = 2;
   startRoutine(Onesec2());
 }
 
 engine::Routine player_Car::Onesec2() {
+  const SequenceStep step(sequenceRunning_);
   co_await engine::seconds(kViewpointSeconds);
   switcher = 0;
 }

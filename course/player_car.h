@@ -1,11 +1,9 @@
 // Stunts on the player vehicle. Entering a "start_stunt" volume slows the game
 // to 0.3, takes the driving camera from the vehicle package's controller and
 // flies it towards one of three viewpoints while it keeps facing the vehicle;
-// a chain of timed sequences moves the viewpoint on every 0.65 s of game time.
+// a sequence of timed routines moves the viewpoint on every 0.65 s of game time.
 // Entering an "End_stunt" volume hands the camera back and restores normal speed.
 #pragma once
-
-#include <memory>
 
 #include "engine/core/behaviour.h"
 
@@ -29,7 +27,9 @@ class player_Car : public engine::Behaviour {
   void update() override;  // the camera step, while a stunt is in progress
   void onTriggerEnter(engine::Collider& other) override;
 
-  // The viewpoint chain: 0.65 s of game time on each viewpoint.
+  // The viewpoint sequence, each routine starting the next: 0.65 s of game
+  // time on each viewpoint. The camera step starts Onesec on viewpoint 0
+  // while none of the three runs.
   engine::Routine Onesec();   // then viewpoint 1, and Onesec1
   engine::Routine Onesec1();  // then viewpoint 2, and Onesec2
   engine::Routine Onesec2();  // then back to viewpoint 0
@@ -38,18 +38,12 @@ class player_Car : public engine::Behaviour {
   void changeCameraPosition();
 
  private:
-  struct Chain;
+  struct SequenceStep;
 
   engine::SceneObject* viewpoint() const;  // for `switcher`; null when unset or out of range
   void setCameraControl(bool packageDrives);
 
-  // The camera step's chain: what starting Onesec on every frame spent on
-  // viewpoint 0 does, without a routine for each of those starts. One
-  // routine, alive while any step waits, moves the viewpoint on as the steps
-  // fall due, in the order they began; it ends with the object's routines.
-  void beginChain();
-  engine::Routine runChain(std::shared_ptr<Chain> chain);
-  std::weak_ptr<Chain> chain_;  // the running chain's steps; expires with its routine
+  int sequenceRunning_ = 0;  // Onesec, Onesec1 and Onesec2 routines alive
 };
 
 }  // namespace course

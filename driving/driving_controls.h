@@ -68,7 +68,7 @@ class HoldAxisButton : public engine::Behaviour {
   void onDisable() override;
 
  private:
-  [[gnu::noinline]] void follow();    // takes the button's state into the axis
+  void follow();                      // takes the button's state into the axis
   engine::Button* button_ = nullptr;  // kept once found, as components stay for the object's life
   bool holding_ = false;              // `value` is in the axis now
 };

@@ -18,7 +18,7 @@ class FollowDrivenVehicle : public engine::Behaviour {
   void update() override;
 
  private:
-  [[gnu::noinline]] void retarget();  // finds the camera and, when it needs one, the vehicle
+  void retarget();  // finds the camera and, when it needs one, the vehicle
   // Components stay on their object for its life, so once found it is kept.
   vehicle::VehicleCamera* camera_ = nullptr;
 };

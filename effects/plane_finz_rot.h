@@ -23,12 +23,6 @@ class PlaneFinzRot : public engine::Behaviour {
   float speed = 0;  // degrees per second of game time
 
   void update() override;
-
- private:
-  // This frame's turn about z, kept while the angle stays the same (a steady
-  // frame rate turns by the same angle every frame).
-  float turnDegrees_ = 0;
-  engine::Quat turn_{};
 };
 
 }  // namespace effects

@@ -18,11 +18,6 @@ class SCS : public engine::Behaviour {
   float CloudsSpeed = 0;                  // turn rate, degrees per second of game time
 
   void update() override;
-
- private:
-  // This frame's turn about the vertical, kept while the angle stays the same.
-  float turnDegrees_ = 0;
-  engine::Quat turn_{};
 };
 
 }  // namespace effects

@@ -16,7 +16,7 @@ class SkyFollowsDrivenVehicle : public engine::Behaviour {
   void update() override;
 
  private:
-  [[gnu::noinline]] void retarget();  // finds the SCS and, when it needs one, the vehicle
+  void retarget();  // finds the SCS and, when it needs one, the vehicle
   // Components stay on their object for its life, so once found it is kept.
   SCS* scs_ = nullptr;
 };

@@ -34,7 +34,7 @@ LAYERS = [
     ("scene assembly", ["scenes"]),
     ("program", ["app"]),
     # Build tools and the installed files' checks use whatever they need.
-    ("build tools and install files", ["tools", "dist"]),
+    ("build tools and install files", ["tools", "dist", "cmake"]),
 ]
 
 LAYER_OF = {folder: rank for rank, (_, folders) in enumerate(LAYERS) for folder in folders}

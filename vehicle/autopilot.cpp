@@ -2,7 +2,6 @@
 
 #include <algorithm>
 #include <cmath>
-#include <cstring>
 
 #include "engine/base/log.h"
 #include "engine/core/object.h"
@@ -52,7 +51,7 @@ void Autopilot::release() {
   controller_->playerInput = true;
 }
 
-void Autopilot::advanceWaypoints(const engine::Vec3& position) {
+void Autopilot::advanceWaypoints(engine::Vec3 position) {
   const int last = static_cast<int>(waypoints.size()) - 1;
   while (next_ <= last) {
     const engine::Vec3 a = segmentStart_;
@@ -73,11 +72,7 @@ void Autopilot::advanceWaypoints(const engine::Vec3& position) {
 
 float Autopilot::steerTowards(engine::Vec3 worldPoint, float speed) const {
   const engine::Transform& t = transform();
-  // At the top of the hierarchy and unscaled, the inverse is the bare
-  // rotation and offset (dividing by a scale of 1 changes nothing).
-  const engine::Vec3 local = !t.parent() && t.localScale() == engine::Vec3{1, 1, 1}
-                                 ? t.localRotation().conjugate() * (worldPoint - t.localPosition())
-                                 : t.inverseTransformPoint(worldPoint);
+  const engine::Vec3 local = t.inverseTransformPoint(worldPoint);
   if (local.z <= 0.5f) return local.x < 0 ? -1.0f : 1.0f;  // behind: full lock towards it
   const float ld2 = local.x * local.x + local.z * local.z;
   const float curvature = 2 * local.x / ld2;  // of the arc through the point, tangent to the heading
@@ -88,15 +83,10 @@ float Autopilot::steerTowards(engine::Vec3 worldPoint, float speed) const {
 
 void Autopilot::planPath() {
   Plan& p = plan_;
-  // The plan depends on the waypoints from the next one on, and the same bits
-  // give the same plan: only those are compared, as bytes, which is cheaper.
-  static_assert(sizeof(engine::Vec3) == 3 * sizeof(float));
-  const size_t first = static_cast<size_t>(next_);
-  const size_t remaining = waypoints.size() - first;
+  // The plan depends only on the waypoints from the next one on.
   if (p.next == next_ && p.start == segmentStart_ && p.lookAhead == lookAhead &&
-      p.cornerAcceleration == cornerAcceleration && p.waypoints.size() == remaining &&
-      (remaining == 0 ||
-       std::memcmp(p.waypoints.data(), waypoints.data() + first, remaining * sizeof(engine::Vec3)) == 0))
+      p.cornerAcceleration == cornerAcceleration &&
+      std::equal(p.waypoints.begin(), p.waypoints.end(), waypoints.begin() + next_, waypoints.end()))
     return;
   p.waypoints.assign(waypoints.begin() + next_, waypoints.end());
   p.next = next_;
@@ -121,7 +111,7 @@ void Autopilot::planPath() {
   }
 }
 
-Autopilot::Command Autopilot::pursue(const engine::Vec3& position, float height, float speed) {
+Autopilot::Command Autopilot::pursue(engine::Vec3 position, float height, float speed) {
   planPath();
   const std::vector<engine::Vec3>& path = plan_.path;
   const std::vector<float>& length = plan_.length;

@@ -45,12 +45,10 @@ class Autopilot : public engine::Behaviour {
     float steer = 0;
     float speed = 0;
   };
-  // The position is passed by reference: made flat just before, a copy in
-  // registers would be read back across its separately stored parts.
-  Command pursue(const engine::Vec3& position, float height, float speed);  // position flat, height its y
+  Command pursue(engine::Vec3 position, float height, float speed);  // position flat, height its y
   void planPath();
   float steerTowards(engine::Vec3 worldPoint, float speed) const;
-  void advanceWaypoints(const engine::Vec3& position);
+  void advanceWaypoints(engine::Vec3 position);
 
   VehicleController* controller_ = nullptr;
   bool engaged_ = true;

@@ -2,7 +2,6 @@
 
 #include <algorithm>
 #include <cmath>
-#include <cstring>
 
 #include "engine/core/math.h"
 
@@ -16,7 +15,7 @@ float Steering::limit(float speed, float wheelbase) const {
   if (v2 < 1e-4f || wheelbase <= 0) return maxAngle;
   // Steady cornering: lateral acceleration = v^2 / R with R = wheelbase / tan(angle).
   const float x = s.lateralAccelerationLimit * wheelbase / v2;
-  if (std::memcmp(&x, &atanOf_, sizeof x) != 0) {
+  if (x != atanOf_) {
     atanOf_ = x;
     atan_ = std::atan(x);
   }

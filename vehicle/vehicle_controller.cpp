@@ -3,9 +3,7 @@
 #include <BulletDynamics/Dynamics/btDiscreteDynamicsWorld.h>
 
 #include <algorithm>
-#include <bit>
 #include <cmath>
-#include <cstring>
 
 #include "engine/base/log.h"
 #include "engine/core/engine.h"
@@ -26,13 +24,6 @@ constexpr float kPullInRate = 7;       // camera pull-in (m per second of frame 
 constexpr float kPullInDistance = 17;  // the pull-in request ends at or below this distance (m)
 
 btVector3 toBt(engine::Vec3 v) { return {v.x, v.y, v.z}; }
-
-// rotation * Vec3::forward(), the products with the axis' zeros left out (the
-// same values; a zero part may differ in sign).
-engine::Vec3 rotatedForward(engine::Quat q) {
-  const float tx = 2 * q.y, ty = -2 * q.x;  // 2 (q × forward)
-  return {tx * q.w - q.z * ty, ty * q.w + q.z * tx, 1 + (q.x * ty - q.y * tx)};
-}
 }  // namespace
 
 VehicleController::VehicleController()
@@ -197,7 +188,7 @@ void VehicleController::teardown() {
 
 float VehicleController::speed() const {
   if (!body_) return 0;
-  return engine::dot(body_->velocity(), rotatedForward(transform().rotation()));
+  return engine::dot(body_->velocity(), transform().forward());
 }
 
 float VehicleController::steeringLimit() const { return steeringLimit(speed()); }
@@ -208,17 +199,10 @@ bool VehicleController::holding() const { return vehicle_ && vehicle_->holding()
 std::array<bool, 4> VehicleController::wheelsGrounded() const {
   std::array<bool, 4> out{};
   if (!vehicle_) return out;
-  const int n = vehicle_->getNumWheels();
-  const btWheelInfo* info = n ? &vehicle_->m_wheelInfo[0] : nullptr;
-  const int* corner = corner_.data();
-  // The four flags gathered as the bytes of one word and copied out at once:
-  // single-byte stores read back as a word would stall the caller's load.
-  static_assert(sizeof(out) == sizeof(uint32_t) && sizeof(bool) == 1 &&
-                std::endian::native == std::endian::little);
-  uint32_t flags = 0;
-  for (int i = 0; i < n; ++i)
-    flags |= static_cast<uint32_t>(info[i].m_raycastInfo.m_isInContact) << (8 * corner[i]);
-  std::memcpy(out.data(), &flags, sizeof flags);
+  for (int i = 0; i < vehicle_->getNumWheels(); ++i) {
+    bool& flag = out[static_cast<size_t>(corner_[static_cast<size_t>(i)])];
+    flag = flag || vehicle_->m_wheelInfo[i].m_raycastInfo.m_isInContact;
+  }
   return out;
 }
 
@@ -237,7 +221,7 @@ void VehicleController::drive(float dt) {
   const int n = vehicle_->getNumWheels();
   // Read once: nothing below changes the body's motion before the step.
   const engine::Vec3 velocity = body_->velocity();
-  const float v = engine::dot(velocity, rotatedForward(transform().rotation()));  // speed()
+  const float v = engine::dot(velocity, transform().forward());  // speed()
 
   const Pedals pedals = resolvePedals(input_, v, transmission_.inReverse());
   transmission_.selectDirection(pedals.direction);
@@ -307,25 +291,12 @@ void VehicleController::update() {
   syncWheelObjects();
 }
 
-namespace {
-template <class T>
-bool sameBits(const T& a, const T& b) {
-  return std::memcmp(&a, &b, sizeof(T)) == 0;
-}
-}  // namespace
-
 // A wheel object turns by its steer about the body's up axis after its spin
-// about the body's right axis: aboutUp(steer) * aboutRight(spin), whose
-// product has these four non-zero terms only.
+// about the body's right axis.
 void VehicleController::syncWheelObjects() {
   engine::Transform& body = transform();
   engine::Quat bodyRotation{};
   bool haveBodyRotation = false;
-  // Wheels share steering angles (0 for the unsteered ones, one angle per
-  // steered axle side): the last two half-angle sines and cosines are kept.
-  float steers[2] = {0, 0};
-  float steerSin[2] = {0, 0}, steerCos[2] = {1, 1};
-  int nextSteer = 0;
   const size_t n = wheelObjects_.size();
   for (size_t i = 0; i < n; ++i) {
     engine::SceneObject* visual = wheelObjects_[i];
@@ -337,23 +308,12 @@ void VehicleController::syncWheelObjects() {
     const bool direct = t.parent() == &body;
     // A direct child whose wheel has not moved since the last frame, and that
     // nothing else has changed since it was posed, already holds its pose.
-    if (direct && last.valid && last.version == t.localVersion() && sameBits(last.steer, s.steerAngle) &&
-        sameBits(last.spin, s.spin) && sameBits(last.suspension, s.suspensionLength) &&
-        sameBits(last.mount, mount))
+    if (direct && last.valid && last.version == t.localVersion() && last.steer == s.steerAngle &&
+        last.spin == s.spin && last.suspension == s.suspensionLength && last.mount == mount)
       continue;
     const engine::Vec3 local{mount.x, mount.y - s.suspensionLength, mount.z};
-    int k = 0;
-    while (k < 2 && !sameBits(steers[k], s.steerAngle)) ++k;
-    if (k == 2) {
-      k = nextSteer;
-      nextSteer ^= 1;
-      steers[k] = s.steerAngle;
-      steerSin[k] = std::sin(s.steerAngle * 0.5f);
-      steerCos[k] = std::cos(s.steerAngle * 0.5f);
-    }
-    const float spinSin = std::sin(s.spin * 0.5f), spinCos = std::cos(s.spin * 0.5f);
-    const engine::Quat turn{steerCos[k] * spinSin, steerSin[k] * spinCos, -(steerSin[k] * spinSin),
-                            steerCos[k] * spinCos};
+    const engine::Quat turn = engine::Quat::axisAngle(engine::Vec3::up(), s.steerAngle) *
+                              engine::Quat::axisAngle(engine::Vec3::right(), s.spin);
     if (direct) {
       // A direct child takes the same pose in the body's frame, without the
       // round trip through world space.

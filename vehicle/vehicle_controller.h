@@ -47,15 +47,7 @@ class VehicleController : public engine::Behaviour {
   // True: every frame the input comes from the player's controls.
   // False: it stays what setInput gave (autopilot, tests, scenarios).
   bool playerInput = true;
-  void setInput(const VehicleInput& input) {
-    // Member by member: a whole-struct copy reads the 13 bytes as two
-    // overlapping words, and a word spanning the caller's just-made stores
-    // stalls until they are written.
-    input_.throttle = input.throttle;
-    input_.steer = input.steer;
-    input_.brake = input.brake;
-    input_.handbrake = input.handbrake;
-  }
+  void setInput(const VehicleInput& input) { input_ = input; }
   const VehicleInput& input() const { return input_; }
 
   // Camera pull-in request: while set, every frame the vehicle's first child

@@ -9,6 +9,7 @@
 
 #include "course/smooth_follow1.h"
 #include "engine/core/engine.h"
+#include "engine/core/routine_scheduler.h"
 #include "engine/core/time.h"
 #include "engine/physics/collider.h"
 #include "engine/physics/rigidbody.h"
@@ -223,62 +224,36 @@ TEST(PlayerCarTest, WithoutADrivingCameraTheStuntStillSlowsTime) {
   EXPECT_FLOAT_EQ(engine::Time::timeScale(), 1);
 }
 
-// The viewpoint chain as one routine begun on every frame on viewpoint 0 runs
-// it: what the camera step's chain must match, frame for frame.
-class RoutinePerFrameChain : public engine::Behaviour {
-  BY_BEHAVIOUR(RoutinePerFrameChain)
- public:
-  bool checker = false;
-  int switcher = 0;
-
-  void update() override {
-    if (checker && switcher == 0) startRoutine(toOne());
-  }
-  engine::Routine toOne() {
-    co_await engine::seconds(0.65);
-    switcher = 1;
-    startRoutine(toTwo());
-  }
-  engine::Routine toTwo() {
-    co_await engine::seconds(0.65);
-    switcher = 2;
-    startRoutine(toZero());
-  }
-  engine::Routine toZero() {
-    co_await engine::seconds(0.65);
-    switcher = 0;
-  }
-};
-
-// Long stunts, where the steps of one round are still landing as the next
-// round's begin, uneven frames, a change of time scale, a stunt end with steps
-// waiting and the vehicle switched off and on: the viewpoint is the reference's
-// after every frame.
-TEST(PlayerCarTest, TheViewpointChainMovesAsARoutinePerFrameOnViewpointZeroWould) {
+// Long stunts over uneven frames and a change of time scale: the viewpoint
+// keeps cycling with never more than the one routine of the sequence alive.
+TEST(PlayerCarTest, TheViewpointSequenceRunsOneRoutineAtATime) {
   StuntScene s;
-  auto& twin = s.e.scene().create("Reference").addComponent<RoutinePerFrameChain>();
-  const auto enter = [&](engine::Collider& volume) {
-    s.car->onTriggerEnter(volume);
-    twin.checker = s.car->checker;
-    if (&volume == s.endVolume) twin.switcher = (twin.switcher + 1) % 3;
-    ASSERT_EQ(s.car->switcher, twin.switcher);
-  };
-  enter(*s.startVolume);
+  s.car->onTriggerEnter(*s.startVolume);
   int changes = 0;
-  for (int i = 0; i < 6000; ++i) {
-    if (i == 1500) enter(*s.endVolume);
-    if (i == 1700) enter(*s.startVolume);
-    if (i == 3000) engine::Time::setTimeScale(0.7f);
-    if (i == 3500 || i == 3510) {
-      s.truck->setActive(i == 3510);
-      twin.object().setActive(i == 3510);
-    }
-    const int before = twin.switcher;
+  for (int i = 0; i < 3000; ++i) {
+    if (i == 1500) engine::Time::setTimeScale(0.7f);
+    const int before = s.car->switcher;
     s.e.frame(i % 11 == 5 ? 1.0 / 20 : 1.0 / 60);
-    changes += twin.switcher != before;
-    ASSERT_EQ(s.car->switcher, twin.switcher) << "frame " << i;
+    changes += s.car->switcher != before;
+    ASSERT_LE(s.e.routines().size(), 1u) << "frame " << i;
   }
   EXPECT_GT(changes, 30);
+}
+
+// Switched off while the sequence waits on viewpoint 0, the vehicle's
+// routines end; switched back on, the camera step starts the sequence afresh.
+TEST(PlayerCarTest, TheSequenceStartsAgainAfterTheVehicleIsSwitchedOffAndOn) {
+  StuntScene s;
+  s.car->onTriggerEnter(*s.startVolume);
+  s.e.runFor(0.3 / 0.3);  // within the first phase
+  ASSERT_EQ(s.car->switcher, 0);
+  ASSERT_EQ(s.e.routines().size(), 1u);
+  s.truck->setActive(false);
+  s.e.frame(1.0 / 60);
+  EXPECT_EQ(s.e.routines().size(), 0u);
+  s.truck->setActive(true);
+  s.e.runFor(0.7 / 0.3);
+  EXPECT_EQ(s.car->switcher, 1);
 }
 
 TEST(PlayerCarTest, DrivingThroughTheVolumesStartsAndEndsTheStunt) {

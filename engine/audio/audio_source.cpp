@@ -68,9 +68,7 @@ void AudioSource::advance() {
   position_ += seconds * pitch_ * clip->sampleRate;
   if (position_ < length) return;
   if (loop) {
-    // Past the end by less than a length, the remainder is the difference,
-    // exactly; only a short clip at a high rate goes round more than once.
-    position_ = position_ < length + length ? position_ - length : std::fmod(position_, length);
+    position_ = std::fmod(position_, length);
   } else {
     playing_ = false;
   }

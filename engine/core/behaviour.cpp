@@ -26,10 +26,6 @@ void Behaviour::refresh() {
   const bool target = enabled_ && o.activeInHierarchy() && !o.destroyed();
   if (target == activeAndEnabled_) return;
   activeAndEnabled_ = target;
-  if (started_) {
-    callable_ = target;
-    engine_->noteCallable();
-  }
   if (target) {
     onEnable();
     if (!started_) engine_->queueStart(*this);
@@ -47,10 +43,6 @@ void Behaviour::detached() {
   if (!engine_) return;
   if (activeAndEnabled_) {
     activeAndEnabled_ = false;
-    if (callable_) {
-      callable_ = false;
-      engine_->noteCallable();
-    }
     onDisable();
   }
   if (awoken_) onDestroy();

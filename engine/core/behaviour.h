@@ -18,16 +18,6 @@ enum class GuiPass { Layout, Paint };
 
 using RoutineId = unsigned long long;
 
-// The frame hooks a behaviour's class overrides (HookBits), with direct calls
-// to them made when the component is added, knowing its class: the frame loop
-// calls through these instead of reading each behaviour's vtable.
-struct BehaviourHooks {
-  unsigned mask = 0;
-  void (*update)(Behaviour&) = nullptr;
-  void (*fixedUpdate)(Behaviour&) = nullptr;
-  void (*lateUpdate)(Behaviour&) = nullptr;
-};
-
 // Gives a behaviour class its name, used by `invoke` and by scenarios.
 #define BY_BEHAVIOUR(ClassName)                              \
  public:                                                     \
@@ -88,8 +78,7 @@ class Behaviour : public Component {
   bool awoken_ = false;
   bool started_ = false;
   bool queuedForStart_ = false;
-  bool callable_ = false;  // started and active; every change is noted with the engine
-  BehaviourHooks hooks_;
+  unsigned hooks_ = 0;  // the HookBits of the hooks its class overrides
   int routineCount_ = 0;
   int invokeCount_ = 0;
   Engine* engine_ = nullptr;

@@ -144,10 +144,10 @@ void Engine::attachComponent(Component& c) {
 void Engine::registerBehaviour(Behaviour& b) {
   b.engine_ = this;
   all_.push_back(&b);
-  if (b.hooks_.mask & kHookUpdate) updates_.push_back(&b);
-  if (b.hooks_.mask & kHookFixedUpdate) fixedUpdates_.push_back(&b);
-  if (b.hooks_.mask & kHookLateUpdate) lateUpdates_.push_back(&b);
-  if (b.hooks_.mask & kHookGui) guis_.push_back(&b);
+  if (b.hooks_ & kHookUpdate) updates_.push_back(&b);
+  if (b.hooks_ & kHookFixedUpdate) fixedUpdates_.push_back(&b);
+  if (b.hooks_ & kHookLateUpdate) lateUpdates_.push_back(&b);
+  if (b.hooks_ & kHookGui) guis_.push_back(&b);
 }
 
 void Engine::unregisterBehaviour(Behaviour& b) {
@@ -156,7 +156,6 @@ void Engine::unregisterBehaviour(Behaviour& b) {
       if (slot == &b) slot = nullptr;
   }
   listsDirty_ = true;
-  noteCallable();  // the dispatch caches may hold it
 }
 
 void Engine::compactLists() {
@@ -164,7 +163,6 @@ void Engine::compactLists() {
   listsDirty_ = false;
   for (auto* list : {&all_, &updates_, &fixedUpdates_, &lateUpdates_, &guis_, &startQueue_})
     std::erase(*list, nullptr);
-  noteCallable();  // slots moved
 }
 
 void Engine::queueStart(Behaviour& b) {
@@ -182,44 +180,20 @@ void Engine::runStarts() {
     b->queuedForStart_ = false;
     if (b->started_ || !b->activeAndEnabled_) continue;
     b->started_ = true;
-    b->callable_ = true;
-    noteCallable();
     b->start();
   }
 }
 
-namespace {
+// Each behaviour's state is checked as its turn comes, so one switched off or
+// on by an earlier behaviour in the same loop is skipped or called. Up to the
+// size at entry: behaviours added now run from the next frame; removed ones
+// leave a null slot.
 template <class Fn>
-void each(const std::vector<Behaviour*>& list, Fn fn) {
-  // Index loop up to the size at entry: behaviours added now run from the next frame.
+void Engine::each(const std::vector<Behaviour*>& list, Fn fn) {
   const size_t n = list.size();
   for (size_t i = 0; i < n; ++i) {
     Behaviour* b = list[i];
-    if (b && b->isActiveAndEnabled()) fn(b);
-  }
-}
-}  // namespace
-
-void Engine::dispatch(const std::vector<Behaviour*>& list, CallableSlots& cache, Hook BehaviourHooks::*hook) {
-  // Up to the size at entry: behaviours added now run from the next frame.
-  const size_t n = list.size();
-  if (cache.epoch != callableEpoch_) {
-    cache.slots.clear();
-    for (size_t i = 0; i < n; ++i)
-      if (list[i] && list[i]->callable_) cache.slots.push_back({list[i], i, list[i]->hooks_.*hook});
-    cache.epoch = callableEpoch_;
-  }
-  const uint64_t epoch = cache.epoch;
-  for (const CallableSlots::Slot& slot : cache.slots) {
-    slot.call(*slot.behaviour);
-    if (callableEpoch_ != epoch) [[unlikely]] {
-      // Someone became callable or stopped being so, or left (or the lists
-      // moved): walk the rest of the list itself, whose slots of the departed
-      // are null.
-      for (size_t j = slot.index + 1; j < n && j < list.size(); ++j)
-        if (Behaviour* r = list[j]; r && r->callable_) (r->hooks_.*hook)(*r);
-      return;
-    }
+    if (b && b->started_ && b->activeAndEnabled_) fn(*b);
   }
 }
 
@@ -245,7 +219,7 @@ void Engine::frame(double realSeconds) {
     t.fixedAccumulator -= step;
     t.fixedTime += step;
     t.inFixedStep = true;
-    dispatch(fixedUpdates_, fixedUpdateSlots_, &BehaviourHooks::fixedUpdate);
+    each(fixedUpdates_, [](Behaviour& b) { b.fixedUpdate(); });
     for (size_t i = 0; i < fixedSteppers_.size(); ++i) fixedSteppers_[i]->fixedStep(static_cast<float>(step));
     t.inFixedStep = false;
   }
@@ -253,17 +227,11 @@ void Engine::frame(double realSeconds) {
   runStarts();
   // Behaviours added during a loop run from the next frame; removed ones leave
   // a null slot until the end of the frame.
-  dispatch(updates_, updateSlots_, &BehaviourHooks::update);
+  each(updates_, [](Behaviour& b) { b.update(); });
   routines_->resume(t.time, t.realtime, t.frameCount);
-  dispatch(lateUpdates_, lateUpdateSlots_, &BehaviourHooks::lateUpdate);
-  if (!guis_.empty()) {
-    each(guis_, [](Behaviour* b) {
-      if (b->started_) b->onGui(GuiPass::Layout);
-    });
-    each(guis_, [](Behaviour* b) {
-      if (b->started_) b->onGui(GuiPass::Paint);
-    });
-  }
+  each(lateUpdates_, [](Behaviour& b) { b.lateUpdate(); });
+  each(guis_, [](Behaviour& b) { b.onGui(GuiPass::Layout); });
+  each(guis_, [](Behaviour& b) { b.onGui(GuiPass::Paint); });
   for (size_t i = 0; i < renderers_.size(); ++i) renderers_[i]->render();
 
   Input::endFrame();

@@ -22,7 +22,6 @@
 namespace engine {
 
 class Behaviour;
-struct BehaviourHooks;
 class RoutineScheduler;
 
 // A platform service that takes part in the frame (physics, web, rendering).
@@ -143,6 +142,9 @@ class Engine {
   void queueStart(Behaviour& b);
   void runStarts();
   void compactLists();
+  // Calls `fn` on the started, active and enabled behaviours of a hook's list.
+  template <class Fn>
+  static void each(const std::vector<Behaviour*>& list, Fn fn);
   void applyLoad(int buildIndex);
 
   static inline Engine* current_ = nullptr;
@@ -164,25 +166,6 @@ class Engine {
   std::vector<Behaviour*> startQueue_;
   bool listsDirty_ = false;
   std::vector<Transform*> moved_;  // watched transforms changed since the last take
-
-  // The behaviours of one list that were callable when the cache was made,
-  // with their places in the list. Every change to the lists or to any
-  // behaviour's callable state moves the epoch on: while it stands, every
-  // cached behaviour is still callable and still in its place.
-  using Hook = void (*)(Behaviour&);
-  struct CallableSlots {
-    struct Slot {
-      Behaviour* behaviour;
-      size_t index;
-      Hook call;  // the behaviour's own hook of this list
-    };
-    std::vector<Slot> slots;
-    uint64_t epoch = ~uint64_t{0};
-  };
-  void dispatch(const std::vector<Behaviour*>& list, CallableSlots& cache, Hook BehaviourHooks::*hook);
-  void noteCallable() { ++callableEpoch_; }
-  uint64_t callableEpoch_ = 0;
-  CallableSlots updateSlots_, fixedUpdateSlots_, lateUpdateSlots_;
 };
 
 }  // namespace engine

@@ -73,27 +73,11 @@ struct Quat {
     return {a.x * s, a.y * s, a.z * s, std::cos(radians * 0.5f)};
   }
   // Euler angles in degrees, applied in the order z, x, y (yaw last), as scene editors do.
-  // A turn about one axis alone, or none, skips the zero turns' sines and
-  // products: it gives the very bits of the full product, whose zero parts
-  // all come out +0 (hence the `+ 0.0f`, for a sine that underflows to -0).
   static Quat euler(float xDeg, float yDeg, float zDeg) {
     constexpr float k = 3.14159265358979f / 180.0f;
-    if (xDeg == 0) {
-      if (yDeg == 0 && zDeg == 0) return {};
-      if (zDeg == 0) {
-        const Quat yaw = axisAngle({0, 1, 0}, yDeg * k);
-        return {0, yaw.y + 0.0f, 0, yaw.w};
-      }
-      if (yDeg == 0) {
-        const Quat roll = axisAngle({0, 0, 1}, zDeg * k);
-        return {0, 0, roll.z + 0.0f, roll.w};
-      }
-    }
     return axisAngle({0, 1, 0}, yDeg * k) * axisAngle({1, 0, 0}, xDeg * k) * axisAngle({0, 0, 1}, zDeg * k);
   }
   // Rotation that turns +Z to `forward` with +Y as close to `up` as possible.
-  // Always inlined (below): out of line, its vectors in and its result out were
-  // spilled and read back in halves, a store-forwarding stall on every call.
   static Quat lookRotation(Vec3 forward, Vec3 up = Vec3::up());
 
   constexpr Quat operator*(Quat o) const {
@@ -107,8 +91,6 @@ struct Quat {
   }
   constexpr Quat conjugate() const { return {-x, -y, -z, w}; }
   Quat normalized() const {
-    // No shortcut for a unit length: dividing by sqrt(1) changes no bit, and
-    // the test costs more in mispredictions than the division it saves.
     const float l = std::sqrt(x * x + y * y + z * z + w * w);
     return l > 1e-12f ? Quat{x / l, y / l, z / l, w / l} : Quat{};
   }
@@ -117,40 +99,7 @@ struct Quat {
   Vec3 eulerAngles() const;
 };
 
-[[gnu::always_inline]] inline Quat Quat::lookRotation(Vec3 forward, Vec3 up) {
-  Vec3 f = forward.normalized();
-  if (f.lengthSquared() < 1e-12f) return {};
-  Vec3 r = cross(up, f);
-  if (r.lengthSquared() < 1e-12f) r = cross(Vec3{1, 0, 0}, f);
-  r = r.normalized();
-  const Vec3 u = cross(f, r);
-  // Columns of the rotation matrix are r, u, f.
-  const float m00 = r.x, m01 = u.x, m02 = f.x;
-  const float m10 = r.y, m11 = u.y, m12 = f.y;
-  const float m20 = r.z, m21 = u.z, m22 = f.z;
-  const float trace = m00 + m11 + m22;
-  Quat q;
-  if (trace > 0) {
-    const float s = std::sqrt(trace + 1.0f) * 2;
-    q = {(m21 - m12) / s, (m02 - m20) / s, (m10 - m01) / s, 0.25f * s};
-  } else if (m00 > m11 && m00 > m22) {
-    const float s = std::sqrt(1.0f + m00 - m11 - m22) * 2;
-    q = {0.25f * s, (m01 + m10) / s, (m02 + m20) / s, (m21 - m12) / s};
-  } else if (m11 > m22) {
-    const float s = std::sqrt(1.0f + m11 - m00 - m22) * 2;
-    q = {(m01 + m10) / s, 0.25f * s, (m12 + m21) / s, (m02 - m20) / s};
-  } else {
-    const float s = std::sqrt(1.0f + m22 - m00 - m11) * 2;
-    q = {(m02 + m20) / s, (m12 + m21) / s, 0.25f * s, (m10 - m01) / s};
-  }
-  return q.normalized();
-}
-
 Quat slerp(Quat a, Quat b, float t);
-
-// static_cast<float>(std::sin(x)) to the bit, mostly without the library's
-// sine: see math.cpp.
-float sinAsFloat(double x);
 
 inline float clamp01(float v) { return std::clamp(v, 0.0f, 1.0f); }
 constexpr float kDegToRad = 3.14159265358979f / 180.0f;

@@ -32,7 +32,7 @@ void SceneObject::refreshActive(bool parentActive) {
   for (Transform* c : kids) c->object().refreshActive(now);
 }
 
-void SceneObject::addComponentImpl(std::unique_ptr<Component> c, const BehaviourHooks& hooks) {
+void SceneObject::addComponentImpl(std::unique_ptr<Component> c, unsigned hooks) {
   Component* raw = c.get();
   raw->object_ = this;
   if (auto* b = dynamic_cast<Behaviour*>(raw)) b->hooks_ = hooks;

@@ -15,7 +15,6 @@ namespace engine {
 
 class Scene;
 class Behaviour;
-struct BehaviourHooks;
 
 class SceneObject {
  public:
@@ -64,7 +63,7 @@ class SceneObject {
  private:
   friend class Scene;
   friend class Transform;
-  void addComponentImpl(std::unique_ptr<Component> c, const BehaviourHooks& hooks);
+  void addComponentImpl(std::unique_ptr<Component> c, unsigned hooks);
   void refreshActive(bool parentActive);
   void markDestroyed();
 
@@ -95,7 +94,7 @@ enum HookBits : unsigned {
 };
 
 template <class T>
-constexpr BehaviourHooks hooksOf();
+constexpr unsigned hooksOf();
 
 }  // namespace engine
 

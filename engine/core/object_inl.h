@@ -6,24 +6,15 @@
 namespace engine {
 
 template <class T>
-constexpr BehaviourHooks hooksOf() {
-  BehaviourHooks hooks;
+constexpr unsigned hooksOf() {
+  unsigned hooks = 0;
   if constexpr (std::is_base_of_v<Behaviour, T>) {
-    // T is the object's own class (addComponent makes a T), so the qualified
-    // calls reach the very overrides a virtual call would.
-    if constexpr (!std::is_same_v<decltype(&T::update), void (Behaviour::*)()>) {
-      hooks.mask |= kHookUpdate;
-      hooks.update = [](Behaviour& b) { static_cast<T&>(b).T::update(); };
-    }
-    if constexpr (!std::is_same_v<decltype(&T::fixedUpdate), void (Behaviour::*)()>) {
-      hooks.mask |= kHookFixedUpdate;
-      hooks.fixedUpdate = [](Behaviour& b) { static_cast<T&>(b).T::fixedUpdate(); };
-    }
-    if constexpr (!std::is_same_v<decltype(&T::lateUpdate), void (Behaviour::*)()>) {
-      hooks.mask |= kHookLateUpdate;
-      hooks.lateUpdate = [](Behaviour& b) { static_cast<T&>(b).T::lateUpdate(); };
-    }
-    if constexpr (!std::is_same_v<decltype(&T::onGui), void (Behaviour::*)(GuiPass)>) hooks.mask |= kHookGui;
+    // T is the object's own class (addComponent makes a T).
+    if constexpr (!std::is_same_v<decltype(&T::update), void (Behaviour::*)()>) hooks |= kHookUpdate;
+    if constexpr (!std::is_same_v<decltype(&T::fixedUpdate), void (Behaviour::*)()>)
+      hooks |= kHookFixedUpdate;
+    if constexpr (!std::is_same_v<decltype(&T::lateUpdate), void (Behaviour::*)()>) hooks |= kHookLateUpdate;
+    if constexpr (!std::is_same_v<decltype(&T::onGui), void (Behaviour::*)(GuiPass)>) hooks |= kHookGui;
   }
   return hooks;
 }

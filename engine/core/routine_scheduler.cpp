@@ -139,8 +139,8 @@ void RoutineScheduler::forgetOwner(Behaviour* owner) {
     if (e->owner == owner) e->owner = nullptr;
 }
 
-// Inline in the loop below: most routines wait out scaled time, tested first.
-inline bool RoutineScheduler::ready(const WaitState& w, double scaledNow, double realNow, long long frame) {
+// Most routines wait out scaled time, tested first.
+bool RoutineScheduler::ready(const WaitState& w, double scaledNow, double realNow, long long frame) {
   if (frame <= w.frame) return false;
   if (w.kind == WaitKind::ScaledTime) return scaledNow >= w.deadline;
   switch (w.kind) {

@@ -25,8 +25,6 @@ class Transform {
   Vec3 localPosition() const { return localPosition_; }
   Quat localRotation() const { return localRotation_; }
   Vec3 localScale() const { return localScale_; }
-  // Inline: the hot callers hand over a quaternion in registers, which an
-  // out-of-line call would spill and reload as one wide load (a stall).
   void setLocalPosition(Vec3 p) {
     localPosition_ = p;
     markChanged();

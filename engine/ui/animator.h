@@ -82,7 +82,7 @@ class Animator : public Behaviour {
   void update() override;
 
  private:
-  [[gnu::noinline]] void step();  // the transitions and the current state's pose
+  void step();  // the transitions and the current state's pose
   void apply(const AnimatorState& state, float progress);
 
   std::map<std::string, AnimatorState, std::less<>> states_;

@@ -1,8 +1,6 @@
 // A single looping clip that swings its object back and forth about a rest pose.
 #pragma once
 
-#include <cstdint>
-
 #include "engine/core/behaviour.h"
 #include "engine/core/math.h"
 
@@ -35,13 +33,7 @@ class LegacyAnimation : public Behaviour {
 
   Vec3 restPosition_{};
   Quat restRotation_{};
-  Quat restTurnedByNothing_{};  // restRotation_ * Quat{}: the pose's rotation while the swing turns nothing
   bool hasRest_ = false;
-  // The transform's version after the last pose that left it at
-  // restTurnedByNothing_ (normalised), 0 when the last pose turned. While the
-  // transform still holds that version its rotation is that one, so a pose
-  // that turns nothing again only has to set the position.
-  uint64_t stillPoseVersion_ = 0;
   bool playing_ = false;
   double elapsed_ = 0;  // s into the clip
 };
