@@ -113,6 +113,25 @@ TEST_F(HeadlessRun, SampleScenarioDrivesTheDemoToItsFinish) {
   EXPECT_NEAR(dumps[0]["real"].get<double>(), (3 + 1500) / 60.0, 1e-6);
 }
 
+// What a player reads, without a screenshot: the menu's coin balance and
+// whether its buttons can be pressed.
+TEST_F(HeadlessRun, DumpsShowLabelTextsAndButtonStates) {
+  const RunResult r = run(R"({"network":"offline","steps":[
+      {"prefs":{"cashin":1234}},{"frames":3},{"dump":"menu"}]})");
+  ASSERT_EQ(r.exitCode, 0) << r.stderrText;
+  const auto dumps = ofKind(r, "dump");
+  ASSERT_EQ(dumps.size(), 1u);
+  const json& texts = dumps[0]["texts"];
+  EXPECT_NE(std::find(texts.begin(), texts.end(), json{{"object", "Cashin"}, {"text", "1234"}}), texts.end())
+      << texts.dump();
+  bool anyButton = false;
+  for (const json& button : dumps[0]["buttons"]) {
+    ASSERT_TRUE(button["usable"].is_boolean()) << button.dump();
+    anyButton = true;
+  }
+  EXPECT_TRUE(anyButton);
+}
+
 TEST_F(HeadlessRun, SameSeedSameTrace) {
   const std::string scenario = R"({"steps":[{"load":"Demo"},{"autopilot":true},{"run":4},{"dump":"d"}]})";
   const RunResult a = run(scenario, {"--seed", "7"});
