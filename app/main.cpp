@@ -31,7 +31,9 @@ int main(int argc, char** argv) {
   app::RunOptions run = *options;
   const bool wantsWindow = !run.headless;
   if (wantsWindow && !engine::displayAvailable()) {
-    std::fprintf(stderr, "brambleyard: no display found; running the headless demo instead\n");
+    std::fprintf(stderr,
+                 "brambleyard: no display found; running the headless demo instead (to see the game, run it "
+                 "in a desktop session, or over ssh -X)\n");
     run.headless = true;
   }
 

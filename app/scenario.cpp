@@ -330,15 +330,25 @@ std::optional<Scenario> parseScenario(const json& document, const ScenarioCatalo
 
 std::optional<Scenario> loadScenario(const std::string& path, const ScenarioCatalogue& catalogue,
                                      std::string* error) {
+  std::error_code ec;
+  if (std::filesystem::is_directory(path, ec)) {
+    if (error) *error = "the scenario " + path + " is a folder, not a file";
+    return std::nullopt;
+  }
+  const std::optional<std::string> text = engine::Files::readText(path);
+  if (!text) {
+    if (error) *error = "cannot read the scenario " + path;
+    return std::nullopt;
+  }
+  return parseScenarioText(*text, path, catalogue, error);
+}
+
+std::optional<Scenario> parseScenarioText(std::string_view text, const std::string& path,
+                                          const ScenarioCatalogue& catalogue, std::string* error) {
   auto fail = [&](const std::string& message) {
     if (error) *error = message;
     return std::nullopt;
   };
-  std::error_code ec;
-  if (std::filesystem::is_directory(path, ec))
-    return fail("the scenario " + path + " is a folder, not a file");
-  const std::optional<std::string> text = engine::Files::readText(path);
-  if (!text) return fail("cannot read the scenario " + path);
 
   // A key given twice in one object would silently keep only the last value:
   // the parser reports every key, and the first repeat is remembered with the
@@ -385,7 +395,7 @@ std::optional<Scenario> loadScenario(const std::string& path, const ScenarioCata
     }
     return true;
   };
-  const json document = json::parse(*text, watch, false);
+  const json document = json::parse(text, watch, false);
   if (document.is_discarded()) return fail("the scenario " + path + " is not valid JSON");
   if (duplicate) {
     const std::string message = "duplicate key \"" + *duplicate + "\"";

@@ -8,6 +8,7 @@
 #include <nlohmann/json.hpp>
 #include <optional>
 #include <string>
+#include <string_view>
 #include <variant>
 #include <vector>
 
@@ -86,6 +87,10 @@ std::optional<Scenario> parseScenario(const nlohmann::json& document, const Scen
                                       std::string* error);
 std::optional<Scenario> loadScenario(const std::string& path, const ScenarioCatalogue& catalogue,
                                      std::string* error);
+// The same for a scenario file's text; `path` only names it in errors. A key
+// given twice in one object is refused, with the step it is in.
+std::optional<Scenario> parseScenarioText(std::string_view text, const std::string& path,
+                                          const ScenarioCatalogue& catalogue, std::string* error);
 
 // Walks a scenario for a loop that runs the frames itself (the window's):
 // runs the steps up to the next frame that is due.
