@@ -104,8 +104,9 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
       if (std::chrono::steady_clock::now() > giveUp) std::abort();  // the client's own time-out failed
       client->poll();
       server.step();
+      // No wait: the loopback exchange is quick, and a millisecond a turn made this entry 30 times slower.
       pollfd p{server.fd(), POLLIN, 0};
-      ::poll(&p, 1, 1);
+      ::poll(&p, 1, 0);
     }
   }
   if (!request->succeeded()) return 0;
