@@ -5,6 +5,7 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cstdio>
 #include <filesystem>
 #include <functional>
@@ -433,13 +434,16 @@ TEST_P(BrokenPictureTest, IsFetchedAtMostOnceARun) {
     frames(2);
     icon.object().setActive(true);
   }
-  frames(30);
 
-  int mainRequests = 0, variant1Requests = 0;
-  for (const std::string& path : server.requests()) {
-    mainRequests += path == kMainPath;
-    variant1Requests += path == kVariant1Path;
-  }
+  const auto asked = [&](const char* path) {
+    const Lines requests = server.requests();
+    return std::count(requests.begin(), requests.end(), path);
+  };
+  // The variant's one request may still be on its way to the server.
+  ASSERT_TRUE(runUntil([&] { return asked(kVariant1Path) >= 1; }));
+  frames(30);
+  const auto mainRequests = asked(kMainPath);
+  const auto variant1Requests = asked(kVariant1Path);
   EXPECT_LE(mainRequests, 1);
   EXPECT_EQ(variant1Requests, 1);
   // Without a good main picture, or with only one good variant, nothing is shown.
