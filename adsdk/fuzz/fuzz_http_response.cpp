@@ -4,13 +4,12 @@
 // as a fetched one is (unless it holds "site-info"), and the icon decoder.
 //
 // The input is the whole reply: status line, headers and body. The entry reads
-// the request head, sends the reply, closes its side and polls the client until
-// the request is done. The documented failures are a failed request and
+// the request head, sends the reply, closes its side and polls the client,
+// without waiting, until the request is done. The documented failures are a failed request and
 // DocumentError; anything else escaping, a request that never ends, a crash,
 // a sanitizer report or a leak is a finding.
 #include <arpa/inet.h>
 #include <netinet/in.h>
-#include <poll.h>
 #include <sys/socket.h>
 #include <unistd.h>
 
@@ -23,6 +22,7 @@
 #include <span>
 #include <string>
 #include <string_view>
+#include <vector>
 
 #include "adsdk/config_document.h"
 #include "adsdk/pelmora_ads.h"
@@ -36,43 +36,59 @@ int listener = -1;
 std::string address;
 std::unique_ptr<engine::WebClient> client;
 
-// Serves one connection: reads the request head, sends `reply`, closes.
-class OneReply {
+// Serves every connection that comes in while one input runs (a redirect to
+// the same port comes back for a second one): reads its request head, sends
+// `reply`, closes.
+class Replies {
  public:
-  explicit OneReply(std::string_view reply) : reply_(reply) {}
-  ~OneReply() {
-    if (fd_ >= 0) ::close(fd_);
+  explicit Replies(std::string_view reply) : reply_(reply) {
+    // Connections still queued from an earlier input belong to transfers that are over.
+    for (int fd; (fd = ::accept4(listener, nullptr, nullptr, SOCK_CLOEXEC)) >= 0;) ::close(fd);
   }
-  OneReply(const OneReply&) = delete;
-  OneReply& operator=(const OneReply&) = delete;
+  ~Replies() {
+    for (const Connection& c : connections_) ::close(c.fd);
+  }
+  Replies(const Replies&) = delete;
+  Replies& operator=(const Replies&) = delete;
 
-  // Moves the exchange on without blocking.
+  // Moves every exchange on without blocking.
   void step() {
-    if (fd_ < 0 && !done_) fd_ = ::accept4(listener, nullptr, nullptr, SOCK_NONBLOCK | SOCK_CLOEXEC);
-    if (fd_ < 0) return;
-    char buffer[4096];
-    for (ssize_t n; (n = ::recv(fd_, buffer, sizeof buffer, 0)) > 0;)
-      head_.append(buffer, static_cast<size_t>(n));
-    if (head_.find("\r\n\r\n") == std::string::npos) return;
-    while (sent_ < reply_.size()) {
-      const ssize_t n = ::send(fd_, reply_.data() + sent_, reply_.size() - sent_, MSG_NOSIGNAL);
-      if (n <= 0) break;
-      sent_ += static_cast<size_t>(n);
-    }
-    if (sent_ == reply_.size() || errno == EPIPE || errno == ECONNRESET) {
-      ::close(fd_);
-      fd_ = -1;
-      done_ = true;
+    for (int fd; (fd = ::accept4(listener, nullptr, nullptr, SOCK_NONBLOCK | SOCK_CLOEXEC)) >= 0;)
+      connections_.push_back({fd, {}, 0});
+    for (size_t i = 0; i < connections_.size();) {
+      if (advance(connections_[i])) {
+        ++i;
+      } else {
+        ::close(connections_[i].fd);
+        connections_.erase(connections_.begin() + static_cast<std::ptrdiff_t>(i));
+      }
     }
   }
-  int fd() const { return fd_ >= 0 ? fd_ : listener; }
 
  private:
+  struct Connection {
+    int fd;
+    std::string head;
+    size_t sent;
+  };
+
+  // False once the connection is finished with.
+  bool advance(Connection& c) {
+    char buffer[4096];
+    ssize_t n;
+    while ((n = ::recv(c.fd, buffer, sizeof buffer, 0)) > 0) c.head.append(buffer, static_cast<size_t>(n));
+    if (n == 0) return false;  // the client has gone
+    if (c.head.find("\r\n\r\n") == std::string::npos) return true;
+    while (c.sent < reply_.size()) {
+      n = ::send(c.fd, reply_.data() + c.sent, reply_.size() - c.sent, MSG_NOSIGNAL);
+      if (n < 0) return errno == EAGAIN || errno == EWOULDBLOCK;
+      c.sent += static_cast<size_t>(n);
+    }
+    return false;
+  }
+
   std::string_view reply_;
-  std::string head_;
-  size_t sent_ = 0;
-  int fd_ = -1;
-  bool done_ = false;
+  std::vector<Connection> connections_;
 };
 
 }  // namespace
@@ -98,15 +114,12 @@ extern "C" int LLVMFuzzerInitialize(int* /*argc*/, char*** /*argv*/) {
 extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size) {
   const std::shared_ptr<engine::WebRequest> request = client->get(address);
   {
-    OneReply server(std::string_view(reinterpret_cast<const char*>(data), size));
+    Replies server(std::string_view(reinterpret_cast<const char*>(data), size));
     const auto giveUp = std::chrono::steady_clock::now() + std::chrono::seconds(5);
     while (!request->isDone()) {
       if (std::chrono::steady_clock::now() > giveUp) std::abort();  // the client's own time-out failed
       client->poll();
       server.step();
-      // No wait: the loopback exchange is quick, and a millisecond a turn made this entry 30 times slower.
-      pollfd p{server.fd(), POLLIN, 0};
-      ::poll(&p, 1, 0);
     }
   }
   if (!request->succeeded()) return 0;
