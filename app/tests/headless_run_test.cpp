@@ -55,8 +55,10 @@ class HeadlessRun : public ::testing::Test {
     std::stringstream ss;
     ss << err.rdbuf();
     r.stderrText = ss.str();
+    // Only a file: a device such as /dev/full reads as endless zeros.
     std::ifstream in(tracePath);
-    for (std::string line; std::getline(in, line);) r.trace.push_back(json::parse(line));
+    if (fs::is_regular_file(tracePath))
+      for (std::string line; std::getline(in, line);) r.trace.push_back(json::parse(line));
     return r;
   }
 
