@@ -13,7 +13,7 @@ PLAIN_FLAGS := "-DCMAKE_CXX_FLAGS_RELWITHDEBINFO=-O2 -g1 -DNDEBUG"
 ASAN_FLAGS := "-DCMAKE_CXX_FLAGS_DEBUG=-g1"
 endif
 
-.PHONY: play test deps build build-asan test-plain test-asan test-fuzz package clean
+.PHONY: play test deps build build-asan test-plain test-asan test-fuzz fuzz-long package clean
 
 deps:
 	@bash tools/install-deps.sh
@@ -28,7 +28,12 @@ build-asan: deps
 	@[ -f $(ASAN_BUILD)/CMakeCache.txt ] || cmake -S . -B $(ASAN_BUILD) -DCMAKE_BUILD_TYPE=Debug -DBY_SANITIZE=ON -DBY_BENCHMARKS=OFF $(ASAN_FLAGS) $(CMAKE_FLAGS) >/dev/null
 	@cmake --build $(ASAN_BUILD) -j $(JOBS)
 
-play: build
+# Only the game and its tools, quietly: the build's output is kept in a log
+# and shown when it fails.
+play: deps $(BUILD)/CMakeCache.txt
+	@echo "play: building the game in $(BUILD)/ (log in $(BUILD)/play-build.log)"
+	@cmake --build $(BUILD) -j $(JOBS) --target brambleyard brambleyard-cipher brambleyard-publisher \
+	  >$(BUILD)/play-build.log 2>&1 || { tail -n 40 $(BUILD)/play-build.log; echo "play: the build failed"; exit 1; }
 	@bash tools/play.sh $(BUILD)
 
 test-plain: build
@@ -37,9 +42,15 @@ test-plain: build
 test-asan: build-asan
 	@bash tools/run-tests.sh $(ASAN_BUILD)
 
-# The ad SDK's libFuzzer targets (clang), a bounded run each; skipped without clang.
+# The libFuzzer targets (clang), a bounded run each; skipped without clang.
 test-fuzz: deps
 	@JOBS=$(JOBS) bash tools/run-fuzz.sh $(FUZZ_BUILD)
+
+# Every fuzz target to 10 million inputs; not part of `make test`. Prints runs,
+# coverage and findings per target.
+FUZZ_LONG_RUNS ?= 10000000
+fuzz-long: deps
+	@JOBS=$(JOBS) FUZZ_RUNS=$(FUZZ_LONG_RUNS) bash tools/run-fuzz.sh $(FUZZ_BUILD)
 
 test: test-plain test-asan test-fuzz
 

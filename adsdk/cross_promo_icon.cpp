@@ -144,14 +144,23 @@ void CrossPromoIcon::update() {
   }
 }
 
-Routine CrossPromoIcon::fetchToCache(std::string url, fs::path cacheFile, bool& ok) {
+bool CrossPromoIcon::decodes(Picture picture, const std::string& bytes, const fs::path& file) {
+  if (decodePng({reinterpret_cast<const std::uint8_t*>(bytes.data()), bytes.size()}).image) return true;
+  engine::Log::write("Cross-promotion icon: unreadable picture " + printable(file.filename().string()) +
+                     "; not used again this run");
+  shared_.bad[static_cast<int>(picture)] = true;
+  return false;
+}
+
+Routine CrossPromoIcon::fetchToCache(Picture picture, std::string url, fs::path cacheFile, bool& ok) {
   ok = false;
-  if (!fetchAllowed(url)) co_return;
+  if (shared_.bad[static_cast<int>(picture)] || !fetchAllowed(url)) co_return;
+  if (!shared_.fetchedUrls.insert(url).second) co_return;  // requested before in this run
   const std::shared_ptr<engine::WebRequest> request = engine::WebSystem::get().get(std::move(url));
   // The wait borrows the request this frame holds: a capture that owns it would
   // be destroyed twice by GCC 12's coroutines (the awaited temporary's copy).
   co_await engine::until([&request] { return request->isDone(); });
-  if (!request->succeeded()) co_return;
+  if (!request->succeeded() || !decodes(picture, request->body(), cacheFile)) co_return;
   ok = true;
   engine::Files::writeTextAtomic(cacheFile, request->body());
 }
@@ -173,13 +182,13 @@ Routine CrossPromoIcon::Temp_atbackend_GetAddPackage() {
     s.miconok = true;
     s.checkall = true;
   } else {
-    co_await fetchToCache(s.url, mainFile, ok);
+    co_await fetchToCache(Picture::Main, s.url, mainFile, ok);
     if (ok) {
       s.miconok = true;
-      co_await fetchToCache(variant1Url, variant1File, ok);
+      co_await fetchToCache(Picture::Variant1, variant1Url, variant1File, ok);
       if (ok) {
         s.icon1ok = true;
-        co_await fetchToCache(variant2Url, variant2File, ok);
+        co_await fetchToCache(Picture::Variant2, variant2Url, variant2File, ok);
         if (ok) s.icon2ok = true;
         s.checkall = true;
       }
@@ -190,10 +199,10 @@ Routine CrossPromoIcon::Temp_atbackend_GetAddPackage() {
   if (engine::Files::exists(variant1File)) {
     s.icon1ok = true;
   } else {
-    co_await fetchToCache(variant1Url, variant1File, ok);
+    co_await fetchToCache(Picture::Variant1, variant1Url, variant1File, ok);
     if (ok) {
       s.icon1ok = true;
-      co_await fetchToCache(iconBaseAddress() + *name + ".2.png", variant2File, ok);
+      co_await fetchToCache(Picture::Variant2, iconBaseAddress() + *name + ".2.png", variant2File, ok);
       if (ok) s.icon2ok = true;
       s.checkall = true;
     }
@@ -205,14 +214,14 @@ Routine CrossPromoIcon::Temp_atbackend_GetAddPackage() {
     s.checkall = true;
     co_return;
   }
-  co_await fetchToCache(variant2Url, variant2File, ok);
+  co_await fetchToCache(Picture::Variant2, variant2Url, variant2File, ok);
   if (ok) s.icon2ok = true;
   s.checkall = true;
 }
 
 Routine CrossPromoIcon::obtainAndShow(Picture picture) {
   const std::optional<fs::path> file = cacheFile(picture);
-  if (!file) {
+  if (!file || shared_.bad[static_cast<int>(picture)]) {
     object().setActive(false);
     co_return;
   }
@@ -226,7 +235,9 @@ Routine CrossPromoIcon::obtainAndShow(Picture picture) {
   }
   if (!fromCache) {
     std::string url = downloadUrl(picture);
-    if (!fetchAllowed(url)) {
+    // Fetched once already this run and still not cached: it failed, or was not
+    // a picture; asking again would only repeat that.
+    if (!fetchAllowed(url) || !shared_.fetchedUrls.insert(url).second) {
       object().setActive(false);
       co_return;
     }
@@ -242,7 +253,8 @@ Routine CrossPromoIcon::obtainAndShow(Picture picture) {
   PngDecodeResult decoded = decodePng({reinterpret_cast<const std::uint8_t*>(bytes.data()), bytes.size()});
   if (!decoded.image) {
     engine::Log::write("Cross-promotion icon: unreadable picture " + printable(file->filename().string()) +
-                       ": " + decoded.error);
+                       ": " + decoded.error + "; not used again this run");
+    shared_.bad[static_cast<int>(picture)] = true;
     // Removed so that a later launch downloads it again.
     std::error_code ignored;
     if (fromCache) fs::remove(*file, ignored);

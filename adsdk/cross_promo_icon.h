@@ -13,9 +13,12 @@
 // Cache files sit directly in the data folder: <name>.png, <name>.1.png and
 // <name>.2.png, where <name> is getFileName(package text). They hold the
 // downloaded bytes unchanged and are never refreshed, so a picture once cached
-// is used for good (an unreadable one is removed so a later launch fetches it
-// again). A name that could leave the folder (a path separator, "..", a NUL)
-// or is empty is refused with a log line: nothing is downloaded or shown for it.
+// is used for good. A download is kept only when it decodes as a picture; an
+// address is fetched at most once a run, and a picture that cannot be decoded
+// is remembered as bad for the run (and a cached one removed, so that a later
+// launch fetches it again), so a broken icon is never downloaded over and over. A name that could leave the
+// folder (a path separator, "..", a NUL) or is empty is refused with a log line: nothing is downloaded or
+// shown for it.
 //
 // Settings: "icon_server_url", the publisher's icon server ending in "/"
 // (one is added when it is missing); "platform_branch", "android" (the
@@ -31,6 +34,7 @@
 #include <filesystem>
 #include <memory>
 #include <optional>
+#include <set>
 #include <string>
 #include <string_view>
 
@@ -55,6 +59,8 @@ struct CrossPromoIconStatics {
   bool icon1ok = false;        // picture variant 1 is in the cache
   bool icon2ok = false;        // picture variant 2 is in the cache
   bool checkall = false;       // the background download got far enough to decide what to show
+  std::set<std::string> fetchedUrls;  // addresses requested this run, each at most once
+  bool bad[3] = {};                   // main, variant 1, variant 2: could not be decoded this run
 };
 
 class CrossPromoIcon : public engine::Behaviour {
@@ -108,8 +114,12 @@ class CrossPromoIcon : public engine::Behaviour {
  private:
   enum class Picture { Main, Variant1, Variant2 };
 
-  // GETs `url`; on success writes the bytes to `cacheFile` and sets `ok`.
-  static engine::Routine fetchToCache(std::string url, std::filesystem::path cacheFile, bool& ok);
+  // GETs `url` unless it was requested before in this run; when the bytes
+  // decode as a picture, writes them to `cacheFile` and sets `ok`, otherwise
+  // marks the picture bad.
+  engine::Routine fetchToCache(Picture picture, std::string url, std::filesystem::path cacheFile, bool& ok);
+  // Whether the bytes decode; otherwise logs, marks the picture bad and says no.
+  bool decodes(Picture picture, const std::string& bytes, const std::filesystem::path& file);
   // Shows the picture from the cache, or fetched (and cached) when it is not
   // there; switches the object off when it can be neither fetched nor decoded.
   engine::Routine obtainAndShow(Picture picture);

@@ -12,6 +12,7 @@
 #include "adsdk/pelmora_ads.h"
 #include "adsdk/string_cipher.h"
 #include "engine/base/files.h"
+#include "engine/base/log.h"
 #include "engine/base/settings.h"
 #include "engine/core/application.h"
 #include "engine/prefs/prefs.h"
@@ -59,7 +60,13 @@ void GameStartScript::onDestroy() {
 engine::Routine GameStartScript::userDetailsXmlPath1() {
   const std::shared_ptr<engine::WebRequest> request = engine::WebSystem::get().get(fileUrl(filePath));
   co_await engine::until([&request] { return request->isDone(); });
-  if (!request->succeeded()) co_return;  // no start-up document: no configuration this run
+  if (!request->succeeded()) {
+    // No start-up document: no configuration this run. Said once, so a file
+    // over the cap is not mistaken for a missing one.
+    engine::Log::write("Start-up document not read: " + std::filesystem::path(filePath).filename().string() +
+                       ": " + request->error());
+    co_return;
+  }
   temp_parsingxml(StringCipher::Decrypt(request->body(), AdIDs::Cipher_Passwords));
 }
 
@@ -83,6 +90,14 @@ void GameStartScript::userDetailsXmlPath() {
 
 engine::Routine GameStartScript::LoadFile(std::filesystem::path xmlFile) {
   if (xmlFile.filename().string().find("meta") != std::string::npos) co_return;
+  std::error_code ec;
+  const std::uintmax_t size = std::filesystem::file_size(xmlFile, ec);
+  if (!ec && size > kMaxStartupDocumentBytes) {
+    engine::Log::write("Start-up document not read: " + xmlFile.filename().string() + ": " +
+                       std::to_string(size) + " bytes, over the cap of " +
+                       std::to_string(kMaxStartupDocumentBytes));
+    co_return;
+  }
   const std::optional<std::string> text = engine::Files::readText(xmlFile);
   if (!text) throw std::runtime_error("start-up document unreadable: " + xmlFile.filename().string());
   temp_parsingxml(StringCipher::Decrypt(*text, AdIDs::Cipher_Passwords));

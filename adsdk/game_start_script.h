@@ -45,6 +45,12 @@ inline constexpr std::string_view kBundleIdentifierSetting = "bundle_identifier"
 inline constexpr std::string_view kPrivacyPolicySetting = "privacy_policy_url";
 inline constexpr std::string_view kDeveloperPageSetting = "developer_page_url";
 
+// The most a start-up document may hold on either branch: it is a few hundred
+// bytes in practice, and the same cap bounds the platform's file:// reads. A
+// larger file is not read, with a log line; brambleyard-cipher warns when it
+// makes one.
+inline constexpr std::size_t kMaxStartupDocumentBytes = 4 * 1024 * 1024;
+
 class GameStartScript : public LUMONetworkHandlerDelegate {
   BY_BEHAVIOUR(GameStartScript)
  public:

@@ -35,7 +35,9 @@ int main(int argc, char** argv) {
   app::RunOptions run = *options;
   const bool wantsWindow = !run.headless;
   if (wantsWindow && !engine::displayAvailable()) {
-    std::fprintf(stderr, "brambleyard: no display found; running the headless demo instead\n");
+    std::fprintf(stderr,
+                 "brambleyard: no display found; running the headless demo instead (to see the game, run it "
+                 "in a desktop session, or over ssh -X)\n");
     run.headless = true;
   }
 
@@ -53,7 +55,8 @@ int main(int argc, char** argv) {
 
   std::optional<app::Scenario> scenario;
   if (!run.scenarioPath.empty()) {
-    app::ScenarioCatalogue catalogue{[&e](const std::string& name) { return e.buildIndexOf(name) >= 0; }};
+    app::ScenarioCatalogue catalogue{[&e](const std::string& name) { return e.buildIndexOf(name) >= 0; },
+                                     run.frameTime};
     scenario = app::loadScenario(run.scenarioPath, catalogue, &error);
     if (!scenario) {
       std::fprintf(stderr, "scenario: %s\n", error.c_str());
@@ -73,20 +76,29 @@ int main(int argc, char** argv) {
     return 2;
   }
 
+  const app::Pace pace = run.realtimePace ? app::Pace::Realtime : app::Pace::Fixed;
+  // A trace that could not be written is a failed run whatever else happened.
+  auto traceClosed = [&session](int status) {
+    std::string traceError;
+    if (session->trace().close(&traceError)) return status;
+    std::fprintf(stderr, "brambleyard: %s\n", traceError.c_str());
+    return status == 0 ? 1 : status;
+  };
+
   if (run.headless) {
     if (scenario) {
-      const std::string failure = app::runScenario(*scenario, e, run.frameTime, session->trace());
+      const std::string failure = app::runScenario(*scenario, e, run.frameTime, session->trace(), pace);
       if (!failure.empty()) {
         std::fprintf(stderr, "scenario: %s\n", failure.c_str());
-        return 2;
+        return traceClosed(2);
       }
-      return 0;
+      return traceClosed(0);
     }
-    return app::runHeadlessDemo(*session);
+    return traceClosed(app::runHeadlessDemo(*session));
   }
 
   engine::WindowOptions window;
-  if (!scenario && run.screenshots.empty()) return engine::runWindowed(e, window);
+  if (!scenario && run.screenshots.empty()) return traceClosed(engine::runWindowed(e, window));
 
   // A scenario or screenshots in the window: frame by frame at the fixed frame
   // time, as in headless runs, so the same frames are drawn every time.
@@ -96,7 +108,7 @@ int main(int argc, char** argv) {
   if (!scenario) {
     for (const auto& shot : run.screenshots) endAt = std::max(endAt, shot.atSeconds);
   } else {
-    stepper = std::make_unique<app::ScenarioStepper>(*scenario, e, run.frameTime, session->trace());
+    stepper = std::make_unique<app::ScenarioStepper>(*scenario, e, run.frameTime, session->trace(), pace);
   }
   app::ScreenshotTaker* shots = nullptr;
   const int status = engine::runWindowed(e, window, [&](double) {
@@ -107,12 +119,12 @@ int main(int argc, char** argv) {
   });
   if (stepper && !stepper->error().empty()) {
     std::fprintf(stderr, "scenario: %s\n", stepper->error().c_str());
-    return 2;
+    return traceClosed(2);
   }
-  if (status != 0) return status;
+  if (status != 0) return traceClosed(status);
   if (shots) {
     for (const std::string& line : shots->missed()) std::fprintf(stderr, "brambleyard: %s\n", line.c_str());
-    if (shots->failed() || !shots->missed().empty()) return 1;
+    if (shots->failed() || !shots->missed().empty()) return traceClosed(1);
   }
-  return 0;
+  return traceClosed(0);
 }

@@ -25,7 +25,8 @@ bool parseDouble(const std::string& text, double& out) {
 std::string usage() {
   return "usage: brambleyard [--headless] [--data DIR] [--assets DIR] [--seed N] [--frame-time S]\n"
          "                   [--scenario FILE] [--trace FILE] [--set KEY=VALUE]...\n"
-         "                   [--screenshot-at SECONDS FILE.png]... [--demo-seconds S] [--scene NAME]\n";
+         "                   [--screenshot-at SECONDS FILE.png]... [--demo-seconds S] [--scene NAME]\n"
+         "                   [--pace fixed|realtime]\n";
 }
 
 std::string versionLine() { return std::string(brambleyard::kName) + " " + brambleyard::kVersion + "\n"; }
@@ -43,6 +44,8 @@ std::string help() {
       {"--assets DIR", "read the game's data from DIR instead of the installed copy"},
       {"--seed N", "seed of the game's random numbers, a whole number (default 1)"},
       {"--frame-time S", "real seconds per frame in headless and scenario runs (default 1/60)"},
+      {"--pace fixed|realtime",
+       "fixed: frames as fast as they run (default); realtime: frames keep to the clock"},
       {"--set KEY=VALUE", "override the setting KEY of settings.json for this run; repeatable"},
       {"--screenshot-at S FILE", "save the window as the PNG FILE at S seconds; repeatable, needs a window"},
       {"--demo-seconds S", "length of the headless demo drive in seconds (default 20)"},
@@ -105,8 +108,16 @@ std::optional<RunOptions> parseOptions(const std::vector<std::string>& args, std
       if (a == "--assets") o.assetFolder = *v;
       if (a == "--scenario") o.scenarioPath = *v;
       if (a == "--trace") o.tracePath = *v;
+      // The value is not quoted back: it may be a secret.
+      if (a == "--set" && v->find('=') == std::string::npos) return fail("--set expects key=value (no '=')");
+      if (a == "--set" && v->front() == '=')
+        return fail("--set expects key=value, got an empty key before '='");
       if (a == "--set") o.settingOverrides.push_back(*v);
       if (a == "--scene") o.startScene = *v;
+    } else if (a == "--pace") {
+      const std::string* v = value("pace");
+      if (!v || (*v != "fixed" && *v != "realtime")) return fail("--pace is fixed or realtime");
+      o.realtimePace = *v == "realtime";
     } else if (a == "--seed") {
       const std::string* v = value("seed");
       if (!v) return fail("--seed needs a value");

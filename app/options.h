@@ -19,6 +19,7 @@ struct RunOptions {
   std::string assetFolder;  // empty: the installed assets
   std::uint64_t seed = 1;
   double frameTime = 1.0 / 60.0;
+  bool realtimePace = false;  // --pace realtime: scenario frames follow the wall clock
   std::string scenarioPath;
   std::string tracePath;
   std::vector<std::string> settingOverrides;  // "key=value"

@@ -1,10 +1,14 @@
 #include "app/scenario.h"
 
+#include <chrono>
+#include <climits>
 #include <cmath>
-#include <fstream>
-#include <sstream>
+#include <filesystem>
+#include <set>
+#include <thread>
 
 #include "app/trace.h"
+#include "engine/base/files.h"
 #include "engine/core/application.h"
 #include "engine/core/behaviour.h"
 #include "engine/core/engine.h"
@@ -12,8 +16,10 @@
 #include "engine/physics/rigidbody.h"
 #include "engine/prefs/prefs.h"
 #include "engine/ui/button.h"
+#include "engine/ui/text.h"
 #include "engine/ui/ui_input.h"
 #include "engine/web/network.h"
+#include "engine/web/web_system.h"
 #include "vehicle/autopilot.h"
 
 namespace app {
@@ -21,8 +27,11 @@ namespace {
 
 using nlohmann::json;
 
-constexpr const char* kStepKinds[] = {"prefs", "load",     "run",       "frames",  "call",
-                                      "click", "teleport", "autopilot", "network", "dump"};
+constexpr const char* kStepKinds[] = {"prefs",    "load",      "run",     "frames", "call",  "click",
+                                      "teleport", "autopilot", "network", "dump",   "settle"};
+
+// Frame counts beyond this cannot be held, let alone run.
+constexpr double kMostFrames = 9.0e18;
 
 struct StepError {
   std::string message;
@@ -32,6 +41,19 @@ bool isKnownKind(const std::string& k) {
   for (const char* kind : kStepKinds)
     if (k == kind) return true;
   return false;
+}
+
+// A JSON integer as a 32-bit one; nothing when it is out of range, including
+// the unsigned values above the signed 64-bit range, which would wrap.
+std::optional<int> int32Of(const json& v) {
+  if (v.is_number_unsigned()) {
+    const auto n = v.get<std::uint64_t>();
+    if (n > static_cast<std::uint64_t>(INT32_MAX)) return std::nullopt;
+    return static_cast<int>(n);
+  }
+  const auto n = v.get<long long>();
+  if (n < INT32_MIN || n > INT32_MAX) return std::nullopt;
+  return static_cast<int>(n);
 }
 
 std::optional<bool> parseNetwork(const json& v) {
@@ -62,10 +84,9 @@ Step parseStep(const json& s, const ScenarioCatalogue& catalogue, std::string& k
     for (auto it = v.begin(); it != v.end(); ++it) {
       const json& value = it.value();
       if (value.is_number_integer()) {
-        const auto n = value.get<long long>();
-        if (n < INT32_MIN || n > INT32_MAX)
-          throw StepError{"\"" + it.key() + "\" is outside the 32-bit range"};
-        step.values.emplace_back(it.key(), static_cast<int>(n));
+        const std::optional<int> n = int32Of(value);
+        if (!n) throw StepError{"\"" + it.key() + "\" is outside the 32-bit range"};
+        step.values.emplace_back(it.key(), *n);
       } else if (value.is_string()) {
         step.values.emplace_back(it.key(), value.get<std::string>());
       } else {
@@ -83,12 +104,21 @@ Step parseStep(const json& s, const ScenarioCatalogue& catalogue, std::string& k
   if (kind == "run") {
     if (!v.is_number() || v.get<double>() < 0 || !std::isfinite(v.get<double>()))
       throw StepError{"run takes a number of seconds, 0 or more"};
+    if (v.get<double>() / catalogue.frameTime > kMostFrames)
+      throw StepError{"run of " + v.dump() + " s is more frames than can be run"};
     return RunStep{v.get<double>()};
   }
   if (kind == "frames") {
-    if (!v.is_number_integer() || v.get<long long>() < 0)
+    if (!v.is_number_integer() || (!v.is_number_unsigned() && v.get<long long>() < 0))
       throw StepError{"frames takes a whole number, 0 or more"};
+    if (v.is_number_unsigned() && static_cast<double>(v.get<std::uint64_t>()) > kMostFrames)
+      throw StepError{"frames of " + v.dump() + " is more than can be run"};
     return FramesStep{v.get<long long>()};
+  }
+  if (kind == "settle") {
+    if (!v.is_number() || !(v.get<double>() > 0) || !std::isfinite(v.get<double>()))
+      throw StepError{"settle takes the most seconds to wait, above 0"};
+    return SettleStep{v.get<double>()};
   }
   if (kind == "call") {
     if (!v.is_string()) throw StepError{"call names \"Class.operation\""};
@@ -103,9 +133,9 @@ Step parseStep(const json& s, const ScenarioCatalogue& catalogue, std::string& k
     if (s.contains("arg")) {
       const json& a = s.at("arg");
       if (a.is_number_integer()) {
-        const auto n = a.get<long long>();
-        if (n < INT32_MIN || n > INT32_MAX) throw StepError{"arg is outside the 32-bit range"};
-        step.arg = static_cast<int>(n);
+        const std::optional<int> n = int32Of(a);
+        if (!n) throw StepError{"arg is outside the 32-bit range"};
+        step.arg = *n;
       } else if (a.is_string()) {
         step.arg = a.get<std::string>();
       } else {
@@ -160,6 +190,7 @@ struct Runner {
   Trace& trace;
 
   long long pendingFrames = 0;  // frames the current step still needs; the caller runs them
+  double settleSeconds = 0;     // above 0: a settle step is waiting, for at most this real time
 
   void frames(long long n) { pendingFrames += n; }
 
@@ -239,6 +270,10 @@ struct Runner {
     trace.write("dump", std::move(fields));
     return {};
   }
+  std::string operator()(const SettleStep& s) {
+    settleSeconds = s.seconds;
+    return {};
+  }
 };
 
 const char* kindOf(const Step& step) {
@@ -254,6 +289,7 @@ const char* kindOf(const Step& step) {
         if constexpr (std::is_same_v<T, TeleportStep>) return "teleport";
         if constexpr (std::is_same_v<T, AutopilotStep>) return "autopilot";
         if constexpr (std::is_same_v<T, NetworkStep>) return "network";
+        if constexpr (std::is_same_v<T, SettleStep>) return "settle";
         return "dump";
       },
       step);
@@ -294,27 +330,120 @@ std::optional<Scenario> parseScenario(const json& document, const ScenarioCatalo
 
 std::optional<Scenario> loadScenario(const std::string& path, const ScenarioCatalogue& catalogue,
                                      std::string* error) {
-  std::ifstream in(path);
-  if (!in) {
+  std::error_code ec;
+  if (std::filesystem::is_directory(path, ec)) {
+    if (error) *error = "the scenario " + path + " is a folder, not a file";
+    return std::nullopt;
+  }
+  const std::optional<std::string> text = engine::Files::readText(path);
+  if (!text) {
     if (error) *error = "cannot read the scenario " + path;
     return std::nullopt;
   }
-  json document = json::parse(in, nullptr, false);
-  if (document.is_discarded()) {
-    if (error) *error = "the scenario " + path + " is not valid JSON";
+  return parseScenarioText(*text, path, catalogue, error);
+}
+
+std::optional<Scenario> parseScenarioText(std::string_view text, const std::string& path,
+                                          const ScenarioCatalogue& catalogue, std::string* error) {
+  auto fail = [&](const std::string& message) {
+    if (error) *error = message;
     return std::nullopt;
+  };
+
+  // A key given twice in one object would silently keep only the last value:
+  // the parser reports every key, and the first repeat is remembered with the
+  // step it is in.
+  struct Frame {
+    bool isArray = false;
+    std::set<std::string> keys;
+    std::string lastKey;
+    long long elements = 0;  // in an array: elements begun so far
+  };
+  std::vector<Frame> frames;
+  std::optional<std::string> duplicate;
+  long long duplicateStep = -1;
+  auto beginElement = [&] {
+    if (!frames.empty() && frames.back().isArray) ++frames.back().elements;
+  };
+  const json::parser_callback_t watch = [&](int, json::parse_event_t event, json& parsed) {
+    switch (event) {
+      case json::parse_event_t::object_start:
+      case json::parse_event_t::array_start:
+        beginElement();
+        frames.push_back({event == json::parse_event_t::array_start, {}, {}, 0});
+        break;
+      case json::parse_event_t::object_end:
+      case json::parse_event_t::array_end:
+        if (!frames.empty()) frames.pop_back();
+        break;
+      case json::parse_event_t::key: {
+        const std::string key = parsed.get<std::string>();
+        if (!frames.empty()) {
+          frames.back().lastKey = key;
+          if (!frames.back().keys.insert(key).second && !duplicate) {
+            duplicate = key;
+            // The top object's "steps" array, then the step's own object or below.
+            if (frames.size() >= 3 && frames[0].lastKey == "steps" && frames[1].isArray)
+              duplicateStep = frames[1].elements - 1;
+          }
+        }
+        break;
+      }
+      case json::parse_event_t::value:
+        beginElement();
+        break;
+    }
+    return true;
+  };
+  const json document = json::parse(text, watch, false);
+  if (document.is_discarded()) return fail("the scenario " + path + " is not valid JSON");
+  if (duplicate) {
+    const std::string message = "duplicate key \"" + *duplicate + "\"";
+    if (duplicateStep < 0) return fail("the scenario " + path + " has a " + message);
+    std::string kind = "?";
+    const json& steps = document.is_object() ? document.value("steps", json()) : json();
+    if (steps.is_array() && duplicateStep < static_cast<long long>(steps.size()) &&
+        steps[static_cast<size_t>(duplicateStep)].is_object())
+      for (const auto& [key, value] : steps[static_cast<size_t>(duplicateStep)].items())
+        if (isKnownKind(key)) kind = key;
+    return fail(describe(static_cast<size_t>(duplicateStep), kind.c_str(), message));
   }
   return parseScenario(document, catalogue, error);
 }
 
 struct ScenarioStepper::State {
   Runner runner;
+  Pace pace;
   size_t next = 0;
+  // Wall-clock pacing: the moment the next paced frame is due.
+  std::chrono::steady_clock::time_point nextFrameAt{};
+  bool pacing = false;
+  // A settle step: its real-time deadline and whether it has run its first frame.
+  std::chrono::steady_clock::time_point settleEnd{};
+  bool settling = false;
+  bool settleRanFrame = false;
+
+  // Sleeps until the frame's moment on the wall clock, then books the next one.
+  void waitForFrameMoment() {
+    using Clock = std::chrono::steady_clock;
+    const auto period =
+        std::chrono::duration_cast<Clock::duration>(std::chrono::duration<double>(runner.frameTime));
+    const auto now = Clock::now();
+    if (!pacing || nextFrameAt < now - period) nextFrameAt = now;  // start, or fallen behind: no burst
+    pacing = true;
+    std::this_thread::sleep_until(nextFrameAt);
+    nextFrameAt += period;
+  }
+
+  size_t requestsInFlight() {
+    auto* web = runner.e.system<engine::WebSystem>();
+    return web ? web->client().pending() : 0;
+  }
 };
 
 ScenarioStepper::ScenarioStepper(const Scenario& scenario, engine::Engine& engine, double frameTime,
-                                 Trace& trace)
-    : scenario_(scenario), state_(std::make_unique<State>(State{Runner{engine, frameTime, trace}})) {}
+                                 Trace& trace, Pace pace)
+    : scenario_(scenario), state_(std::make_unique<State>(State{Runner{engine, frameTime, trace}, pace})) {}
 
 ScenarioStepper::~ScenarioStepper() = default;
 
@@ -323,21 +452,50 @@ bool ScenarioStepper::nextFrame() {
     started_ = true;
     if (scenario_.online) engine::Network::setOverride(*scenario_.online);
   }
+  State& st = *state_;
   for (;;) {
     if (!error_.empty() || engine::Application::quitRequested()) return false;
-    if (state_->runner.pendingFrames > 0) {
-      --state_->runner.pendingFrames;
+    if (st.settling) {
+      const size_t inFlight = st.requestsInFlight();
+      if (st.settleRanFrame && inFlight == 0) {
+        st.settling = false;
+        if (st.pace == Pace::Fixed) st.pacing = false;
+        continue;
+      }
+      if (st.settleRanFrame && std::chrono::steady_clock::now() >= st.settleEnd) {
+        st.settling = false;
+        if (st.pace == Pace::Fixed) st.pacing = false;
+        st.runner.trace.write(
+            "log", {{"text", "settle: " + std::to_string(inFlight) + " request(s) still in flight after " +
+                                 json(st.runner.settleSeconds).dump() + " s"}});
+        continue;
+      }
+      st.settleRanFrame = true;
+      st.waitForFrameMoment();
       return true;
     }
-    if (state_->next >= scenario_.steps.size()) return false;
-    const size_t i = state_->next++;
-    const std::string error = std::visit(state_->runner, scenario_.steps[i]);
+    if (st.runner.pendingFrames > 0) {
+      --st.runner.pendingFrames;
+      if (st.pace == Pace::Realtime) st.waitForFrameMoment();
+      return true;
+    }
+    if (st.next >= scenario_.steps.size()) return false;
+    const size_t i = st.next++;
+    const std::string error = std::visit(st.runner, scenario_.steps[i]);
     if (!error.empty()) error_ = describe(i, kindOf(scenario_.steps[i]), error);
+    if (std::holds_alternative<SettleStep>(scenario_.steps[i])) {
+      st.settling = true;
+      st.settleRanFrame = false;
+      st.settleEnd =
+          std::chrono::steady_clock::now() + std::chrono::duration_cast<std::chrono::steady_clock::duration>(
+                                                 std::chrono::duration<double>(st.runner.settleSeconds));
+    }
   }
 }
 
-std::string runScenario(const Scenario& scenario, engine::Engine& engine, double frameTime, Trace& trace) {
-  ScenarioStepper stepper(scenario, engine, frameTime, trace);
+std::string runScenario(const Scenario& scenario, engine::Engine& engine, double frameTime, Trace& trace,
+                        Pace pace) {
+  ScenarioStepper stepper(scenario, engine, frameTime, trace, pace);
   while (stepper.nextFrame()) engine.frame(frameTime);
   return stepper.error();
 }
@@ -351,13 +509,23 @@ json dumpState(engine::Engine& e) {
       prefs[key] = std::get<std::string>(value);
   }
   json active = json::array();
+  json texts = json::array();
+  json buttons = json::array();
   for (engine::Scene* scene : {&e.scene(), &e.persistentScene()})
-    for (const auto& o : scene->objects())
-      if (o->activeInHierarchy()) active.push_back(o->name);
+    for (const auto& o : scene->objects()) {
+      if (!o->activeInHierarchy()) continue;
+      active.push_back(o->name);
+      if (const auto* label = o->getComponent<engine::Text>(); label && label->isActiveAndEnabled())
+        texts.push_back({{"object", o->name}, {"text", label->text}});
+      if (const auto* button = o->getComponent<engine::Button>())
+        buttons.push_back({{"object", o->name}, {"usable", button->usable()}});
+    }
   return {{"prefs", prefs},
           {"timeScale", engine::Time::timeScale()},
           {"volume", engine::AudioListener::volume()},
-          {"active", active}};
+          {"active", active},
+          {"texts", texts},
+          {"buttons", buttons}};
 }
 
 }  // namespace app

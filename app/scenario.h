@@ -8,6 +8,7 @@
 #include <nlohmann/json.hpp>
 #include <optional>
 #include <string>
+#include <string_view>
 #include <variant>
 #include <vector>
 
@@ -54,19 +55,31 @@ struct NetworkStep {
 struct DumpStep {
   std::string label;
 };
+// Runs frames paced to the wall clock until no web request is in flight (at
+// least one frame), for at most `seconds` of real time.
+struct SettleStep {
+  double seconds;
+};
 
 using Step = std::variant<PrefsStep, LoadStep, RunStep, FramesStep, CallStep, ClickStep, TeleportStep,
-                          AutopilotStep, NetworkStep, DumpStep>;
+                          AutopilotStep, NetworkStep, DumpStep, SettleStep>;
 
 struct Scenario {
   std::optional<bool> online;  // the network state at the start, when given
   std::vector<Step> steps;
 };
 
-// What the checker needs to know of the game: the scenes it can load.
+// What the checker needs to know of the game: the scenes it can load, and the
+// frame time a "run" step is counted in.
 struct ScenarioCatalogue {
   std::function<bool(const std::string& scene)> sceneExists;
+  double frameTime = 1.0 / 60.0;
 };
+
+// How frames follow each other: as fast as they can (the default, every run
+// repeatable), or each at its own moment of the wall clock so that real I/O
+// keeps up with the game clock.
+enum class Pace { Fixed, Realtime };
 
 // Parses and checks a scenario. On error returns nothing and sets `error` to
 // one line such as "step 3 (call): no operation PlayUI.Fly".
@@ -74,12 +87,17 @@ std::optional<Scenario> parseScenario(const nlohmann::json& document, const Scen
                                       std::string* error);
 std::optional<Scenario> loadScenario(const std::string& path, const ScenarioCatalogue& catalogue,
                                      std::string* error);
+// The same for a scenario file's text; `path` only names it in errors. A key
+// given twice in one object is refused, with the step it is in.
+std::optional<Scenario> parseScenarioText(std::string_view text, const std::string& path,
+                                          const ScenarioCatalogue& catalogue, std::string* error);
 
 // Walks a scenario for a loop that runs the frames itself (the window's):
 // runs the steps up to the next frame that is due.
 class ScenarioStepper {
  public:
-  ScenarioStepper(const Scenario& scenario, engine::Engine& engine, double frameTime, Trace& trace);
+  ScenarioStepper(const Scenario& scenario, engine::Engine& engine, double frameTime, Trace& trace,
+                  Pace pace = Pace::Fixed);
   ~ScenarioStepper();
   // True: run one frame now. False: the scenario is over, or the game quit;
   // error() then holds the line that ended it, if a step failed.
@@ -96,9 +114,12 @@ class ScenarioStepper {
 
 // Runs the steps on `engine`, `frameTime` real seconds a frame. Returns an
 // empty string when every step ran, or the one line that ended the run.
-std::string runScenario(const Scenario& scenario, engine::Engine& engine, double frameTime, Trace& trace);
+std::string runScenario(const Scenario& scenario, engine::Engine& engine, double frameTime, Trace& trace,
+                        Pace pace = Pace::Fixed);
 
-// The state a "dump" step writes: preferences, time scale, volume, active objects.
+// The state a "dump" step writes: preferences, time scale, volume, active
+// objects, the text of every active label and whether every active button is
+// usable.
 nlohmann::json dumpState(engine::Engine& engine);
 
 }  // namespace app

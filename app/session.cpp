@@ -11,6 +11,7 @@
 #include "engine/prefs/prefs.h"
 #include "engine/web/url_opener.h"
 #include "engine/web/web_system.h"
+#include "scenes/asset_check.h"
 #include "scenes/scenes.h"
 
 namespace app {
@@ -38,6 +39,10 @@ std::unique_ptr<Session> Session::start(const RunOptions& options, std::string* 
   }
   if (!s->trace_.open(options.tracePath, error)) return nullptr;
 
+  if (auto bad = scenes::checkAssets(engine::Files::assetFolder())) {
+    if (error) *error = *bad;
+    return nullptr;
+  }
   engine::Settings::load(engine::Files::assetFolder() / "settings.json");
   engine::Settings::applyEnvironment();
   if (auto bad = engine::Settings::applyOverrides(options.settingOverrides)) {

@@ -21,8 +21,16 @@ class Trace {
   void write(const std::string& kind, nlohmann::json fields);
   long long lines() const { return lines_; }
 
+  // Closes the file. False when any line could not be written (a full disk, a
+  // write error), with `error` set to one line naming the file and the cause.
+  bool close(std::string* error);
+
  private:
+  void recordFailure(int err);
+
   std::FILE* file_ = nullptr;
+  std::string path_;
+  std::string failure_;  // the first write error, empty while every line went out
   long long lines_ = 0;
   bool writing_ = false;  // a log line written while writing must not recurse
 };

@@ -1,15 +1,21 @@
 #include "scenes/course_loader.h"
 
 #include <algorithm>
+#include <climits>
 #include <cmath>
+#include <cstdint>
 #include <cstdio>
-#include <fstream>
+#include <filesystem>
+#include <limits>
 #include <nlohmann/json.hpp>
+#include <optional>
 #include <stdexcept>
 
 #include "course/fail_script.h"
 #include "course/nos.h"
+#include "course/player_car.h"
 #include "course/stunt_viewpoints.h"
+#include "engine/base/files.h"
 #include "engine/core/object.h"
 #include "engine/core/scene.h"
 #include "engine/physics/collider.h"
@@ -26,16 +32,37 @@ using engine::SceneObject;
 using engine::Vec3;
 using nlohmann::json;
 
+// A finite number that a float can hold; anything else has no place in a course.
+float number(const json& j) {
+  if (!j.is_number()) throw std::runtime_error("expected a number, got " + std::string(j.type_name()));
+  const double d = j.get<double>();
+  if (!std::isfinite(d) || std::fabs(d) > std::numeric_limits<float>::max())
+    throw std::runtime_error("number out of range: " + j.dump());
+  return static_cast<float>(d);
+}
+
+int wholeNumber(const json& j) {
+  if (!j.is_number_integer()) throw std::runtime_error("expected a whole number, got " + j.dump());
+  if (j.is_number_unsigned() ? j.get<std::uint64_t>() > INT_MAX
+                             : j.get<long long>() < INT_MIN || j.get<long long>() > INT_MAX)
+    throw std::runtime_error("whole number out of range: " + j.dump());
+  return j.get<int>();
+}
+
+const json& list(const json& j, const char* key) {
+  const json& v = j.at(key);
+  if (!v.is_array()) throw std::runtime_error(std::string("\"") + key + "\" is not a list");
+  return v;
+}
+
 Vec3 vec3(const json& j) {
   if (!j.is_array() || j.size() != 3) throw std::runtime_error("expected [x, y, z]");
-  return {j[0].get<float>(), j[1].get<float>(), j[2].get<float>()};
+  return {number(j[0]), number(j[1]), number(j[2])};
 }
 
-Pose pose(const json& j) { return {vec3(j.at("position")), j.at("yaw").get<float>()}; }
+Pose pose(const json& j) { return {vec3(j.at("position")), number(j.at("yaw"))}; }
 
-Volume volume(const json& j) {
-  return {vec3(j.at("position")), vec3(j.at("size")), j.at("yaw").get<float>()};
-}
+Volume volume(const json& j) { return {vec3(j.at("position")), vec3(j.at("size")), number(j.at("yaw"))}; }
 
 SceneObject& trigger(engine::Scene& s, const std::string& name, SceneObject& parent, const Volume& v) {
   auto& o = s.create(name, &parent);
@@ -98,31 +125,39 @@ std::string coursePath(const std::string& assetDir, int level) {
 }
 
 CourseData loadCourse(const std::string& path) {
-  std::ifstream in(path);
-  if (!in) throw std::runtime_error("cannot read the course " + path);
-  const json doc = json::parse(in, nullptr, false);
+  std::error_code ec;
+  if (std::filesystem::is_directory(path, ec))
+    throw std::runtime_error(path + ": a folder, not a course file");
+  const std::optional<std::string> text = engine::Files::readText(path);
+  if (!text) throw std::runtime_error("cannot read the course " + path);
+  return parseCourse(*text, path);
+}
+
+CourseData parseCourse(const std::string& text, const std::string& path) {
+  const json doc = json::parse(text, nullptr, false);
   if (doc.is_discarded()) throw std::runtime_error(path + ": not valid JSON");
   try {
+    if (!doc.is_object()) throw std::runtime_error("expected a JSON object");
     CourseData c;
-    c.level = doc.at("level").get<int>();
-    c.length = doc.value("length", 0.0f);
+    c.level = wholeNumber(doc.at("level"));
+    c.length = doc.contains("length") ? number(doc.at("length")) : 0.0f;
     c.start = pose(doc.at("start"));
     c.goal = pose(doc.at("goal"));
-    for (const auto& p : doc.at("pieces")) {
+    for (const auto& p : list(doc, "pieces")) {
       const Vec3 rgb = vec3(p.at("colour"));
       c.pieces.push_back({p.at("kind").get<std::string>(), vec3(p.at("position")), vec3(p.at("size")),
                           vec3(p.at("euler")), Color{rgb.x, rgb.y, rgb.z}});
     }
-    for (const auto& st : doc.at("stunts")) {
+    for (const auto& st : list(doc, "stunts")) {
       Stunt stunt{volume(st.at("start")), volume(st.at("end")), {}};
-      for (const auto& v : st.at("viewpoints")) stunt.viewpoints.push_back(vec3(v));
+      for (const auto& v : list(st, "viewpoints")) stunt.viewpoints.push_back(vec3(v));
       if (stunt.viewpoints.size() != 3) throw std::runtime_error("a stunt has three viewpoints");
       c.stunts.push_back(std::move(stunt));
     }
-    for (const auto& n : doc.at("nitros")) c.nitros.push_back({pose(n), n.at("max").get<int>()});
-    for (const auto& v : doc.at("spikes")) c.spikes.push_back(volume(v));
-    for (const auto& v : doc.at("fail_volumes")) c.failVolumes.push_back(volume(v));
-    for (const auto& w : doc.at("waypoints")) c.waypoints.push_back(vec3(w));
+    for (const auto& n : list(doc, "nitros")) c.nitros.push_back({pose(n), wholeNumber(n.at("max"))});
+    for (const auto& v : list(doc, "spikes")) c.spikes.push_back(volume(v));
+    for (const auto& v : list(doc, "fail_volumes")) c.failVolumes.push_back(volume(v));
+    for (const auto& w : list(doc, "waypoints")) c.waypoints.push_back(vec3(w));
     if (c.waypoints.empty()) throw std::runtime_error("no waypoints");
     return c;
   } catch (const std::exception& e) {

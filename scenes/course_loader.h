@@ -81,6 +81,8 @@ std::shared_ptr<const engine::Texture> nitroArrowTexture();
 
 // Reads a course file; throws std::runtime_error naming the file on a bad one.
 CourseData loadCourse(const std::string& path);
+// The same for a course file's text; `path` only names it in the error.
+CourseData parseCourse(const std::string& text, const std::string& path);
 // assets/courses/level_NN.json under the asset folder.
 std::string coursePath(const std::string& assetDir, int level);
 

@@ -1,4 +1,5 @@
-// The game's sounds on the objects that make them.
+// The game's sounds on the objects that make them. The clips are made only in
+// an engine with an AudioSystem (a window); headless runs make none.
 #pragma once
 
 namespace engine {

@@ -24,6 +24,8 @@ struct VehicleModel {
 // Reads the models of a vehicles file; throws std::runtime_error naming the
 // file and the model on a bad entry.
 std::vector<VehicleModel> loadVehicleModels(const std::string& path);
+// The same for the file's text; `path` only names it in the error.
+std::vector<VehicleModel> parseVehicleModels(const std::string& text, const std::string& path);
 
 engine::SceneObject& buildVehicle(engine::Scene& scene, const VehicleModel& model,
                                   engine::SceneObject* parent = nullptr);

@@ -1,7 +1,10 @@
 #include "vehicle/vehicle_settings.h"
 
+#include <climits>
 #include <cmath>
+#include <cstdint>
 #include <initializer_list>
+#include <limits>
 #include <nlohmann/json.hpp>
 #include <string_view>
 
@@ -94,6 +97,10 @@ class Section {
   void integer(std::string_view key, int& out) {
     if (const json* v = get(key)) {
       if (!v->is_number_integer()) fail(at(key), "expected a whole number, got " + typeName(*v));
+      const bool fits = v->is_number_unsigned()
+                            ? v->get<std::uint64_t>() <= INT_MAX
+                            : v->get<long long>() >= INT_MIN && v->get<long long>() <= INT_MAX;
+      if (!fits) fail(at(key), "out of range, got " + v->dump());
       out = v->get<int>();
     }
   }
@@ -107,6 +114,9 @@ class Section {
 
   static float toNumber(const json& v, const std::string& path) {
     if (!v.is_number()) fail(path, "expected a number, got " + typeName(v));
+    // A double beyond the float range has no float value to become.
+    if (std::fabs(v.get<double>()) > std::numeric_limits<float>::max())
+      fail(path, "out of range, got " + v.dump());
     return v.get<float>();
   }
 

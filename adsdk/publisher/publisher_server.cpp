@@ -9,6 +9,9 @@
 #include <atomic>
 #include <cctype>
 #include <chrono>
+#include <condition_variable>
+#include <functional>
+#include <mutex>
 #include <stdexcept>
 #include <system_error>
 #include <thread>
@@ -18,6 +21,9 @@ namespace adsdk {
 namespace fs = std::filesystem;
 
 namespace {
+
+constexpr size_t kMostConnections = 512;
+constexpr time_t kReadTimeoutSeconds = 1;
 
 std::string lowerCase(std::string text) {
   std::transform(text.begin(), text.end(), text.begin(), [](unsigned char c) { return std::tolower(c); });
@@ -63,6 +69,49 @@ struct OpenFile {
   int fd;
 };
 
+// Only SO_REUSEADDR, so a restart may take the port straight away: httplib's
+// default adds SO_REUSEPORT, which lets a second server bind the same port and
+// share its connections.
+void exclusivePortOptions(socket_t sock) {
+  int yes = 1;
+  ::setsockopt(sock, SOL_SOCKET, SO_REUSEADDR, &yes, sizeof yes);
+}
+
+// One thread per connection, up to a cap, instead of httplib's small fixed
+// pool: clients that connect and send nothing, or trickle their headers, each
+// hold only their own thread (until the read time-out drops them) and the
+// other requests are served meanwhile. Past the cap a connection waits for a
+// free thread.
+class ConnectionThreads : public httplib::TaskQueue {
+ public:
+  explicit ConnectionThreads(size_t most) : most_(most) {}
+  ~ConnectionThreads() override { shutdown(); }
+
+  void enqueue(std::function<void()> task) override {
+    std::unique_lock lock(mutex_);
+    freed_.wait(lock, [this] { return running_ < most_; });
+    ++running_;
+    std::thread([this, task = std::move(task)] {
+      task();
+      const std::lock_guard done(mutex_);
+      --running_;
+      freed_.notify_all();
+    }).detach();
+  }
+
+  // Waits for every connection thread to end; the server has stopped accepting.
+  void shutdown() override {
+    std::unique_lock lock(mutex_);
+    freed_.wait(lock, [this] { return running_ == 0; });
+  }
+
+ private:
+  const size_t most_;
+  std::mutex mutex_;
+  std::condition_variable freed_;
+  size_t running_ = 0;
+};
+
 }  // namespace
 
 std::string_view publisherContentType(const fs::path& file) {
@@ -104,8 +153,14 @@ PublisherServer::PublisherServer(const fs::path& root, LogSink log)
   root_ = fs::canonical(root, error);
   if (error || !fs::is_directory(root_)) throw std::runtime_error("not a folder: " + root.string());
 
+  server_->set_socket_options([this](socket_t sock) {
+    exclusivePortOptions(sock);
+    listeningSocket_ = sock;
+  });
+  server_->new_task_queue = [] { return new ConnectionThreads(kMostConnections); };
   server_->set_keep_alive_timeout(1);
-  server_->set_read_timeout(5);
+  // A client silent for this long is dropped, while its request head is read too.
+  server_->set_read_timeout(kReadTimeoutSeconds);
   server_->set_write_timeout(5);
   server_->set_payload_max_length(64 * 1024);  // requests carry no body worth reading
 
@@ -165,13 +220,18 @@ void PublisherServer::answer(const std::string& path, httplib::Response& res) co
 
 std::optional<int> PublisherServer::bind(int port) {
   if (port < 0 || port > 65535) return std::nullopt;
+  int bound = port;
   if (port == 0) {
-    const int bound = server_->bind_to_any_port("127.0.0.1");
+    bound = server_->bind_to_any_port("127.0.0.1");
     if (bound <= 0) return std::nullopt;
-    return bound;
+  } else if (!server_->bind_to_port("127.0.0.1", port)) {
+    return std::nullopt;
   }
-  if (!server_->bind_to_port("127.0.0.1", port)) return std::nullopt;
-  return port;
+  // httplib listens with a backlog of 5: a burst of connections beyond it is
+  // refused and retried by the clients' kernels seconds later. Listening again
+  // on the same socket takes the system's full backlog instead.
+  if (listeningSocket_ >= 0) ::listen(listeningSocket_, SOMAXCONN);
+  return bound;
 }
 
 bool PublisherServer::serve() {

@@ -7,8 +7,11 @@
 //   std::optional<int> port = server.bind(8642);  // 0 picks a free port
 //   std::thread t([&] { server.serve(); });        // until server.stop()
 //
-// It listens on 127.0.0.1 only and answers GET alone (any other method gets
-// 405). A request path maps onto a regular file under the root: a ".."
+// It listens on 127.0.0.1 only, on a port no other server shares, and answers
+// GET alone (any other method gets 405). Each connection has its own thread
+// (up to 512), and a client silent for a second is dropped, so clients that
+// connect and send nothing, or send their request slowly, cannot hold up the
+// others. A request path maps onto a regular file under the root: a ".."
 // segment, a hidden segment (".git", ".env") or a symbolic link that leads
 // out of the root gets 403, anything else that is not a regular file inside
 // the root 404. One log line per request: client address, method, path,
@@ -76,6 +79,7 @@ class PublisherServer {
   std::filesystem::path root_;  // canonical
   LogSink log_;
   std::unique_ptr<httplib::Server> server_;
+  int listeningSocket_ = -1;  // the socket httplib listens on, once bound
   // serve() and stop() meet through these (sequentially consistent), so that
   // a stop() that comes before the accept loop runs is not lost.
   std::atomic<bool> serving_{false};

@@ -5,6 +5,7 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cstdio>
 #include <filesystem>
 #include <functional>
@@ -380,21 +381,22 @@ INSTANTIATE_TEST_SUITE_P(
                       UnsafeNameCase{"EmptyLastSegment", "@/icons/", "empty"}),
     [](const auto& info) { return std::string(info.param.name); });
 
-TEST_F(IconTest, CorruptPictureIsDroppedAndTheIconSwitchedOff) {
+TEST_F(IconTest, CorruptDownloadIsNotKeptAndNothingIsShown) {
   serveAll();
   server.serve(kMainPath, std::string("\x89PNG\r\n\x1a\n but then nothing sensible"));
   auto& icon = addIcon();
   PelmoraAds::arrpackages[0] = server.url(kMainPath);
-  ASSERT_TRUE(runUntil([&] { return !icon.object().activeSelf(); }));
+  ASSERT_TRUE(runUntil([&] { return MiniADdIcon_script::checkall; }));
+  frames(30);
 
-  EXPECT_EQ(server.requests().size(), 3u);
-  EXPECT_FALSE(image->enabled());
-  EXPECT_TRUE(image->sprite.empty());
+  EXPECT_FALSE(MiniADdIcon_script::miconok) << "a download that is no picture does not count";
   EXPECT_FALSE(fs::exists(cached(".png")));  // so that the next launch fetches it again
   EXPECT_TRUE(fs::exists(cached(".1.png")));
-  ASSERT_EQ(log.lines.size(), 1u);
-  EXPECT_TRUE(log.lines[0].starts_with(
-      "Cross-promotion icon: unreadable picture com.pub.game.png: not a readable PNG"))
+  EXPECT_TRUE(icon.object().activeSelf());
+  EXPECT_FALSE(image->enabled());
+  EXPECT_TRUE(image->sprite.empty());
+  ASSERT_FALSE(log.lines.empty());
+  EXPECT_TRUE(log.lines[0].starts_with("Cross-promotion icon: unreadable picture com.pub.game.png"))
       << log.lines[0];
 
   // Once the server has a proper picture, the next launch shows it.
@@ -405,6 +407,56 @@ TEST_F(IconTest, CorruptPictureIsDroppedAndTheIconSwitchedOff) {
   ASSERT_TRUE(runUntil([&] { return shown(); }));
   EXPECT_EQ(shownFile(), "com.pub.game.png");
 }
+
+// A broken picture, however the icon is switched off and on again (as the
+// menus do every few seconds), is asked for at most once a run.
+struct BrokenPictureCase {
+  const char* name;
+  bool cachedMainBroken;  // an unreadable main picture left in the cache
+  bool servedVariant1Broken;
+};
+void PrintTo(const BrokenPictureCase& c, std::ostream* os) { *os << c.name; }
+
+class BrokenPictureTest : public IconTest, public ::testing::WithParamInterface<BrokenPictureCase> {};
+
+TEST_P(BrokenPictureTest, IsFetchedAtMostOnceARun) {
+  const std::string broken(4096, 'x');
+  serveAll();
+  server.serve(kMainPath, GetParam().cachedMainBroken ? broken : mainPng);
+  if (GetParam().servedVariant1Broken) server.serve(kVariant1Path, broken);
+  if (GetParam().cachedMainBroken) cache(".png", broken);
+  auto& icon = addIcon();
+  PelmoraAds::arrpackages[0] = server.url(kMainPath);
+  ASSERT_TRUE(runUntil([&] { return MiniADdIcon_script::checkall; }));
+  for (int i = 0; i < 6; ++i) {
+    runUntil([&] { return !icon.object().activeSelf(); }, 200);
+    icon.object().setActive(false);
+    frames(2);
+    icon.object().setActive(true);
+  }
+
+  const auto asked = [&](const char* path) {
+    const Lines requests = server.requests();
+    return std::count(requests.begin(), requests.end(), path);
+  };
+  // The variant's one request may still be on its way to the server.
+  ASSERT_TRUE(runUntil([&] { return asked(kVariant1Path) >= 1; }));
+  frames(30);
+  const auto mainRequests = asked(kMainPath);
+  const auto variant1Requests = asked(kVariant1Path);
+  EXPECT_LE(mainRequests, 1);
+  EXPECT_EQ(variant1Requests, 1);
+  // Without a good main picture, or with only one good variant, nothing is shown.
+  EXPECT_FALSE(shown());
+  if (GetParam().servedVariant1Broken) {
+    EXPECT_FALSE(fs::exists(cached(".1.png")));
+  }
+}
+
+INSTANTIATE_TEST_SUITE_P(Cases, BrokenPictureTest,
+                         ::testing::Values(BrokenPictureCase{"CachedMain", true, false},
+                                           BrokenPictureCase{"DownloadedVariant", false, true}),
+                         [](const auto& info) { return std::string(info.param.name); });
 
 struct BranchCase {
   const char* name;
@@ -511,20 +563,23 @@ TEST_F(IconTest, ShowsOnASpriteRendererOrAMesh) {
 }
 
 TEST_F(IconTest, ObjectWithoutAVisualRunsTheDownloadAgain) {
-  server.serve(kMainPath, mainPng);
-  server.serve(kVariant1Path, variant1Png);  // variant 2 is missing at first
+  server.serve(kVariant1Path, variant1Png);
+  server.serve(kVariant2Path, variant2Png);  // the main picture is missing
   addIcon();
   PelmoraAds::arrpackages[0] = server.url(kMainPath);
-  ASSERT_TRUE(runUntil([&] { return server.requests().size() == 4 && MiniADdIcon_script::checkall; }));
-  EXPECT_FALSE(MiniADdIcon_script::icon2ok);
+  ASSERT_TRUE(runUntil([&] { return MiniADdIcon_script::icon2ok && MiniADdIcon_script::checkall; }));
+  EXPECT_FALSE(MiniADdIcon_script::miconok);
+  const Lines asked = server.requests();
+  EXPECT_EQ(asked, (Lines{kMainPath, kVariant1Path, kTopFolderVariant2Path, kVariant2Path}));
 
-  server.serve(kVariant2Path, variant2Png);
+  // The main picture reaches the cache by other means; a second run of the
+  // download finds it, and asks for nothing it has asked for this run.
+  cache(".png", mainPng);
   auto& bare = e().scene().create("No visual").addComponent<MiniADdIcon_script>();
-  ASSERT_TRUE(runUntil([&] { return MiniADdIcon_script::icon2ok; }));
+  ASSERT_TRUE(runUntil([&] { return MiniADdIcon_script::miconok; }, 200));
+  frames(30);
   EXPECT_FALSE(bare.checkshowadd);
-  EXPECT_EQ(server.requests(),
-            (Lines{kMainPath, kVariant1Path, kVariant2Path, kVariant2Path, kVariant2Path}));
-  EXPECT_EQ(engine::Files::readText(cached(".2.png")), variant2Png);
+  EXPECT_EQ(server.requests(), asked);
 }
 
 TEST_F(IconTest, HandlersMoveTheIconAroundItsFirstPosition) {

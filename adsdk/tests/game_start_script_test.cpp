@@ -242,6 +242,23 @@ INSTANTIATE_TEST_SUITE_P(
                       BadDocument{"NotXml", "other", true, nullptr, "xmlURL=@", true}),
     [](const auto& info) { return std::string(info.param.name); });
 
+// A start-up document over the cap is not read on either branch, and the log
+// says so rather than leaving it to look missing.
+TEST_P(BothBranches, DocumentOverTheCapIsNamedInTheLogAndNotRead) {
+  engine::Settings::set("platform_branch", GetParam());
+  const std::string padding = "<!--" + std::string(kMaxStartupDocumentBytes, '-') + "-->";
+  install(startupXml(publish(configXml("net"))) + padding);
+  launch();
+  EXPECT_FALSE(PelmoraAds::packageName.has_value()) << "the SDK must not be configured";
+  const std::string prefix = std::string("Start-up document not read: ") + kBundle + ".xml: ";
+  ASSERT_TRUE(loggedStartingWith(prefix));
+  for (const std::string& line : log.lines) {
+    if (line.rfind(prefix, 0) == 0) {
+      EXPECT_NE(line.find(std::to_string(kMaxStartupDocumentBytes)), std::string::npos) << line;
+    }
+  }
+}
+
 TEST_F(GameStartScriptTest, LastEntryGivesTheAddress) {
   const std::string address = publish(configXml("net"));
   install("<S><IDs xmlURL=\"http://first.invalid/a.xml\"/><IDs xmlURL=\"" + address + "\"/></S>");

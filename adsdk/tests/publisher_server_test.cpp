@@ -2,8 +2,10 @@
 // listens, its request log, and the brambleyard-publisher program around it.
 #include "adsdk/publisher/publisher_server.h"
 
+#include <arpa/inet.h>
 #include <gtest/gtest.h>
 #include <httplib.h>
+#include <netinet/in.h>
 #include <poll.h>
 #include <signal.h>
 #include <spawn.h>
@@ -15,6 +17,7 @@
 #include <cstdlib>
 #include <filesystem>
 #include <fstream>
+#include <memory>
 #include <mutex>
 #include <optional>
 #include <ostream>
@@ -223,6 +226,73 @@ TEST(PublisherServerTest, StopBeforeServingIsNotLost) {
   EXPECT_TRUE(server.serve());  // returns instead of serving for good
 }
 
+TEST(PublisherServerTest, ASecondServerCannotHaveTheSamePort) {
+  PublishedFolder folder;
+  RunningServer first(folder.root);
+  PublisherServer second(folder.root, nullptr);
+  EXPECT_FALSE(second.bind(first.port)) << "both would serve, taking turns with the connections";
+}
+
+// A connection to the server that sends `text` (maybe nothing) and then stays silent.
+class SilentClient {
+ public:
+  SilentClient(int port, const std::string& text) : fd_(::socket(AF_INET, SOCK_STREAM, 0)) {
+    sockaddr_in address{};
+    address.sin_family = AF_INET;
+    address.sin_port = htons(static_cast<uint16_t>(port));
+    address.sin_addr.s_addr = htonl(INADDR_LOOPBACK);
+    connected_ = fd_ >= 0 && ::connect(fd_, reinterpret_cast<sockaddr*>(&address), sizeof address) == 0;
+    if (connected_ && !text.empty()) connected_ = ::send(fd_, text.data(), text.size(), 0) > 0;
+  }
+  ~SilentClient() {
+    if (fd_ >= 0) ::close(fd_);
+  }
+  SilentClient(const SilentClient&) = delete;
+  SilentClient& operator=(const SilentClient&) = delete;
+  bool connected() const { return connected_; }
+  // Whether the server has closed the connection within `ms` (after an error
+  // response, maybe).
+  bool droppedWithin(int ms) {
+    const auto end = std::chrono::steady_clock::now() + std::chrono::milliseconds(ms);
+    for (;;) {
+      const auto left =
+          std::chrono::duration_cast<std::chrono::milliseconds>(end - std::chrono::steady_clock::now());
+      pollfd p{fd_, POLLIN, 0};
+      if (left.count() <= 0 || ::poll(&p, 1, static_cast<int>(left.count())) <= 0) return false;
+      char buffer[512];
+      if (::recv(fd_, buffer, sizeof buffer, 0) <= 0) return true;
+    }
+  }
+
+ private:
+  int fd_;
+  bool connected_ = false;
+};
+
+TEST(PublisherServerTest, SlowClientsAreTimedOutWhileOthersAreServed) {
+  PublishedFolder folder;
+  RunningServer server(folder.root);
+  std::vector<std::unique_ptr<SilentClient>> slow;
+  for (int i = 0; i < 200; ++i)  // half-open: connected, nothing sent
+    slow.push_back(std::make_unique<SilentClient>(server.port, ""));
+  for (int i = 0; i < 20; ++i)  // a request head begun and left hanging
+    slow.push_back(std::make_unique<SilentClient>(server.port, "GET /adconfig.xml HTTP/1.1\r\nHost: x\r\n"));
+  for (const auto& client : slow) ASSERT_TRUE(client->connected());
+
+  httplib::Client client = server.client();
+  client.set_connection_timeout(3);
+  client.set_read_timeout(3);
+  const auto start = std::chrono::steady_clock::now();
+  httplib::Result result = client.Get("/adconfig.xml");
+  const double seconds = std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count();
+  ASSERT_TRUE(result) << "a normal request waited behind the slow clients";
+  EXPECT_EQ(result->status, 200);
+  EXPECT_LT(seconds, 1.0);
+
+  // Each slow client is dropped once it has been silent for a moment.
+  for (const auto& c : slow) EXPECT_TRUE(c->droppedWithin(3000));
+}
+
 TEST(PublisherServerTest, RefusesARootThatIsNoFolder) {
   PublishedFolder folder;
   EXPECT_THROW(PublisherServer(folder.root / "adconfig.xml", nullptr), std::runtime_error);
@@ -354,6 +424,13 @@ TEST_F(PublisherUsageTest, ArgumentsAreChecked) {
   }
   Program noFolder({"--root", (folder.root / "nothing").string(), "--port", "0"});
   EXPECT_EQ(noFolder.waitForExit(), 1);
+}
+
+TEST_F(PublisherUsageTest, APortInUseCannotBeHad) {
+  PublishedFolder folder;
+  RunningServer first(folder.root);
+  Program second({"--root", folder.root.string(), "--port", std::to_string(first.port)});
+  EXPECT_EQ(second.waitForExit(), 1);
 }
 
 }  // namespace

@@ -37,11 +37,15 @@ class HeadlessRun : public ::testing::Test {
 
   RunResult run(const std::string& scenario, const std::vector<std::string>& extra = {}) {
     const fs::path scenarioPath = dir_ / "scenario.json";
-    const fs::path tracePath = dir_ / "trace.jsonl";
-    const fs::path errPath = dir_ / "stderr.txt";
     std::ofstream(scenarioPath) << scenario;
+    return runFile(scenarioPath, assets_, dir_ / "trace.jsonl", extra);
+  }
+
+  RunResult runFile(const fs::path& scenarioPath, const fs::path& assets, const fs::path& tracePath,
+                    const std::vector<std::string>& extra = {}) {
+    const fs::path errPath = dir_ / "stderr.txt";
     std::string cmd = binary_.string() + " --headless --data " + (dir_ / "data").string() + " --assets " +
-                      assets_.string() + " --scenario " + scenarioPath.string() + " --trace " +
+                      assets.string() + " --scenario " + scenarioPath.string() + " --trace " +
                       tracePath.string();
     for (const auto& e : extra) cmd += " " + e;
     cmd += " 2>" + errPath.string() + " >/dev/null";
@@ -52,8 +56,10 @@ class HeadlessRun : public ::testing::Test {
     std::stringstream ss;
     ss << err.rdbuf();
     r.stderrText = ss.str();
+    // Only a file: a device such as /dev/full reads as endless zeros.
     std::ifstream in(tracePath);
-    for (std::string line; std::getline(in, line);) r.trace.push_back(json::parse(line));
+    if (fs::is_regular_file(tracePath))
+      for (std::string line; std::getline(in, line);) r.trace.push_back(json::parse(line));
     return r;
   }
 
@@ -110,6 +116,25 @@ TEST_F(HeadlessRun, SampleScenarioDrivesTheDemoToItsFinish) {
   EXPECT_NEAR(dumps[0]["real"].get<double>(), (3 + 1500) / 60.0, 1e-6);
 }
 
+// What a player reads, without a screenshot: the menu's coin balance and
+// whether its buttons can be pressed.
+TEST_F(HeadlessRun, DumpsShowLabelTextsAndButtonStates) {
+  const RunResult r = run(R"({"network":"offline","steps":[
+      {"prefs":{"cashin":1234}},{"frames":3},{"dump":"menu"}]})");
+  ASSERT_EQ(r.exitCode, 0) << r.stderrText;
+  const auto dumps = ofKind(r, "dump");
+  ASSERT_EQ(dumps.size(), 1u);
+  const json& texts = dumps[0]["texts"];
+  EXPECT_NE(std::find(texts.begin(), texts.end(), json{{"object", "Cashin"}, {"text", "1234"}}), texts.end())
+      << texts.dump();
+  bool anyButton = false;
+  for (const json& button : dumps[0]["buttons"]) {
+    ASSERT_TRUE(button["usable"].is_boolean()) << button.dump();
+    anyButton = true;
+  }
+  EXPECT_TRUE(anyButton);
+}
+
 TEST_F(HeadlessRun, SameSeedSameTrace) {
   const std::string scenario = R"({"steps":[{"load":"Demo"},{"autopilot":true},{"run":4},{"dump":"d"}]})";
   const RunResult a = run(scenario, {"--seed", "7"});
@@ -164,7 +189,13 @@ INSTANTIATE_TEST_SUITE_P(
                              "scenario: step 2 (click): no active button \"NoSuchButton\"", true},
                       BadRun{"MissingTeleportTarget",
                              R"({"steps":[{"load":"Demo"},{"teleport":{"object":"Player","to":"Moon"}}]})",
-                             "scenario: step 2 (teleport): no active object \"Moon\"", true}),
+                             "scenario: step 2 (teleport): no active object \"Moon\"", true},
+                      BadRun{"RunBeyondAnyFrameCount", R"({"steps":[{"run":1e19},{"dump":"x"}]})",
+                             "scenario: step 1 (run): run of 1e+19 s is more frames than can be run", false},
+                      BadRun{"WrappingPref", R"({"steps":[{"prefs":{"level_number":18446744073709551615}}]})",
+                             "scenario: step 1 (prefs): \"level_number\" is outside the 32-bit range", false},
+                      BadRun{"KeyTwiceInAStep", R"({"steps":[{"frames":2,"frames":3}]})",
+                             "scenario: step 1 (frames): duplicate key \"frames\"", false}),
     [](const auto& info) { return std::string(info.param.name); });
 
 TEST_F(HeadlessRun, UnreadableScenarioExitsTwo) {
@@ -172,5 +203,86 @@ TEST_F(HeadlessRun, UnreadableScenarioExitsTwo) {
   EXPECT_EQ(r.exitCode, 2);
   EXPECT_NE(r.stderrText.find("is not valid JSON"), std::string::npos);
 }
+
+TEST_F(HeadlessRun, AScenarioPathThatIsAFolderExitsTwo) {
+  fs::create_directory(dir_ / "folder");
+  const RunResult r = runFile(dir_ / "folder", assets_, dir_ / "trace.jsonl");
+  EXPECT_EQ(r.exitCode, 2);
+  EXPECT_EQ(r.stderrText,
+            "scenario: the scenario " + (dir_ / "folder").string() + " is a folder, not a file\n");
+}
+
+TEST_F(HeadlessRun, ATraceThatCannotBeWrittenFailsTheRun) {
+  if (!fs::exists("/dev/full")) GTEST_SKIP() << "no /dev/full";
+  std::ofstream(dir_ / "scenario.json") << R"({"steps":[{"frames":3},{"dump":"d"}]})";
+  const RunResult r = runFile(dir_ / "scenario.json", assets_, "/dev/full");
+  EXPECT_EQ(r.exitCode, 1);
+  EXPECT_EQ(r.stderrText, "brambleyard: cannot write the trace file /dev/full: No space left on device\n");
+}
+
+// A copy of the shipped assets with one fault; the run refuses it at start.
+struct BrokenAssets {
+  const char* name;
+  void (*breakIt)(const fs::path& assets);
+  const char* fault;  // in the one line, after the file's name
+};
+void PrintTo(const BrokenAssets& c, std::ostream* os) { *os << c.name; }
+
+class HeadlessBrokenAssets : public HeadlessRun, public ::testing::WithParamInterface<BrokenAssets> {};
+
+TEST_P(HeadlessBrokenAssets, ExitOneWithOneLineBeforeAnySceneRuns) {
+  const fs::path assets = dir_ / "assets";
+  fs::copy(assets_, assets, fs::copy_options::recursive);
+  GetParam().breakIt(assets);
+  std::ofstream(dir_ / "scenario.json")
+      << R"({"steps":[{"prefs":{"level_number":3}},{"load":"GamePlay"},{"frames":2}]})";
+  const RunResult r = runFile(dir_ / "scenario.json", assets, dir_ / "trace.jsonl");
+  EXPECT_EQ(r.exitCode, 1);
+  ASSERT_FALSE(r.stderrText.empty());
+  EXPECT_EQ(r.stderrText.find('\n'), r.stderrText.size() - 1) << r.stderrText;
+  EXPECT_EQ(r.stderrText.rfind("brambleyard: ", 0), 0u) << r.stderrText;
+  EXPECT_NE(r.stderrText.find(GetParam().fault), std::string::npos) << r.stderrText;
+  EXPECT_TRUE(ofKind(r, "scene").empty());
+}
+
+void writeFile(const fs::path& path, const std::string& text) {
+  std::ofstream(path, std::ios::trunc) << text;
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Cases, HeadlessBrokenAssets,
+    ::testing::Values(
+        BrokenAssets{"VehiclesCutShort",
+                     [](const fs::path& a) { writeFile(a / "vehicles.json", R"({"vehicles": [)"); },
+                     "vehicles.json: not valid JSON"},
+        BrokenAssets{"HugeMass",
+                     [](const fs::path& a) {
+                       json doc;
+                       std::ifstream(a / "vehicles.json") >> doc;
+                       doc["vehicles"][0]["chassis"]["mass"] = 1e308;
+                       writeFile(a / "vehicles.json", doc.dump());
+                     },
+                     "chassis.mass: out of range"},
+        BrokenAssets{"CourseNotJson", [](const fs::path& a) { writeFile(a / "courses/level_03.json", "{"); },
+                     "level_03.json: not valid JSON"},
+        BrokenAssets{"CourseWrongType",
+                     [](const fs::path& a) {
+                       json doc;
+                       std::ifstream(a / "courses/level_05.json") >> doc;
+                       doc["level"] = "five";
+                       writeFile(a / "courses/level_05.json", doc.dump());
+                     },
+                     "level_05.json: expected a whole number"},
+        BrokenAssets{"CourseIsAFolder",
+                     [](const fs::path& a) {
+                       fs::remove(a / "courses/level_07.json");
+                       fs::create_directory(a / "courses/level_07.json");
+                     },
+                     "level_07.json: a folder, not a course file"},
+        BrokenAssets{"CourseMissing", [](const fs::path& a) { fs::remove(a / "courses/level_14.json"); },
+                     "cannot read the course"},
+        BrokenAssets{"NoAssetFolder", [](const fs::path& a) { fs::remove_all(a); },
+                     "does not exist or is not a folder"}),
+    [](const auto& info) { return std::string(info.param.name); });
 
 }  // namespace

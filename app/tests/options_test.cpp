@@ -56,6 +56,16 @@ INSTANTIATE_TEST_SUITE_P(
     ::testing::Values(std::vector<std::string>{"--seed", "x"}, std::vector<std::string>{"--seed", "-3"},
                       std::vector<std::string>{"--frame-time", "0"},
                       std::vector<std::string>{"--frame-time", "nan"}, std::vector<std::string>{"--data"},
-                      std::vector<std::string>{"--screenshot-at", "1"}, std::vector<std::string>{"--fly"}));
+                      std::vector<std::string>{"--screenshot-at", "1"}, std::vector<std::string>{"--fly"},
+                      // A malformed setting is a usage error like the others.
+                      std::vector<std::string>{"--set", "foo"}, std::vector<std::string>{"--set", "=v"},
+                      std::vector<std::string>{"--pace", "slow"}, std::vector<std::string>{"--pace"}));
+
+TEST(Options, PaceIsFixedUnlessToldRealtime) {
+  std::string error;
+  EXPECT_FALSE(app::parseOptions({}, &error)->realtimePace);
+  EXPECT_FALSE(app::parseOptions({"--pace", "fixed"}, &error)->realtimePace);
+  EXPECT_TRUE(app::parseOptions({"--pace", "realtime"}, &error)->realtimePace);
+}
 
 }  // namespace

@@ -2,6 +2,9 @@
 
 #include <gtest/gtest.h>
 
+#include <cstdlib>
+#include <filesystem>
+#include <fstream>
 #include <string>
 
 #include "engine/core/behaviour.h"
@@ -35,18 +38,19 @@ TEST_F(ScenarioParse, AcceptsEveryStepKind) {
     {"prefs":{"cashin":5,"name":"x"}}, {"load":"GUI"}, {"run":1.5}, {"frames":3},
     {"call":"Counter.bump"}, {"call":"Counter.pick","arg":4}, {"call":"Counter.say","arg":"hi"},
     {"click":"PlayBtn"}, {"teleport":{"object":"Player","to":"Endpoint"}},
-    {"autopilot":true}, {"network":"online"}, {"dump":"end"}]})");
+    {"autopilot":true}, {"network":"online"}, {"dump":"end"}, {"settle":2.5}]})");
   std::string error;
   const auto s = app::parseScenario(doc, catalogue, &error);
   ASSERT_TRUE(s) << error;
   EXPECT_EQ(s->online, false);
-  ASSERT_EQ(s->steps.size(), 12u);
+  ASSERT_EQ(s->steps.size(), 13u);
   const auto& prefs = std::get<app::PrefsStep>(s->steps[0]);
   ASSERT_EQ(prefs.values.size(), 2u);
   EXPECT_EQ(std::get<int>(prefs.values[0].second), 5);
   EXPECT_EQ(std::get<std::string>(prefs.values[1].second), "x");
   EXPECT_EQ(std::get<int>(std::get<app::CallStep>(s->steps[5]).arg), 4);
   EXPECT_EQ(std::get<app::TeleportStep>(s->steps[8]).to, "Endpoint");
+  EXPECT_DOUBLE_EQ(std::get<app::SettleStep>(s->steps[12]).seconds, 2.5);
 }
 
 // Every game operation is known once the folders have registered them, before
@@ -104,7 +108,86 @@ INSTANTIATE_TEST_SUITE_P(
         BadCase{"MissingArg", R"({"steps":[{"call":"Counter.pick"}]})", "step 1 (call): Counter.pick needs"},
         BadCase{"ArgOnOtherKind", R"({"steps":[{"frames":1,"arg":2}]})", "step 1 (frames): only a call"},
         BadCase{"TeleportShape", R"({"steps":[{"teleport":{"object":"A"}}]})", "step 1 (teleport): "},
-        BadCase{"AutopilotNotBool", R"({"steps":[{"autopilot":"yes"}]})", "step 1 (autopilot): "}),
+        BadCase{"AutopilotNotBool", R"({"steps":[{"autopilot":"yes"}]})", "step 1 (autopilot): "},
+        // Unsigned values above the signed 64-bit range would wrap to negative ones.
+        BadCase{"WrappingPref", R"({"steps":[{"prefs":{"level_number":18446744073709551615}}]})",
+                "step 1 (prefs): \"level_number\" is outside the 32-bit range"},
+        BadCase{"WrappingArg", R"({"steps":[{"call":"Counter.pick","arg":18446744073709551615}]})",
+                "step 1 (call): arg is outside the 32-bit range"},
+        BadCase{"RunBeyondAnyFrameCount", R"({"steps":[{"frames":1},{"run":1e19},{"dump":"x"}]})",
+                "step 2 (run): run of 1e+19 s is more frames than can be run"},
+        BadCase{"FramesBeyondAnyCount", R"({"steps":[{"frames":18446744073709551615}]})",
+                "step 1 (frames): frames of 18446744073709551615 is more than can be run"},
+        BadCase{"SettleForNoTime", R"({"steps":[{"settle":0}]})", "step 1 (settle): "}),
     [](const auto& info) { return std::string(info.param.name); });
+
+// A run of 1 s is counted in the run's own frame time: what fits at 1/60 s may
+// not fit at a much shorter frame.
+TEST_F(ScenarioParse, RunIsCountedInTheRunsFrameTime) {
+  const json doc = json::parse(R"({"steps":[{"run":1e15}]})");
+  std::string error;
+  EXPECT_TRUE(app::parseScenario(doc, catalogue, &error)) << error;
+  app::ScenarioCatalogue fine = catalogue;
+  fine.frameTime = 1e-5;
+  EXPECT_FALSE(app::parseScenario(doc, fine, &error));
+  EXPECT_EQ(error.rfind("step 1 (run): ", 0), 0u) << error;
+}
+
+struct FileCase {
+  const char* name;
+  const char* text;      // the file's text; null: the path is a folder
+  const char* expected;  // the one line, or its start
+};
+
+class ScenarioFileRefused : public ScenarioParse, public ::testing::WithParamInterface<FileCase> {
+ protected:
+  void SetUp() override {
+    char pattern[] = "/tmp/brambleyard-scenario-XXXXXX";
+    ASSERT_NE(mkdtemp(pattern), nullptr);
+    dir_ = pattern;
+  }
+  void TearDown() override { std::filesystem::remove_all(dir_); }
+  std::filesystem::path dir_;
+};
+
+TEST_P(ScenarioFileRefused, WithOneLine) {
+  const std::filesystem::path path = dir_ / "scenario.json";
+  if (GetParam().text)
+    std::ofstream(path) << GetParam().text;
+  else
+    std::filesystem::create_directory(path);
+  std::string error;
+  EXPECT_FALSE(app::loadScenario(path.string(), catalogue, &error));
+  std::string expected = GetParam().expected;
+  if (const size_t at = expected.find("PATH"); at != std::string::npos)
+    expected.replace(at, 4, path.string());
+  EXPECT_EQ(error.rfind(expected, 0), 0u) << error;
+  EXPECT_EQ(error.find('\n'), std::string::npos);
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Cases, ScenarioFileRefused,
+    ::testing::Values(FileCase{"Folder", nullptr, "the scenario PATH is a folder, not a file"},
+                      FileCase{"NotJson", "{\"steps\":[", "the scenario PATH is not valid JSON"},
+                      FileCase{"KeyTwiceInAStep", R"({"steps":[{"frames":1},{"run":1,"run":2}]})",
+                               "step 2 (run): duplicate key \"run\""},
+                      FileCase{"KeyTwiceInsideAStep", R"({"steps":[{"prefs":{"cashin":1,"cashin":2}}]})",
+                               "step 1 (prefs): duplicate key \"cashin\""},
+                      FileCase{"KeyTwiceAtTheTop", R"({"steps":[],"network":"online","steps":[]})",
+                               "the scenario PATH has a duplicate key \"steps\""}),
+    [](const auto& info) { return std::string(info.param.name); });
+
+TEST_F(ScenarioParse, AFileWithDistinctKeysInEachObjectLoads) {
+  char pattern[] = "/tmp/brambleyard-scenario-XXXXXX";
+  ASSERT_NE(mkdtemp(pattern), nullptr);
+  const std::filesystem::path path = std::filesystem::path(pattern) / "s.json";
+  // The same key in different objects is no repeat.
+  std::ofstream(path) << R"({"steps":[{"prefs":{"a":1}},{"prefs":{"a":2}},{"frames":1}]})";
+  std::string error;
+  const auto s = app::loadScenario(path.string(), catalogue, &error);
+  std::filesystem::remove_all(pattern);
+  ASSERT_TRUE(s) << error;
+  EXPECT_EQ(s->steps.size(), 3u);
+}
 
 }  // namespace

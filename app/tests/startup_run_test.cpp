@@ -54,6 +54,7 @@ class StartupRun : public ::testing::Test {
     const fs::path assets = dir_ / "assets";
     fs::create_directories(assets);
     for (const char* name : {"settings.json", "vehicles.json"}) fs::copy_file(shipped / name, assets / name);
+    fs::copy(shipped / "courses", assets / "courses");
     json settings;
     std::ifstream(shipped / "settings.json") >> settings;
     const std::string passphrase = settings["cipher_passphrase"];

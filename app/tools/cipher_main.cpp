@@ -12,18 +12,25 @@
 // installed file exactly as it is, and white space is not Base64:
 //   brambleyard-cipher encrypt < startup.xml > assets/<bundle identifier>.xml
 //
-// decrypt ignores white space around its input. When deciphering fails it prints
-// nothing and exits 1; an enciphered empty text looks the same, since the cipher
-// gives the empty text for every failure.
+// decrypt ignores white space around its input. When deciphering fails it says
+// so in one line and exits 1; an enciphered empty text looks the same, since
+// the cipher gives the empty text for every failure.
 //
-// Exit status: 0 done, 1 failure (no passphrase, unreadable input, deciphering),
-// 2 usage error (one line on standard error).
+// The game reads start-up documents of at most 4 MiB; encrypt warns in one line
+// when its output is larger, and still writes it.
+//
+// Exit status: 0 done, 1 failure (no passphrase, unreadable input, deciphering,
+// output not written), 2 usage error; every failure says what failed in one line
+// on standard error.
+#include <cerrno>
 #include <cstdio>
+#include <cstring>
 #include <filesystem>
 #include <optional>
 #include <string>
 #include <string_view>
 
+#include "adsdk/game_start_script.h"
 #include "adsdk/string_cipher.h"
 #include "app/tools/help_and_version.h"
 #include "engine/base/files.h"
@@ -134,8 +141,13 @@ std::optional<std::string> passphrase(const Options& o) {
   return value;
 }
 
-bool writeAll(std::string_view text) {
-  return std::fwrite(text.data(), 1, text.size(), stdout) == text.size() && std::fflush(stdout) == 0;
+// Writes the result; on failure a line naming the cause.
+int writeAll(std::string_view text) {
+  errno = 0;
+  if (std::fwrite(text.data(), 1, text.size(), stdout) == text.size() && std::fflush(stdout) == 0) return 0;
+  std::fprintf(stderr, "brambleyard-cipher: cannot write standard output: %s\n",
+               errno ? std::strerror(errno) : "write error");
+  return 1;
 }
 
 }  // namespace
@@ -164,9 +176,24 @@ int main(int argc, char** argv) {
                    "brambleyard-cipher: the input is not UTF-8 text, or no random bytes were to be had\n");
       return 1;
     }
-    return writeAll(enciphered) ? 0 : 1;
+    if (enciphered.size() > adsdk::kMaxStartupDocumentBytes)
+      std::fprintf(stderr,
+                   "brambleyard-cipher: warning: the enciphered document is %zu bytes; the game does not "
+                   "read start-up documents over %zu bytes\n",
+                   enciphered.size(), adsdk::kMaxStartupDocumentBytes);
+    return writeAll(enciphered);
   }
-  const std::string plain = adsdk::StringCipher::Decrypt(trimmed(*input), *pass);
-  if (plain.empty()) return 1;
-  return writeAll(plain) ? 0 : 1;
+  const std::string_view cipherText = trimmed(*input);
+  if (cipherText.empty()) {
+    std::fprintf(stderr, "brambleyard-cipher: nothing to decipher: standard input is empty\n");
+    return 1;
+  }
+  const std::string plain = adsdk::StringCipher::Decrypt(cipherText, *pass);
+  if (plain.empty()) {
+    std::fprintf(stderr,
+                 "brambleyard-cipher: cannot decipher the input: wrong passphrase, damaged or not an "
+                 "enciphered document\n");
+    return 1;
+  }
+  return writeAll(plain);
 }

@@ -34,9 +34,13 @@ bool Settings::load(const std::filesystem::path& path) {
     Log::write("settings: no settings file at " + path.string());
     return false;
   }
+  return loadText(*text, path);
+}
+
+bool Settings::loadText(std::string_view text, const std::filesystem::path& path) {
   SettingMap parsed;
   try {
-    const nlohmann::json doc = nlohmann::json::parse(*text);
+    const nlohmann::json doc = nlohmann::json::parse(text);
     if (!doc.is_object()) {
       Log::write("settings: " + path.string() + " is not a JSON object; ignoring it");
       return false;

@@ -21,6 +21,8 @@ class Settings {
   // is not a flat object of strings adds nothing either and is named in a log line with
   // the parse error. Returns whether the file was read and applied.
   static bool load(const std::filesystem::path& path);
+  // The same for the file's text; `path` only names it in the log.
+  static bool loadText(std::string_view text, const std::filesystem::path& path);
 
   static std::optional<std::string> get(std::string_view key);
   static std::string get(std::string_view key, std::string_view fallback);

@@ -168,6 +168,8 @@ class ShowroomEngines : public ::testing::Test {
   }
 
   engine::Engine e_;
+  // A silent device, as in a window: clips are made only where they can be heard.
+  engine::AudioSystem& audio_ = e_.addSystem<engine::AudioSystem>(e_, false);
   fs::path dir_;
 };
 
@@ -189,6 +191,24 @@ TEST_F(ShowroomEngines, OnlyTheModelOnShowRunsItsEngine) {
   ui->NextModleBtn();
   e_.runFor(0.2, kFrame);
   EXPECT_EQ(running(), (std::vector<const engine::SceneObject*>{ui->CarModle[3]}));
+}
+
+// A headless engine has no AudioSystem: the wired sources get no clip, so
+// none is made, and switching them on plays nothing.
+TEST(HeadlessSound, WiresSourcesWithoutMakingClips) {
+  engine::Engine headless;
+  auto& vehicle = headless.scene().create("Truck");
+  scenes::addEngineSound(vehicle);
+  auto& chime = headless.scene().create("shashka");
+  chime.setActive(false);
+  scenes::addArrivalSound(chime);
+  chime.setActive(true);
+  for (engine::SceneObject* object : {&vehicle, &chime}) {
+    const auto* source = object->getComponent<engine::AudioSource>();
+    ASSERT_NE(source, nullptr) << object->name;
+    EXPECT_EQ(source->clip, nullptr) << object->name;
+    EXPECT_FALSE(source->isPlaying()) << object->name;
+  }
 }
 
 }  // namespace
