@@ -244,8 +244,8 @@ bool buildShape(ColliderState& cs) {
     bool valid = !mesh->indices.empty() && mesh->indices.size() % 3 == 0;
     for (int i : mesh->indices) valid = valid && i >= 0 && static_cast<size_t>(i) < vertexCount;
     if (!valid) {
-      Log::write("MeshCollider on '" + c.object().name +
-                 "' has no valid triangles; it is left out of the physics world");
+      Log::warning("MeshCollider on '" + c.object().name +
+                   "' has no valid triangles; it is left out of the physics world");
       return false;
     }
     cs.meshVertices.clear();
@@ -262,7 +262,7 @@ bool buildShape(ColliderState& cs) {
     cs.volume = 0;
     cs.isMesh = true;
   } else {
-    Log::write("Collider on '" + c.object().name + "' has a shape the physics world does not know");
+    Log::warning("Collider on '" + c.object().name + "' has a shape the physics world does not know");
     return false;
   }
   return true;
@@ -608,8 +608,8 @@ struct PhysicsWorld::Impl {
     Collider& c = *cs.collider;
     BodyState* body = ownerOf(c);
     if (body && body->dynamic && dynamic_cast<MeshCollider*>(&c)) {
-      Log::write("MeshCollider on '" + c.object().name +
-                 "' is left out: triangle meshes cannot move with a dynamic body");
+      Log::warning("MeshCollider on '" + c.object().name +
+                   "' is left out: triangle meshes cannot move with a dynamic body");
       return false;
     }
     cs.scale = c.transform().lossyScale();
