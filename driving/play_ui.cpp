@@ -5,6 +5,7 @@
 #include <optional>
 #include <string>
 
+#include "course/level_score.h"
 #include "engine/base/log.h"
 #include "engine/core/application.h"
 #include "engine/core/engine.h"
@@ -331,6 +332,9 @@ void PlayUI::ModleSelctionBtn() {
   setActive(garage, false);
   setActive(Loadingg, true);
   startRoutine(Loadinghidee());
+  // The level's clock runs from here, the moment the vehicle is handed to the player.
+  if (Endpoint)
+    if (auto* score = Endpoint->getComponent<course::LevelScore>()) score->startClock();
 }
 
 engine::Routine PlayUI::Loadinghidee() {

@@ -7,6 +7,7 @@
 #include <nlohmann/json.hpp>
 #include <stdexcept>
 
+#include "course/barrier_touch.h"
 #include "course/fail_script.h"
 #include "course/nos.h"
 #include "course/stunt_viewpoints.h"
@@ -140,6 +141,14 @@ SceneObject& buildCourse(engine::Scene& s, const CourseData& c, const std::strin
     o.transform.setEulerAngles(p.euler);
     o.addComponent<engine::BoxCollider>().size = p.size;
     o.addComponent<engine::MeshRenderer>(engine::Primitive::Box, p.size, p.colour);
+    if (p.kind == "wall") {
+      auto& sleeve = s.create("Barrier", &o);
+      sleeve.tag = "Barrier";
+      auto& touch = sleeve.addComponent<engine::BoxCollider>();
+      touch.isTrigger = true;
+      touch.size = p.size + Vec3{2 * kBarrierSleeve, 0, 2 * kBarrierSleeve};
+      sleeve.addComponent<course::BarrierTouch>().score = wiring.score;
+    }
   }
 
   for (size_t i = 0; i < c.failVolumes.size(); ++i) {
@@ -149,6 +158,7 @@ SceneObject& buildCourse(engine::Scene& s, const CourseData& c, const std::strin
     fail.FailText = wiring.failText;
     fail.rcpanel = wiring.rcPanel;
     fail.rccam = wiring.drivingCamera;
+    fail.FailHint = wiring.failHint;
   }
 
   for (size_t i = 0; i < c.spikes.size(); ++i) {
