@@ -97,7 +97,7 @@ bool MediationSdk::knowsAdUnit(AdFormat format, const std::string& adUnitId) con
 
 bool MediationSdk::checkUnit(AdFormat format, const std::string& adUnitId, const char* op) const {
   if (adUnitId.empty()) {
-    Log::warning(std::string("Ads: ") + op + " ignored: empty ad unit id");
+    Log::write(std::string("Ads: ") + op + " ignored: empty ad unit id");
     return false;
   }
   if (!knowsAdUnit(format, adUnitId)) {
@@ -143,7 +143,7 @@ void MediationSdk::loadPlugins(AdFormat format, const std::vector<std::string>& 
     }
     units.insert(id);
   }
-  if (skippedEmpty) Log::warning(std::string("Ads: ") + op + ": empty ad unit id skipped");
+  if (skippedEmpty) Log::write(std::string("Ads: ") + op + ": empty ad unit id skipped");
 }
 
 void MediationSdk::loadBannerPluginsForAdUnits(const std::vector<std::string>& adUnitIds) {
