@@ -136,13 +136,13 @@ TEST_F(HeadlessRun, CallsOperationsOfBehavioursInLaterScenes) {
   EXPECT_FALSE(shows("MainPanel"));
 }
 
-// Played offline from the start screen through a course with a nitro pad to the
+// Played offline from the start screen through level 4's nitro pad to the
 // complete dialog: stderr stays empty, and the log lines reach both the trace
 // and the log file in the data folder.
 TEST_F(HeadlessRun, OrdinaryLogLinesGoToTheTraceAndTheLogFileNotToStderr) {
   const RunResult r = run(R"({"network":"offline","steps":[
-      {"run":12}, {"click":"PlayButton"}, {"run":1}, {"click":"LevelNum0"}, {"run":8},
-      {"click":"Selectbtn"}, {"autopilot":true}, {"run":90}]})");
+      {"prefs":{"compare":3}}, {"run":12}, {"click":"PlayButton"}, {"run":1}, {"click":"LevelNum3"},
+      {"run":8}, {"click":"Selectbtn"}, {"autopilot":true}, {"run":110}]})");
   ASSERT_EQ(r.exitCode, 0) << r.stderrText;
   EXPECT_EQ(r.stderrText, "");
   std::vector<std::string> traced;
