@@ -1,5 +1,6 @@
 #include "course/parking_bar_script.h"
 
+#include <algorithm>
 #include <optional>
 #include <string>
 
@@ -85,16 +86,24 @@ void ParkingbarScript::fixedUpdate() {
   const ParkingCheck check =
       bay->check(footprintOf(vehicle), body ? body->velocity() : engine::Vec3{}, vehicle.transform.forward());
   if (!check.parked()) {
+    if (heldFor_ > 0) showHold(0);
     heldFor_ = 0;
     bay->show(check.inside ? BayState::Inside : BayState::Outside, 0);
     return;
   }
   heldFor_ += engine::Time::deltaTime();
   bay->show(BayState::Parked, ParkingBay::kHoldSeconds - heldFor_);
+  showHold(heldFor_ / ParkingBay::kHoldSeconds);
   // A little under the hold, so fifty steps of 0.02 s make the second despite rounding.
   if (heldFor_ < ParkingBay::kHoldSeconds - 1e-4f) return;
   parked_ = true;
+  showHold(0);  // done: the dialogs take over
   arrive(*waiting_, check.accuracy);
+}
+
+void ParkingbarScript::showHold(float fraction) {
+  setActive(ParkingBar, fraction > 0);
+  if (PBar) PBar->setValue(std::min(fraction, 1.0f) * PBar->maxValue);
 }
 
 void ParkingbarScript::arrive(engine::Collider& other, std::optional<float> accuracy) {

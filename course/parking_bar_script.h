@@ -42,11 +42,13 @@ class ParkingbarScript : public engine::Behaviour {
  public:
   // Scene references. A missing one skips only the steps that touch it.
   engine::SceneObject* ParkingBar = nullptr;     // holder of the goal's progress bar; off when one leaves
+                                                 // (in Precise parking, on while the hold counts)
   engine::SceneObject* CompletePanel = nullptr;  // level-complete panel
   engine::SceneObject* rcpanel = nullptr;        // on-screen driving controls; off on arrival
   engine::SceneObject* PointsPanel = nullptr;    // results panel with the three tally bars
   engine::SceneObject* outerr = nullptr;         // "Outer", set at completion when the button delay is on
   engine::Slider* PBar = nullptr;                // the goal's progress bar; 0 when a collider leaves
+                                                 // (in Precise parking, filled over the hold)
   engine::Slider* TimeSlider = nullptr;          // time tally bar (maximum at least 100)
   engine::Slider* BonusSlider = nullptr;         // bonus tally bar (maximum at least 49)
   engine::Slider* StuntsSlider = nullptr;        // stunts tally bar (maximum at least 149)
@@ -96,7 +98,8 @@ class ParkingbarScript : public engine::Behaviour {
   bool count(engine::Slider* bar, int32_t target, float rate, engine::Text* label);
   // The arrival itself, in either mode; `accuracy` of the parking in Precise.
   void arrive(engine::Collider& vehicle, std::optional<float> accuracy);
-  void pay(int32_t amount);  // into "cashin", the earned total and the HUD
+  void pay(int32_t amount);       // into "cashin", the earned total and the HUD
+  void showHold(float fraction);  // Precise: the goal's bar fills over the hold; off at 0
 
   engine::Collider* waiting_ = nullptr;  // Precise: the vehicle's collider inside the volume
   float heldFor_ = 0;

@@ -16,6 +16,7 @@
 #include "engine/physics/collider.h"
 #include "engine/physics/rigidbody.h"
 #include "engine/render/mesh_renderer.h"
+#include "engine/ui/slider.h"
 #include "game_state.h"
 #include "log_lines.h"
 
@@ -41,6 +42,8 @@ struct PreciseScene {
   ParkingBay* bay = nullptr;
   LevelScore* score = nullptr;
   engine::MeshRenderer* paint = nullptr;
+  engine::SceneObject* holdBar = nullptr;
+  engine::Slider* holdSlider = nullptr;
   engine::SceneObject* truck = nullptr;
   engine::Rigidbody* body = nullptr;
 
@@ -59,6 +62,11 @@ struct PreciseScene {
     script = &goal->addComponent<ParkingbarScript>();
     script->bay = bay;
     script->score = score;
+    holdBar = &s.create("ParkingBar");
+    holdBar->setActive(false);
+    holdSlider = &holdBar->addComponent<engine::Slider>();
+    script->ParkingBar = holdBar;
+    script->PBar = holdSlider;
 
     truck = &s.create("Truck");
     truck->tag = "Player";
@@ -141,6 +149,8 @@ TEST(PreciseParkingTest, CompletesAfterTheHoldWithTheCountdownShown) {
   EXPECT_GT(p.bay->holdLeft(), 0.8f);
   EXPECT_LT(p.bay->holdLeft(), 1.0f);
   EXPECT_EQ(p.paint->color, ParkingBay::colourOf(BayState::Parked));
+  EXPECT_TRUE(p.holdBar->activeSelf()) << "the goal's bar fills over the hold";
+  EXPECT_NEAR(p.holdSlider->value(), 1 - p.bay->holdLeft(), 1e-4);
   p.run(0.8);
   EXPECT_FALSE(p.arrived()) << "0.9 s into the one-second hold";
   EXPECT_LT(p.bay->holdLeft(), 0.2f);
@@ -150,6 +160,7 @@ TEST(PreciseParkingTest, CompletesAfterTheHoldWithTheCountdownShown) {
   EXPECT_TRUE(p.body->isKinematic());
   EXPECT_TRUE(p.score->finished());
   EXPECT_EQ(p.bay->holdLeft(), 0);
+  EXPECT_FALSE(p.holdBar->activeSelf()) << "the bar goes with the arrival";
   const auto scored = p.log.startingWith("Level 0 parked");
   ASSERT_EQ(scored.size(), 1u);
   EXPECT_NE(scored[0].find("accuracy 100%"), std::string::npos) << scored[0];
@@ -163,6 +174,8 @@ TEST(PreciseParkingTest, MovingDuringTheHoldStartsItAgain) {
   p.run(0.1);
   EXPECT_EQ(p.bay->state(), BayState::Inside);
   EXPECT_EQ(p.paint->color, ParkingBay::colourOf(BayState::Inside));
+  EXPECT_FALSE(p.holdBar->activeSelf());
+  EXPECT_EQ(p.holdSlider->value(), 0);
   p.place({0, 0, 0}, 0);
   p.run(0.9);
   EXPECT_FALSE(p.arrived()) << "the hold counts from the new stop, not the first";
