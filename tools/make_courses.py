@@ -86,6 +86,10 @@ ROAD_WIDTHS = {0: 20.0, 1: 18.0, 2: 16.0, 3: 16.0, 4: 15.0, 8: 13.0, 10: 13.0, 1
                12: 12.0, 13: 12.0, 14: 12.0}
 
 
+# Courses walled without a break, bends included.
+FULLY_WALLED = {0}
+
+
 def road_width(level):
     return ROAD_WIDTHS.get(level, ROAD_WIDTH)
 
@@ -252,8 +256,31 @@ def build(level):
                        "euler": rnd([pitch, leg.heading, 0]), "colour": colour})
         right = direction(leg.heading + 90)
 
+        # On a fully walled course the walls run unbroken along every flat leg,
+        # bends included: at a bend the outer wall reaches on to meet the next
+        # leg's and the inner one stops short of it.
+        if level in FULLY_WALLED and leg.dy == 0 and leg.kind in ("walled", "goal", "turn", "link"):
+            prev = legs[i - 1] if i > 0 else None
+            nxt = legs[i + 1] if i + 1 < len(legs) else None
+            offset = width / 2 + 0.4
+            for side in (-1, 1):
+                back = front = 0.0
+                if prev is not None:
+                    turn = leg.heading - prev.heading
+                    back = math.copysign(offset * math.tan(math.radians(abs(turn) / 2)), -side * turn)
+                if nxt is not None:
+                    turn = nxt.heading - leg.heading
+                    front = math.copysign(offset * math.tan(math.radians(abs(turn) / 2)), -side * turn)
+                if i == len(legs) - 1:
+                    front = leg.extend_front  # along the run-out past the goal
+                wl = hl + back + front
+                wmid = add(add(tuple((leg.a[k] + leg.b[k]) / 2 for k in range(3)), d, (front - back) / 2),
+                           (0, WALL_HEIGHT / 2, 0))
+                pos = add(wmid, right, side * offset)
+                pieces.append({"kind": "wall", "position": rnd(pos), "size": rnd([0.8, WALL_HEIGHT, wl]),
+                               "euler": rnd([0, leg.heading, 0]), "colour": WALL})
         # Walls along long walled legs and slopes, kept clear of the corners.
-        if leg.kind in ("walled", "slope", "goal") and hl >= 40:
+        elif leg.kind in ("walled", "slope", "goal") and hl >= 40:
             trim = 14.0
             wl = slope_len - 2 * trim
             wmid = add(tuple((leg.a[k] + leg.b[k]) / 2 for k in range(3)), up, WALL_HEIGHT / 2)
