@@ -9,7 +9,7 @@ const std::string& FixedSetting::value() const {
   if (!value_) {
     std::optional<std::string> setting = engine::Settings::get(key_);
     if (!setting)
-      engine::Log::write("adsdk: setting \"" + std::string(key_) + "\" is missing; using an empty text");
+      engine::Log::warning("adsdk: setting \"" + std::string(key_) + "\" is missing; using an empty text");
     value_ = setting.value_or(std::string());
   }
   return *value_;

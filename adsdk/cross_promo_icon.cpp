@@ -50,8 +50,8 @@ std::optional<std::string> safeCacheName(const std::string& packageText) {
     reason = "\"..\"";
   }
   if (reason) {
-    engine::Log::write(std::string("Cross-promotion icon: cache name refused (") + reason +
-                       "): " + printable(name));
+    engine::Log::warning(std::string("Cross-promotion icon: cache name refused (") + reason +
+                         "): " + printable(name));
     return std::nullopt;
   }
   return name;
@@ -73,8 +73,8 @@ bool onAndroidBranch() { return engine::Settings::get(kPlatformBranchSetting, "a
 bool fetchAllowed(const std::string& url) {
   const std::optional<std::string> scheme = engine::urlScheme(url);
   if (!scheme || *scheme == "http" || *scheme == "https") return true;
-  engine::Log::write("Cross-promotion icon: address refused (scheme " + printable(*scheme) +
-                     "): " + printable(url));
+  engine::Log::warning("Cross-promotion icon: address refused (scheme " + printable(*scheme) +
+                       "): " + printable(url));
   return false;
 }
 
@@ -146,8 +146,8 @@ void CrossPromoIcon::update() {
 
 bool CrossPromoIcon::decodes(Picture picture, const std::string& bytes, const fs::path& file) {
   if (decodePng({reinterpret_cast<const std::uint8_t*>(bytes.data()), bytes.size()}).image) return true;
-  engine::Log::write("Cross-promotion icon: unreadable picture " + printable(file.filename().string()) +
-                     "; not used again this run");
+  engine::Log::warning("Cross-promotion icon: unreadable picture " + printable(file.filename().string()) +
+                       "; not used again this run");
   shared_.bad[static_cast<int>(picture)] = true;
   return false;
 }
@@ -252,8 +252,8 @@ Routine CrossPromoIcon::obtainAndShow(Picture picture) {
 
   PngDecodeResult decoded = decodePng({reinterpret_cast<const std::uint8_t*>(bytes.data()), bytes.size()});
   if (!decoded.image) {
-    engine::Log::write("Cross-promotion icon: unreadable picture " + printable(file->filename().string()) +
-                       ": " + decoded.error + "; not used again this run");
+    engine::Log::warning("Cross-promotion icon: unreadable picture " + printable(file->filename().string()) +
+                         ": " + decoded.error + "; not used again this run");
     shared_.bad[static_cast<int>(picture)] = true;
     // Removed so that a later launch downloads it again.
     std::error_code ignored;

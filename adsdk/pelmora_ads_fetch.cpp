@@ -65,7 +65,7 @@ void PelmoraAds::readDataLocally() {
   const std::optional<std::string_view> text = engine::Resources::text(name);
   if (!text) {
     UtilsLumoSdk::Log(name + ".xml not found or not readable");
-    engine::Log::write("LUMO SDK::file not found: no built-in resource \"" + name + "\"");
+    engine::Log::warning("LUMO SDK::file not found: no built-in resource \"" + name + "\"");
   } else {
     try {
       setDataObj(std::string(*text));

@@ -96,7 +96,7 @@ void ShowLoadingPanel::showLoadingPanel() {
       return;
     }
   }
-  engine::Log::write("ShowLoadingPanel: the loading panel has no NativeAdScene");
+  engine::Log::warning("ShowLoadingPanel: the loading panel has no NativeAdScene");
 }
 
 }  // namespace adsdk

@@ -21,7 +21,7 @@ void ScreenshotTaker::render() {
   while (next_ < shots_.size() && now + 1e-9 >= shots_[next_].atSeconds) {
     engine::Renderer* renderer = engine_.system<engine::Renderer>();
     if (!renderer || !renderer->saveScreenshot(shots_[next_].path)) {
-      engine::Log::write("Screenshot not saved: " + shots_[next_].path);
+      engine::Log::warning("Screenshot not saved: " + shots_[next_].path);
       failed_ = true;
     }
     ++next_;

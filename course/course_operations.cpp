@@ -31,6 +31,7 @@ void registerCourseOperations() {
   engine::Reflection::add<nos>("NOSDESTROY", &nos::NOSDESTROY);
   addSequence("Ddelay", &ParkingbarScript::Ddelay);
   addSequence("completed", &ParkingbarScript::completed);
+  engine::Reflection::add<ParkingbarScript>("setParkingMode", &ParkingbarScript::setParkingMode);
   addSequence("levelFail", &FailScript::levelFail);
   addSequence("levelFail", &Pplayer::levelFail);
 }

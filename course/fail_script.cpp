@@ -6,12 +6,14 @@
 #include "engine/core/object.h"
 #include "engine/core/time.h"
 #include "engine/physics/collider.h"
+#include "engine/ui/text.h"
 #include "placements/mediation_ads.h"
 #include "vehicle/vehicle_camera.h"
 
 namespace course {
 namespace {
 
+constexpr const char* kFellOffHint = "You fell off the road: keep to the middle";
 constexpr double kFailPanelDelay = 5;     // touch to fail panel (s of game time)
 constexpr float kFailTimeScale = 0.001f;  // the world while the fail panel is up
 
@@ -20,6 +22,8 @@ constexpr float kFailTimeScale = 0.001f;  // the world while the fail panel is u
 void FailScript::onTriggerEnter(engine::Collider& other) {
   if (!other.object().compareTag("Player")) return;
   if (rcpanel) rcpanel->setActive(false);
+  // The first thing that ended the attempt names it; a fall after a blast keeps the spikes' hint.
+  if (FailHint && !(FailText && FailText->activeSelf())) FailHint->text = kFellOffHint;
   if (FailText) FailText->setActive(true);
   if (rccam)
     if (auto* follow = rccam->getComponent<vehicle::VehicleCamera>()) follow->setEnabled(false);

@@ -10,7 +10,8 @@
 
 namespace engine {
 class SceneObject;
-}
+class Text;
+}  // namespace engine
 
 namespace course {
 
@@ -20,6 +21,7 @@ class FailScript : public engine::Behaviour {
   // Scene references. A missing one skips only the steps that touch it.
   engine::SceneObject* FailPanel = nullptr;  // fail panel, on at the end of levelFail
   engine::SceneObject* FailText = nullptr;   // failure text, on at the touch
+  engine::Text* FailHint = nullptr;          // the fail panel's hint: what went wrong, by the first touch
   engine::SceneObject* rcpanel = nullptr;    // on-screen driving controls, off at the touch
   engine::SceneObject* rccam = nullptr;      // driving camera; its VehicleCamera goes off at the touch
   engine::SceneObject* outerr = nullptr;     // "Outer", set by levelFail when the button delay is on

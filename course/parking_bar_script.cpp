@@ -1,8 +1,12 @@
 #include "course/parking_bar_script.h"
 
+#include <algorithm>
+#include <optional>
 #include <string>
 
 #include "course/dialog_buttons.h"
+#include "course/level_score.h"
+#include "course/parking_bay.h"
 #include "engine/base/log.h"
 #include "engine/base/random.h"
 #include "engine/core/application.h"
@@ -15,6 +19,7 @@
 #include "engine/ui/slider.h"
 #include "engine/ui/text.h"
 #include "placements/mediation_ads.h"
+#include "progress/play_keys.h"
 #include "progress/progress_keys.h"
 
 namespace course {
@@ -35,10 +40,6 @@ constexpr float kTimeRate = 40;    // time bar (per s of game time)
 constexpr float kStuntsRate = 50;  // stunts bar (per s of game time)
 constexpr float kBonusRate = 40;   // bonus bar (per s of game time)
 
-void addCash(int32_t amount) {
-  engine::PreferenceStore::setInt(kCash, engine::PreferenceStore::getInt(kCash) + amount);
-}
-
 void setActive(engine::SceneObject* object, bool on) {
   if (object) object->setActive(on);
 }
@@ -49,11 +50,66 @@ void ParkingbarScript::start() {
   Timer = engine::Random::range(20, 101);
   stunter = engine::Random::range(30, 150);
   bonuser = engine::Random::range(10, 50);
+  mode = progress::parkingModeFromStored(engine::PreferenceStore::getInt(progress::keys::kParkingMode));
+}
+
+void ParkingbarScript::setParkingMode(int stored) {
+  mode = progress::parkingModeFromStored(stored == 0 ? 0 : 1);
+  engine::PreferenceStore::setInt(progress::keys::kParkingMode, static_cast<int32_t>(mode));
+}
+
+void ParkingbarScript::pay(int32_t amount) {
+  const int32_t balance = engine::PreferenceStore::getInt(kCash) + amount;
+  engine::PreferenceStore::setInt(kCash, balance);
+  cashnmber += amount;
+  if (cashText) cashText->text = " " + std::to_string(balance);
 }
 
 void ParkingbarScript::onTriggerEnter(engine::Collider& other) {
+  if (!other.object().compareTag("Player")) return;
+  if (mode == progress::ParkingMode::Precise) {
+    if (!parked_) waiting_ = &other;  // armed by fixedUpdate's check
+    return;
+  }
+  arrive(other, std::nullopt);
+}
+
+void ParkingbarScript::fixedUpdate() {
+  if (mode != progress::ParkingMode::Precise || parked_) return;
+  if (!waiting_ || !bay) {
+    heldFor_ = 0;
+    if (bay) bay->show(BayState::Outside, 0);
+    return;
+  }
+  engine::SceneObject& vehicle = waiting_->object();
+  const auto* body = vehicle.getComponent<engine::Rigidbody>();
+  const ParkingCheck check =
+      bay->check(footprintOf(vehicle), body ? body->velocity() : engine::Vec3{}, vehicle.transform.forward());
+  if (!check.parked()) {
+    if (heldFor_ > 0) showHold(0);
+    heldFor_ = 0;
+    bay->show(check.inside ? BayState::Inside : BayState::Outside, 0);
+    return;
+  }
+  heldFor_ += engine::Time::deltaTime();
+  bay->show(BayState::Parked, ParkingBay::kHoldSeconds - heldFor_);
+  showHold(heldFor_ / ParkingBay::kHoldSeconds);
+  // A little under the hold, so fifty steps of 0.02 s make the second despite rounding.
+  if (heldFor_ < ParkingBay::kHoldSeconds - 1e-4f) return;
+  parked_ = true;
+  showHold(0);  // done: the dialogs take over
+  arrive(*waiting_, check.accuracy);
+}
+
+void ParkingbarScript::showHold(float fraction) {
+  setActive(ParkingBar, fraction > 0);
+  if (PBar) PBar->setValue(std::min(fraction, 1.0f) * PBar->maxValue);
+}
+
+void ParkingbarScript::arrive(engine::Collider& other, std::optional<float> accuracy) {
   engine::SceneObject& vehicle = other.object();
-  if (!vehicle.compareTag("Player")) return;
+  if (score) score->finish(engine::PreferenceStore::getInt(kLevelNumber), accuracy);
+  if (bay) bay->show(BayState::Parked, 0);
 
   if (auto* body = vehicle.getComponent<engine::Rigidbody>()) body->setKinematic(true);
   if (anim) anim->setBool("cal", false);
@@ -62,17 +118,18 @@ void ParkingbarScript::onTriggerEnter(engine::Collider& other) {
   setActive(shashka, true);
   setActive(rcpanel, false);
 
-  addCash(kArrivalReward);
+  pay(kArrivalReward);
   const int32_t level = engine::PreferenceStore::getInt(kLevelNumber);
   if (level >= 5 && level <= 8) {
-    addCash(kMiddleLevelsExtra);
+    pay(kMiddleLevelsExtra);
   } else if (level >= 9) {
-    addCash(kLateLevelsExtra);
+    pay(kLateLevelsExtra);
   }
   startRoutine(Ddelay());
 }
 
-void ParkingbarScript::onTriggerExit(engine::Collider&) {
+void ParkingbarScript::onTriggerExit(engine::Collider& other) {
+  if (&other == waiting_) waiting_ = nullptr;
   if (anim) anim->setBool("Paint", true);
   if (PBar) PBar->setValue(0);
   setActive(ParkingBar, false);
@@ -107,20 +164,17 @@ void ParkingbarScript::tally() {
     if (count(TimeSlider, Timer, kTimeRate, TTimeText)) return;
     tslider = false;
     sslider = true;
-    addCash(dumpingvalue);
-    cashnmber += dumpingvalue;
+    pay(dumpingvalue);
   } else if (sslider) {
     if (count(StuntsSlider, stunter, kStuntsRate, SStuntsText)) return;
     sslider = false;
     bslider = true;
-    addCash(dumpingvalue);
-    cashnmber += dumpingvalue;
+    pay(dumpingvalue);
   } else if (bslider) {
     if (count(BonusSlider, bonuser, kBonusRate, BBonusText)) return;
     bslider = false;
-    cashnmber += dumpingvalue;
+    pay(dumpingvalue);
     if (cashEarned) cashEarned->text = " " + std::to_string(cashnmber);
-    addCash(dumpingvalue);
     startRoutine(completed());
   }
 }

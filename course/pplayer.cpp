@@ -9,6 +9,7 @@
 #include "engine/physics/collider.h"
 #include "engine/physics/rigidbody.h"
 #include "engine/ui/legacy_animation.h"
+#include "engine/ui/text.h"
 #include "placements/mediation_ads.h"
 
 namespace course {
@@ -18,6 +19,7 @@ namespace {
 // forward), acting for one physics step, so what it does depends on the mass.
 constexpr engine::Vec3 kBlastForce{0, 10000, -1000000};
 
+constexpr const char* kSpikesHint = "The spikes burst your tyres: steer round them";
 constexpr double kFailPanelDelay = 5;     // touch to fail panel (s of game time)
 constexpr float kFailTimeScale = 0.001f;  // the world while the fail panel is up
 
@@ -34,6 +36,8 @@ void Pplayer::onTriggerEnter(engine::Collider& other) {
   // One spike object per course: the tag's one object is the one touched.
   if (engine::SceneObject* found = engine::Engine::current().findWithTag("Sspikes")) found->setActive(false);
   if (rcpanel) rcpanel->setActive(false);
+  // The first thing that ended the attempt names it; a fall after a blast keeps the spikes' hint.
+  if (FailHint && !(FailText && FailText->activeSelf())) FailHint->text = kSpikesHint;
   if (FailText) FailText->setActive(true);
   engine::AudioListener::setVolume(0);
   startRoutine(levelFail());

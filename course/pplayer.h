@@ -11,7 +11,8 @@
 
 namespace engine {
 class SceneObject;
-}
+class Text;
+}  // namespace engine
 
 namespace course {
 
@@ -21,6 +22,7 @@ class Pplayer : public engine::Behaviour {
   // Scene references. A missing one skips only the steps that touch it.
   engine::SceneObject* FailPanel = nullptr;  // fail panel, on at the end of levelFail
   engine::SceneObject* FailText = nullptr;   // failure text, on at the touch
+  engine::Text* FailHint = nullptr;          // the fail panel's hint: what went wrong, by the first touch
   engine::SceneObject* rcpanel = nullptr;    // on-screen driving controls, off at the touch
   engine::SceneObject* blastobj = nullptr;   // blast effect, on at the touch
   engine::SceneObject* outerr = nullptr;     // "Outer", set by levelFail when the button delay is on

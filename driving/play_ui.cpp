@@ -5,6 +5,7 @@
 #include <optional>
 #include <string>
 
+#include "course/level_score.h"
 #include "engine/base/log.h"
 #include "engine/core/application.h"
 #include "engine/core/engine.h"
@@ -64,24 +65,22 @@ constexpr std::array<LevelLayout, PlayUI::kLevelCount> kLevels{{
     {-1, false, {4782, -339, 181}, 180, Vec3{0, -350, 0}},
 }};
 
-// Showroom prices of models 1..9. The text shown and the amount charged are
-// separate columns on purpose: several models show a price they do not charge.
+// Showroom prices of models 1..9: the amount shown is the amount charged.
 struct ModelPrice {
-  const char* key;   // ownership key, 1 = owned
-  const char* text;  // shown in CashRequired
-  int32_t charged;   // required and charged (coins)
+  const char* key;  // ownership key, 1 = owned
+  int32_t charged;  // shown in CashRequired, required and charged (coins)
 };
 
 constexpr std::array<ModelPrice, PlayUI::kModelCount - 1> kPrices{{
-    {keys::kCar1, " 1500", 1500},
-    {keys::kCar2, " 2000", 2000},
-    {keys::kCar3, " 3000", 2500},
-    {keys::kCar4, " 3500", 3000},
-    {keys::kCar5, " 4000", 3500},
-    {keys::kCar6, " 4500", 4000},
-    {keys::kCar7, " 1500", 4500},
-    {keys::kCar8, " 5000", 5000},
-    {keys::kCar9, " 6000", 6000},
+    {keys::kCar1, 1500},
+    {keys::kCar2, 2000},
+    {keys::kCar3, 2500},
+    {keys::kCar4, 3000},
+    {keys::kCar5, 3500},
+    {keys::kCar6, 4000},
+    {keys::kCar7, 4500},
+    {keys::kCar8, 5000},
+    {keys::kCar9, 6000},
 }};
 
 // Null for model 0 (free) and for anything outside 1..9.
@@ -243,7 +242,7 @@ void PlayUI::CarCheck() {
   setActive(buybtn, !owned);
   setActive(Selectbtn, owned);
   setActive(LockImage, !owned);
-  if (!owned && price && CashRequired) CashRequired->text = price->text;
+  if (!owned && price && CashRequired) CashRequired->text = coinText(price->charged);
 }
 
 void PlayUI::NextModleBtn() {
@@ -333,6 +332,9 @@ void PlayUI::ModleSelctionBtn() {
   setActive(garage, false);
   setActive(Loadingg, true);
   startRoutine(Loadinghidee());
+  // The level's clock runs from here, the moment the vehicle is handed to the player.
+  if (Endpoint)
+    if (auto* score = Endpoint->getComponent<course::LevelScore>()) score->startClock();
 }
 
 engine::Routine PlayUI::Loadinghidee() {

@@ -38,6 +38,7 @@ void registerFrontendOperations() {
   Reflection::add<GUIs>("levelp2", &GUIs::levelp2);
   Reflection::add<GUIs>("levelp3", &GUIs::levelp3);
   Reflection::add<GUIs>("levelp3back", &GUIs::levelp3back);
+  Reflection::add<GUIs>("ToggleParkingMode", &GUIs::ToggleParkingMode);
   addSequence<GUIs>("Onload", &GUIs::Onload);
 
   // Ad SDK start-up.

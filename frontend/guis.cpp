@@ -11,10 +11,12 @@
 #include "engine/core/time.h"
 #include "engine/prefs/prefs.h"
 #include "engine/ui/button.h"
+#include "engine/ui/image.h"
 #include "engine/ui/slider.h"
 #include "engine/ui/text.h"
 #include "engine/web/url_opener.h"
 #include "placements/mediation_ads.h"
+#include "progress/play_keys.h"
 #include "progress/progress_keys.h"
 #include "progress/scene_flags.h"
 
@@ -32,8 +34,24 @@ constexpr int kTargetFrameRate = 60;
 constexpr const char* kStoreDetails = "market://details?id=";
 constexpr const char* kGamePlay = "GamePlay";
 
+const engine::Color kStarLit{1.0f, 0.80f, 0.15f};
+const engine::Color kStarDark{0.30f, 0.30f, 0.34f};
+
 void setActive(SceneObject* object, bool on) {
   if (object) object->setActive(on);
+}
+
+const char* modeCaption(progress::ParkingMode mode) {
+  return mode == progress::ParkingMode::Precise ? "PARKING: PRECISE" : "PARKING: ARCADE";
+}
+
+progress::ParkingMode storedMode() {
+  return progress::parkingModeFromStored(PreferenceStore::getInt(keys::kParkingMode));
+}
+
+std::string secondsText(int32_t milliseconds) {
+  const int32_t tenths = (milliseconds + 50) / 100;
+  return std::to_string(tenths / 10) + "." + std::to_string(tenths % 10) + " s";
 }
 
 }  // namespace
@@ -64,6 +82,9 @@ void GUIs::start() {
     button->interactable = true;
     setActive(button->object().child(1), false);
   }
+
+  showRecords();
+  if (ParkingModeText) ParkingModeText->text = modeCaption(storedMode());
 
   if (progress::SceneFlags::isnextClick) {
     setActive(MainPanel, false);
@@ -159,6 +180,25 @@ void GUIs::levelp3() {
 void GUIs::levelp3back() {
   setActive(LevelPanel2, true);
   setActive(levelPanel3, false);
+}
+
+void GUIs::ToggleParkingMode() {
+  const auto next = storedMode() == progress::ParkingMode::Precise ? progress::ParkingMode::Arcade
+                                                                   : progress::ParkingMode::Precise;
+  PreferenceStore::setInt(keys::kParkingMode, static_cast<int32_t>(next));
+  if (ParkingModeText) ParkingModeText->text = modeCaption(next);
+}
+
+void GUIs::showRecords() {
+  for (size_t level = 0; level < records.size(); ++level) {
+    const LevelRecord& card = records[level];
+    const int32_t best = PreferenceStore::getInt(keys::bestTimeKey(static_cast<int>(level)));
+    const int32_t stars = PreferenceStore::getInt(keys::starsKey(static_cast<int>(level)));
+    if (card.bestTime) card.bestTime->text = best > 0 ? secondsText(best) : "";
+    for (int i = 0; i < 3; ++i)
+      if (engine::Image* star = card.stars[static_cast<size_t>(i)])
+        star->color = i < stars ? kStarLit : kStarDark;
+  }
 }
 
 engine::Routine GUIs::Onload() {

@@ -10,6 +10,7 @@
 // level page 1 and `levels` start hidden, the main panel shown.
 #pragma once
 
+#include <array>
 #include <string>
 #include <vector>
 
@@ -17,6 +18,7 @@
 
 namespace engine {
 class Button;
+class Image;
 class SceneObject;
 class Slider;
 class Text;
@@ -44,6 +46,14 @@ class GUIs : public engine::Behaviour {
   std::vector<engine::Button*> LevelNum;  // element i: the button of level i
   engine::Text* Cashin = nullptr;         // coin balance
 
+  // What a level card shows of the level's record: its best time and stars.
+  struct LevelRecord {
+    engine::Text* bestTime = nullptr;       // "42.3 s"; empty before the first completion
+    std::array<engine::Image*, 3> stars{};  // lit up to the stars earned
+  };
+  std::vector<LevelRecord> records;         // element i: the card of level i
+  engine::Text* ParkingModeText = nullptr;  // the level page's parking-mode button caption
+
   // The stored "BundleIdentifier" as the menu's first frame found it.
   static inline std::string BundleIdentifier;
   // The live menu controller; null when there is none.
@@ -67,6 +77,8 @@ class GUIs : public engine::Behaviour {
   void levelp2();                // page 1 to page 2
   void levelp3();                // page 2 to page 3
   void levelp3back();            // page 3 back to page 2
+  void ToggleParkingMode();      // Arcade <-> Precise, stored in "parking_mode"
+  void showRecords();            // the level cards' best times and stars, from the store
   // Waits 0.001 s, swaps the big banner for the standard one, loads "GamePlay".
   engine::Routine Onload();
 };

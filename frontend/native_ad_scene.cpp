@@ -144,8 +144,8 @@ void NativeAdScene::ConfigureAdUnits() {
           guarded("initBanner", [] { MediationAds::initBanner(MediationAds::_bannerAdUnitId, kTopLeft); });
         }
       } catch (...) {
-        engine::Log::write("NativeAdScene: the SDK initialised handler ended: " +
-                           describe(std::current_exception()));
+        engine::Log::warning("NativeAdScene: the SDK initialised handler ended: " +
+                             describe(std::current_exception()));
       }
     };
     Mediation::addListener(std::move(listener));

@@ -97,7 +97,7 @@ std::string MediationAds::getAdPosition(const std::string& AdUnitID) {
   if (AdUnitID == _interstitialOnExit.get()) return _locGameExit;
   if (AdUnitID == _locGameExit) return _locGameExit;
   if (AdUnitID == _interstitialOnPause) return _locGamePause;
-  engine::Log::write("Unknown location for Ad ID: " + AdUnitID);
+  engine::Log::warning("Unknown location for Ad ID: " + AdUnitID);
   return _locDefault;
 }
 

@@ -11,6 +11,7 @@
 #include <optional>
 #include <stdexcept>
 
+#include "course/barrier_touch.h"
 #include "course/fail_script.h"
 #include "course/nos.h"
 #include "course/player_car.h"
@@ -175,6 +176,14 @@ SceneObject& buildCourse(engine::Scene& s, const CourseData& c, const std::strin
     o.transform.setEulerAngles(p.euler);
     o.addComponent<engine::BoxCollider>().size = p.size;
     o.addComponent<engine::MeshRenderer>(engine::Primitive::Box, p.size, p.colour);
+    if (p.kind == "wall") {
+      auto& sleeve = s.create("Barrier", &o);
+      sleeve.tag = "Barrier";
+      auto& touch = sleeve.addComponent<engine::BoxCollider>();
+      touch.isTrigger = true;
+      touch.size = p.size + Vec3{2 * kBarrierSleeve, 0, 2 * kBarrierSleeve};
+      sleeve.addComponent<course::BarrierTouch>().score = wiring.score;
+    }
   }
 
   for (size_t i = 0; i < c.failVolumes.size(); ++i) {
@@ -184,6 +193,7 @@ SceneObject& buildCourse(engine::Scene& s, const CourseData& c, const std::strin
     fail.FailText = wiring.failText;
     fail.rcpanel = wiring.rcPanel;
     fail.rccam = wiring.drivingCamera;
+    fail.FailHint = wiring.failHint;
   }
 
   for (size_t i = 0; i < c.spikes.size(); ++i) {

@@ -26,8 +26,13 @@
 namespace engine {
 class Scene;
 class SceneObject;
+class Text;
 struct Texture;
 }  // namespace engine
+
+namespace course {
+class LevelScore;
+}
 
 namespace scenes {
 
@@ -92,10 +97,16 @@ struct FailWiring {
   engine::SceneObject* failText = nullptr;
   engine::SceneObject* rcPanel = nullptr;
   engine::SceneObject* drivingCamera = nullptr;
+  engine::Text* failHint = nullptr;     // the fail panel's hint, told what happened
+  course::LevelScore* score = nullptr;  // where touches of the walls count as barrier hits
 };
 
+// How much wider a wall's touch sleeve is than the wall, on each side (m).
+inline constexpr float kBarrierSleeve = 0.25f;
+
 // Builds the course under one root named `rootName`; returns the root. Every
-// stunt's start volume carries a StuntViewpoints with its three viewpoints.
+// stunt's start volume carries a StuntViewpoints with its three viewpoints;
+// every wall carries a trigger sleeve "Barrier" that counts touches.
 engine::SceneObject& buildCourse(engine::Scene& scene, const CourseData& course, const std::string& rootName,
                                  const FailWiring& wiring);
 

@@ -6,8 +6,10 @@
 
 #include "course/camorbit.h"
 #include "course/fail_script.h"
+#include "course/level_score.h"
 #include "course/newone.h"
 #include "course/parking_bar_script.h"
+#include "course/parking_bay.h"
 #include "course/player_car.h"
 #include "course/pplayer.h"
 #include "course/smooth_follow1.h"
@@ -43,6 +45,10 @@ using engine::Vec3;
 
 namespace {
 
+// The par time of a level: a steady 7 m/s over its road, and a margin for parking.
+constexpr float kParSpeed = 7;    // (m/s)
+constexpr float kParMargin = 15;  // (s)
+
 constexpr float kGoalAboveRoad = 1.5f;  // the goal volume's centre above the road (m); the course data agrees
 const Vec3 kGoalSize{10, 4, 14};        // the parking bay: width, height, length along its heading (m)
 
@@ -77,14 +83,26 @@ SceneObject& buildGarage(engine::Scene& s, const Pose& start) {
   return garage;
 }
 
-SceneObject& buildGoal(engine::Scene& s, const GamePlayUi& ui, SceneObject& rccam) {
+SceneObject& buildGoal(engine::Scene& s, const GamePlayUi& ui, SceneObject& rccam, const CourseData* course) {
   auto& goal = s.create("Endpoint");
   auto& volume = goal.addComponent<engine::BoxCollider>();
   volume.isTrigger = true;
   volume.size = kGoalSize;
-  goal.addComponent<engine::MeshRenderer>(engine::Primitive::Box, Vec3{kGoalSize.x, 0.06f, kGoalSize.z},
-                                          Color{0.95f, 0.82f, 0.12f})
-      .offset = {0, -kGoalAboveRoad + 0.04f, 0};
+  auto& paint =
+      goal.addComponent<engine::MeshRenderer>(engine::Primitive::Box, Vec3{kGoalSize.x, 0.06f, kGoalSize.z},
+                                              course::ParkingBay::colourOf(course::BayState::Outside));
+  paint.offset = {0, -kGoalAboveRoad + 0.04f, 0};
+  // The bay's lines are the painted area; its colour shows how the vehicle stands in it.
+  auto& bay = goal.addComponent<course::ParkingBay>();
+  bay.width = kGoalSize.x;
+  bay.length = kGoalSize.z;
+  bay.outline = &paint;
+
+  auto& score = goal.addComponent<course::LevelScore>();
+  if (course) score.parSeconds = kParMargin + course->length / kParSpeed;
+  score.timeLabel = ui.completeTime;
+  score.starsLabel = ui.completeStars;
+  score.starImages = ui.completeStarImages;
   auto& anim = goal.addComponent<engine::Animator>();
   anim.setBool("cal", true);
 
@@ -116,6 +134,9 @@ SceneObject& buildGoal(engine::Scene& s, const GamePlayUi& ui, SceneObject& rcca
   bar.SStuntsText = ui.stuntsText;
   bar.TTimeText = ui.timeText;
   bar.cashEarned = ui.cashEarned;
+  bar.cashText = ui.cash;
+  bar.bay = &bay;
+  bar.score = &score;
   return goal;
 }
 
@@ -158,7 +179,7 @@ void buildGamePlayScene(engine::Scene& s) {
 
   auto& garage = buildGarage(s, start);
 
-  auto& goal = buildGoal(s, ui, rccam);
+  auto& goal = buildGoal(s, ui, rccam, course);
   std::vector<SceneObject*> placements;
   for (int i = 0; i < 4; ++i) {
     // Placements 0 and 3 are the goals of levels 0 and 3; the other two mark the goals of levels 1 and 2.
@@ -182,9 +203,11 @@ void buildGamePlayScene(engine::Scene& s) {
     fail.FailText = ui.failText;
     fail.rcpanel = ui.rcPanel;
     fail.rccam = &rccam;
+    fail.FailHint = ui.failHint;
   }
 
-  const FailWiring wiring{ui.failPanel, ui.failText, ui.rcPanel, &rccam};
+  const FailWiring wiring{ui.failPanel, ui.failText, ui.rcPanel,
+                          &rccam,       ui.failHint, goal.getComponent<course::LevelScore>()};
   std::vector<SceneObject*> roots;
   for (const CourseData& c : courses) {
     char name[16];
@@ -231,6 +254,7 @@ void buildGamePlayScene(engine::Scene& s) {
     spikes.FailText = ui.failText;
     spikes.rcpanel = ui.rcPanel;
     spikes.blastobj = &blast;
+    spikes.FailHint = ui.failHint;
 
     auto& pilot = v.addComponent<vehicle::Autopilot>();
     if (course) pilot.waypoints = course->waypoints;

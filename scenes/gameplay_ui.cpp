@@ -276,7 +276,7 @@ GamePlayUi buildGamePlayUi(engine::Scene& s) {
   auto& fail = panel(s, "FailPanel", outer, Color{0.20f, 0.02f, 0.02f, 0.55f});
   card(s, "FailCard", fail, {0.5f, 0.5f}, {0, -30}, {740, 300});
   title(s, "Title", fail, {0.5f, 0.5f}, {0, 60}, {700, 80}, "LEVEL FAILED", 56, st::kRed);
-  label(s, "FailHint", fail, {0.5f, 0.5f}, {0, 0}, {700, 40}, "Mind the spikes and keep to the road", 26);
+  ui.failHint = &label(s, "FailHint", fail, {0.5f, 0.5f}, {0, 0}, {720, 40}, "Keep to the road", 26);
   button(s, "FailRestartbtn", fail, {0.5f, 0.5f}, {-170, -95}, {300, 84}, "RESTART",
          onController(&PlayUI::OnRestart), st::kBlue, 32);
   button(s, "FailHomebtn", fail, {0.5f, 0.5f}, {170, -95}, {300, 84}, "HOME", onController(&PlayUI::OnHome),
@@ -320,9 +320,18 @@ GamePlayUi buildGamePlayUi(engine::Scene& s) {
 
   auto& complete = panel(s, "CompletePanel", outer, st::kDim);
   card(s, "CompleteCard", complete, {0.5f, 0.5f}, {0, 0}, {1020, 420});
-  title(s, "Title", complete, {0.5f, 0.5f}, {0, 140}, {900, 80}, "LEVEL COMPLETE", 60);
-  label(s, "EarnedLabel", complete, {0.5f, 0.5f}, {0, 70}, {500, 40}, "COINS EARNED", 26);
-  ui.cashEarned = &label(s, "cashEarned", complete, {0.5f, 0.5f}, {0, 20}, {400, 64}, "", 52);
+  title(s, "Title", complete, {0.5f, 0.5f}, {0, 160}, {900, 80}, "LEVEL COMPLETE", 60);
+  for (int i = 0; i < 3; ++i) {
+    auto& star = widget(s, "Star" + std::to_string(i + 1), complete, {0.5f, 0.5f},
+                        {-170.0f + 60.0f * static_cast<float>(i), 95}, {44, 44});
+    ui.completeStarImages[static_cast<size_t>(i)] = &star.addComponent<engine::Image>();
+    ui.completeStarImages[static_cast<size_t>(i)]->color = st::kNight;
+  }
+  ui.completeStars = &label(s, "StarsText", complete, {0.5f, 0.5f}, {90, 95}, {300, 44}, "", 30);
+  ui.completeStars->color = st::kAmber;
+  ui.completeTime = &label(s, "TimeText", complete, {0.5f, 0.5f}, {0, 48}, {800, 36}, "", 26);
+  label(s, "EarnedLabel", complete, {0.5f, 0.5f}, {0, 10}, {500, 32}, "COINS EARNED", 24);
+  ui.cashEarned = &label(s, "cashEarned", complete, {0.5f, 0.5f}, {0, -30}, {400, 48}, "", 44);
   ui.cashEarned->color = st::kAmber;
   button(s, "CompleteRestartbtn", complete, {0.5f, 0.5f}, {-330, -110}, {300, 84}, "RESTART",
          onController(&PlayUI::OnCompleteRestart), st::kBlue, 32);

@@ -4,7 +4,10 @@
 // the scene's PlayUI; the objects a controller needs are handed back.
 #pragma once
 
+#include <array>
+
 namespace engine {
+class Image;
 class Scene;
 class SceneObject;
 class Slider;
@@ -39,6 +42,10 @@ struct GamePlayUi {
   engine::Text* stuntsText = nullptr;
   engine::Text* bonusText = nullptr;
   engine::Text* cashEarned = nullptr;
+  engine::Text* completeTime = nullptr;   // the complete dialog's time and best time
+  engine::Text* completeStars = nullptr;  // "N / 3 STARS"
+  std::array<engine::Image*, 3> completeStarImages{};
+  engine::Text* failHint = nullptr;  // the fail dialog's hint
   engine::Text* cash = nullptr;
   engine::Text* cashRequired = nullptr;
 };

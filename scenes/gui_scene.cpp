@@ -79,6 +79,23 @@ void levelPage(engine::Scene& s, engine::SceneObject& page, int firstLevel, GUIs
     t.color = st::kInk;
     t.alignment = engine::TextAlignment::MiddleCenter;
 
+    // The level's record, also under the veil: three stars and the best time.
+    GUIs::LevelRecord record;
+    for (int k = 0; k < 3; ++k) {
+      auto& star = widget(s, "Star" + std::to_string(k + 1), *b.object().child(0),
+                          {-30.0f + 30.0f * static_cast<float>(k), 36}, {20, 20}, Color{0.30f, 0.30f, 0.34f},
+                          {0.5f, 0});
+      star.getComponent<engine::Image>()->raycastTarget = false;
+      record.stars[static_cast<size_t>(k)] = star.getComponent<engine::Image>();
+    }
+    auto& best = s.create("BestTime", b.object().child(0));
+    best.addComponent<engine::RectTransform>().place({0.5f, 0}, {0, 14}, {180, 24});
+    record.bestTime = &best.addComponent<engine::Text>();
+    record.bestTime->fontSize = 18;
+    record.bestTime->color = st::kInk;
+    record.bestTime->alignment = engine::TextAlignment::MiddleCenter;
+    menu.records.push_back(record);
+
     auto& locked = widget(s, "Locked", b.object(), {0, 0}, {180, 180}, st::kSteel);
     locked.getComponent<engine::Image>()->raycastTarget = false;
     // A button that takes no pointer, for the rounded corners buttons are drawn with.
@@ -182,6 +199,11 @@ void buildGuiScene(engine::Scene& s) {
   auto& levels = s.create("levels", &canvas);
   levels.addComponent<engine::RectTransform>().place({0.5f, 1}, {0, -90}, {700, 90});
   title(s, levels, "Title", {0, 0}, {700, 90}, "SELECT LEVEL", 56, st::kAmber);
+  // Shown with every level page: how the bay must be parked in.
+  auto& mode = button(
+      s, "ParkingModebtn", levels, {0, -480}, "PARKING: ARCADE", [&menu] { menu.ToggleParkingMode(); },
+      {420, 60}, st::kBlue, 26);
+  menu.ParkingModeText = mode.object().getComponentInChildren<engine::Text>();
   levels.setActive(false);
 
   const Vec2 pageButton{170, 68};

@@ -20,7 +20,7 @@ import math
 import os
 import sys
 
-ROAD_WIDTH = 14.0      # m
+ROAD_WIDTH = 14.0      # m, unless the level has its own below
 ROAD_THICKNESS = 2.0   # m
 WALL_HEIGHT = 1.2      # m
 GOAL_ABOVE_ROAD = 1.5  # the goal volume's centre above the road surface (m)
@@ -47,7 +47,12 @@ GOALS = {
     14: ((4782.0, -339.0, 181.0), 180),
 }
 
-# The courses. Modules:
+# The courses teach, then test. The first is wide, walled on its straights and
+# gently curved, with no hazard; each of the next five brings in one new thing
+# (open sides, spikes, nitro, the stunt hump, a bridge) beside what came before;
+# the later ones mix them in layouts of their own (a spike slalom, bridge
+# chains, switchbacks, long descents past open ledges) on narrower roads.
+# Modules:
 #   S len        flat straight with walls
 #   O len        flat straight, open sides with fail strips beside it
 #   B len        bridge: flat, low rails, a fail volume under it
@@ -58,22 +63,36 @@ GOALS = {
 #   K len side   flat straight with spikes beside the racing line (side -1 left, +1 right)
 #   G len        the final straight into the goal
 COURSES = {
-    0: "S 40 T 30 2 N 130 T -30 2 H S 30 G 40",
-    1: "S 40 T -45 3 O 80 H T 45 3 N 130 G 40",
-    2: "S 40 U 60 4 T 60 3 K 90 1 T -60 3 H N 130 G 50",
-    3: "S 40 T 45 3 O 70 D 60 4 T -90 5 K 90 -1 H T 45 3 N 130 G 50",
-    4: "S 40 T -60 3 B 80 U 70 5 T 60 3 H K 100 1 T 60 3 O 60 T -60 3 N 130 G 50",
-    5: "S 40 T 45 3 N 130 T 45 3 D 60 5 H O 70 T -90 5 K 90 1 U 50 3 T 90 4 G 60",
-    6: "S 40 U 70 6 T 90 5 B 80 U 70 6 H T -90 5 K 100 -1 T -60 3 U 60 5 N 130 T 60 3 G 60",
-    7: "S 40 D 70 6 T -90 5 O 80 H T 90 5 U 60 4 K 100 1 T 90 5 D 70 6 N 130 T -90 5 G 60",
-    8: "S 40 D 70 6 T 60 3 K 90 1 D 70 6 T -120 6 H B 90 T 60 4 U 50 4 N 130 T -60 3 D 60 5 G 60",
-    9: "S 40 T -60 3 D 70 6 H O 80 T 120 6 K 100 -1 U 70 5 T -60 4 B 90 T 90 5 N 130 D 60 4 G 70",
-    10: "S 40 D 80 7 T 90 5 D 80 7 H B 90 T -120 6 D 70 6 K 110 1 T 120 6 D 80 7 N 130 T -90 5 G 70",
-    11: "S 40 U 80 6 T -90 5 U 70 6 H O 90 T 135 7 U 70 6 K 110 -1 T -135 7 B 100 U 60 5 N 130 T 90 5 G 70",
-    12: "S 40 D 80 7 T 120 6 D 80 7 H B 100 T -135 7 D 80 7 K 110 1 T 135 7 D 80 7 O 90 T -120 6 N 130 G 80",
-    13: "S 40 T 90 5 U 70 5 H K 110 1 T -135 7 D 80 6 B 100 T 135 7 O 90 U 60 4 T -90 5 N 130 T 45 3 G 80",
-    14: "S 40 D 80 7 T -120 5 D 80 7 H B 100 T 150 7 D 80 7 K 120 -1 T -150 7 D 70 6 O 100 T 120 5 N 130 T -60 3 G 90",
+    0: "S 40 T 20 4 S 120 T -20 4 S 80 G 50",
+    1: "S 40 T -30 3 S 60 O 100 T 30 3 S 60 G 40",
+    2: "S 40 T 40 3 O 80 T -40 3 K 100 1 S 40 G 50",
+    3: "S 40 T 45 3 O 70 D 60 4 T -90 5 K 90 -1 T 45 3 N 130 G 50",
+    4: "S 40 T -60 3 U 70 5 T 60 3 H K 100 1 T 60 3 O 60 T -60 3 N 130 G 50",
+    5: "S 40 T 45 3 B 110 T 45 3 D 60 5 H O 70 T -90 5 K 90 1 U 50 3 T 90 4 G 60",
+    6: "S 40 U 70 6 T 90 5 K 70 1 K 70 -1 K 70 1 T -90 5 N 130 T -60 3 U 60 5 N 130 T 60 3 G 60",
+    7: "S 40 D 70 6 T -90 5 B 80 T 90 5 B 80 H T 90 5 O 80 T -90 5 N 130 G 60",
+    8: "S 40 D 70 6 T 90 4 O 70 T -90 4 O 70 T 90 4 K 90 -1 T -90 4 D 60 5 G 60",
+    9: "S 40 T -60 3 D 70 6 H O 80 T 120 6 K 100 -1 K 100 1 U 70 5 T -60 4 N 130 B 90 T 90 5 N 130 D 60 4 G 70",
+    10: "S 40 D 80 7 T 90 5 O 90 D 80 7 T -120 6 B 120 K 110 1 T 120 6 D 80 7 O 90 T -90 5 G 70",
+    11: "S 40 U 80 6 T -90 5 N 130 H O 90 T 135 7 U 70 6 K 80 -1 K 80 1 T -135 7 B 100 U 60 5 N 130 T 90 5 G 70",
+    12: "S 40 D 80 7 T 120 6 B 100 D 80 7 H B 100 T -135 7 D 80 7 K 90 1 K 90 -1 T 135 7 D 80 7 O 90 T -120 6 G 80",
+    13: "S 40 T 90 5 U 70 5 K 110 1 T -135 7 N 130 D 80 6 B 100 T 135 7 O 90 H U 60 4 T -90 5 N 130 T 45 3 G 80",
+    14: "S 40 D 80 7 T -120 5 D 80 7 H B 100 T 150 7 D 80 7 K 90 -1 K 90 1 K 90 -1 T -150 7 D 70 6 O 100 T 120 5 "
+        "N 130 T -60 3 N 130 G 90",
 }
+
+# Road widths (m): wide while the player learns, narrower as the courses test.
+ROAD_WIDTHS = {0: 20.0, 1: 18.0, 2: 16.0, 3: 16.0, 4: 15.0, 8: 13.0, 10: 13.0, 11: 13.0,
+               12: 12.0, 13: 12.0, 14: 12.0}
+
+
+# Courses walled without a break, bends included.
+FULLY_WALLED = {0}
+
+
+def road_width(level):
+    return ROAD_WIDTHS.get(level, ROAD_WIDTH)
+
 
 TURN_STEP = 15.0  # m between the joints of a turn
 
@@ -189,6 +208,7 @@ def parse(text, final_heading, length):
 
 def build(level):
     (gx, gy, gz), goal_yaw = GOALS[level]
+    width = road_width(level)
     legs = parse(COURSES[level], goal_yaw, target_length(level))
     # Lay the chain out from the origin, then move it onto the goal.
     p = (0.0, 0.0, 0.0)
@@ -208,8 +228,8 @@ def build(level):
         if nxt is not None and abs(nxt.heading - leg.heading) > 1e-6:
             if leg.dy != 0 or nxt.dy != 0:
                 raise SystemExit(f"level {level}: a turn joins a sloped leg")
-            leg.extend_front = ROAD_WIDTH / 2
-            nxt.extend_back = ROAD_WIDTH / 2
+            leg.extend_front = width / 2
+            nxt.extend_back = width / 2
     legs[0].extend_back = 20.0  # room behind the start for the longest vehicle
     legs[-1].extend_front = 30.0  # run-out past the goal
 
@@ -232,32 +252,55 @@ def build(level):
         centre = add(mid, up, -thickness / 2)
         colour = {"ramp": RAMP, "crest": RAMP, "bridge": BRIDGE}.get(leg.kind, GREY)
         kind = {"ramp": "ramp", "crest": "ramp", "bridge": "bridge"}.get(leg.kind, "road")
-        pieces.append({"kind": kind, "position": rnd(centre), "size": rnd([ROAD_WIDTH, thickness, total]),
+        pieces.append({"kind": kind, "position": rnd(centre), "size": rnd([width, thickness, total]),
                        "euler": rnd([pitch, leg.heading, 0]), "colour": colour})
         right = direction(leg.heading + 90)
 
+        # On a fully walled course the walls run unbroken along every flat leg,
+        # bends included: at a bend the outer wall reaches on to meet the next
+        # leg's and the inner one stops short of it.
+        if level in FULLY_WALLED and leg.dy == 0 and leg.kind in ("walled", "goal", "turn", "link"):
+            prev = legs[i - 1] if i > 0 else None
+            nxt = legs[i + 1] if i + 1 < len(legs) else None
+            offset = width / 2 + 0.4
+            for side in (-1, 1):
+                back = front = 0.0
+                if prev is not None:
+                    turn = leg.heading - prev.heading
+                    back = math.copysign(offset * math.tan(math.radians(abs(turn) / 2)), -side * turn)
+                if nxt is not None:
+                    turn = nxt.heading - leg.heading
+                    front = math.copysign(offset * math.tan(math.radians(abs(turn) / 2)), -side * turn)
+                if i == len(legs) - 1:
+                    front = leg.extend_front  # along the run-out past the goal
+                wl = hl + back + front
+                wmid = add(add(tuple((leg.a[k] + leg.b[k]) / 2 for k in range(3)), d, (front - back) / 2),
+                           (0, WALL_HEIGHT / 2, 0))
+                pos = add(wmid, right, side * offset)
+                pieces.append({"kind": "wall", "position": rnd(pos), "size": rnd([0.8, WALL_HEIGHT, wl]),
+                               "euler": rnd([0, leg.heading, 0]), "colour": WALL})
         # Walls along long walled legs and slopes, kept clear of the corners.
-        if leg.kind in ("walled", "slope", "goal") and hl >= 40:
+        elif leg.kind in ("walled", "slope", "goal") and hl >= 40:
             trim = 14.0
             wl = slope_len - 2 * trim
             wmid = add(tuple((leg.a[k] + leg.b[k]) / 2 for k in range(3)), up, WALL_HEIGHT / 2)
             for side in (-1, 1):
-                pos = add(wmid, right, side * (ROAD_WIDTH / 2 + 0.4))
+                pos = add(wmid, right, side * (width / 2 + 0.4))
                 pieces.append({"kind": "wall", "position": rnd(pos), "size": rnd([0.8, WALL_HEIGHT, wl]),
                                "euler": rnd([pitch, leg.heading, 0]), "colour": WALL})
         if leg.kind == "bridge":
             for side in (-1, 1):
-                pos = add(add(mid, up, 0.4), right, side * (ROAD_WIDTH / 2 - 0.3))
+                pos = add(add(mid, up, 0.4), right, side * (width / 2 - 0.3))
                 pieces.append({"kind": "wall", "position": rnd(pos), "size": rnd([0.6, 0.8, total]),
                                "euler": rnd([0, leg.heading, 0]), "colour": WALL})
         # Fail volumes: beside open legs, under bridges and the stunt hump.
         if leg.kind == "open" and hl >= 50:
             for side in (-1, 1):
-                pos = add(add(mid, right, side * (ROAD_WIDTH / 2 + 4.5)), (0, 1.5, 0))
+                pos = add(add(mid, right, side * (width / 2 + 4.5)), (0, 1.5, 0))
                 fails.append({"position": rnd(pos), "size": rnd([5, 4, hl - 24]), "yaw": round(leg.heading, 4)})
         if leg.kind in ("bridge", "ramp", "crest") and mid[1] - 17 > boundary:
             pos = add(mid, (0, -14, 0))
-            fails.append({"position": rnd(pos), "size": rnd([ROAD_WIDTH + 30, 6, total]),
+            fails.append({"position": rnd(pos), "size": rnd([width + 30, 6, total]),
                           "yaw": round(leg.heading, 4)})
         if leg.extra.get("nitro"):
             pos = add(add(leg.a, d, 12), (0, 1.2, 0))
@@ -265,18 +308,18 @@ def build(level):
         if "spikes" in leg.extra:
             side = leg.extra["spikes"]
             # Tall enough to reach the vehicle's body, which rides well above the road on its wheels.
-            pos = add(add(add(leg.a, d, hl / 2), right, side * (ROAD_WIDTH / 2 - 1.6)), (0, 1.3, 0))
+            pos = add(add(add(leg.a, d, hl / 2), right, side * (width / 2 - 1.6)), (0, 1.3, 0))
             spikes.append({"position": rnd(pos), "size": [2.4, 2.6, 4.0], "yaw": round(leg.heading, 4)})
         tag = leg.extra.get("stunt")
         if tag == "up":
-            stunt = {"start": {"position": rnd(add(leg.a, (0, 2, 0))), "size": [ROAD_WIDTH, 4, 2],
+            stunt = {"start": {"position": rnd(add(leg.a, (0, 2, 0))), "size": [width, 4, 2],
                                "yaw": round(leg.heading, 4)}}
             crest = leg.b
             stunt["viewpoints"] = [rnd(add(add(crest, right, 22), (0, 6, 0))),
                                    rnd(add(crest, (0, 16, 0))),
                                    rnd(add(add(add(crest, d, 34), right, -10), (0, 5, 0)))]
         if tag == "down":
-            stunt["end"] = {"position": rnd(add(leg.b, (0, 2, 0))), "size": [ROAD_WIDTH, 4, 2],
+            stunt["end"] = {"position": rnd(add(leg.b, (0, 2, 0))), "size": [width, 4, 2],
                             "yaw": round(leg.heading, 4)}
             stunts.append(stunt)
 
@@ -331,7 +374,7 @@ def check(level, course, legs):
             a, b = legs[i], legs[j]
             if along[j] - along[i + 1] < 60:
                 continue  # close along the road, so close on the ground
-            if seg_dist(a.a, a.b, b.a, b.b) < ROAD_WIDTH + 12:
+            if seg_dist(a.a, a.b, b.a, b.b) < road_width(level) + 12:
                 dy = min(abs(a.a[1] - b.a[1]), abs(a.b[1] - b.b[1]), abs(a.a[1] - b.b[1]), abs(a.b[1] - b.a[1]))
                 if dy < 25:
                     raise SystemExit(f"level {level}: legs {i} and {j} cross or touch")

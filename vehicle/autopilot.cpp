@@ -29,7 +29,7 @@ VehicleInput speedControl(float target, float speed) {
 void Autopilot::start() {
   controller_ = object().getComponent<VehicleController>();
   if (!controller_) {
-    engine::Log::write("Autopilot on \"" + object().name + "\": no VehicleController on the object");
+    engine::Log::warning("Autopilot on \"" + object().name + "\": no VehicleController on the object");
     return;
   }
   if (engaged_) engage();
@@ -61,8 +61,9 @@ void Autopilot::advanceWaypoints(engine::Vec3 position) {
     const float t = len2 > 1e-6f ? dot(position - a, ab) / len2 : 1.0f;
     const float d = distance(position, b);
     // Intermediate waypoints also count once passed, so a wide turn never circles back for them.
-    const bool reached =
-        d <= arriveRadius || (next_ < last && t >= 1.0f) || (t >= 1.0f && d <= 2 * arriveRadius);
+    // The last one is where the vehicle stops, so it is reached close up (or once passed near by).
+    const float radius = next_ < last ? arriveRadius : goalRadius;
+    const bool reached = d <= radius || (next_ < last && t >= 1.0f) || (t >= 1.0f && d <= 2 * arriveRadius);
     if (!reached) return;
     segmentStart_ = b;
     ++next_;

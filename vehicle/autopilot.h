@@ -26,6 +26,7 @@ class Autopilot : public engine::Behaviour {
   float cornerAcceleration = 2;         // sideways acceleration allowed through turns (m/s^2)
   float deceleration = 2;               // planned braking towards turns and the goal (m/s^2)
   float arriveRadius = 3;               // a waypoint counts as reached within this (m)
+  float goalRadius = 0.5f;              // the last one, where the vehicle stops, within this (m)
   float stuckTime = 2.5f;               // trying to move but not moving this long means stuck (s)
   float reverseTime = 2;                // how long a retry backs up (s)
 

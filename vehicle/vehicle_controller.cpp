@@ -51,14 +51,14 @@ void VehicleController::applySettings(const VehicleSettings& newSettings) {
 void VehicleController::start() {
   body_ = object().getComponent<engine::Rigidbody>();
   if (!body_) {
-    engine::Log::write("VehicleController on \"" + object().name +
-                       "\": no Rigidbody on the object; not driving");
+    engine::Log::warning("VehicleController on \"" + object().name +
+                         "\": no Rigidbody on the object; not driving");
     return;
   }
   try {
     validate(settings);
   } catch (const SettingsError& e) {
-    engine::Log::write("VehicleController on \"" + object().name + "\": " + e.what() + "; not driving");
+    engine::Log::warning("VehicleController on \"" + object().name + "\": " + e.what() + "; not driving");
     settingsValid_ = false;
     return;
   }
@@ -154,8 +154,8 @@ void VehicleController::build() {
     if (!w.object.empty()) {
       engine::SceneObject* visual = object().findChild(w.object);
       if (!visual)
-        engine::Log::write("VehicleController on \"" + object().name + "\": no wheel object \"" + w.object +
-                           "\"");
+        engine::Log::warning("VehicleController on \"" + object().name + "\": no wheel object \"" + w.object +
+                             "\"");
       wheelObjects_[static_cast<size_t>(i)] = visual;
       // Keeps the model's own orientation (a cylinder lying on its side) under the spin and steer.
       if (visual)

@@ -1,6 +1,7 @@
-// Every level can be completed: the game binary, headless, drives each course
-// with the autopilot from the showroom to the parking goal, and the trace
-// shows the completion, the stored progress and the coins paid.
+// Every level can be completed with every vehicle in both parking modes: the
+// game binary, headless, drives each course with the autopilot from the
+// showroom to the parking goal, and the trace shows the completion, the score,
+// the stored progress and the coins paid.
 #include <gtest/gtest.h>
 #include <sys/wait.h>
 #include <unistd.h>
@@ -24,12 +25,13 @@ json readJson(const fs::path& path) {
 
 fs::path assets() { return fs::path(BY_SOURCE_DIR) / "assets"; }
 
-// Real seconds a run may take: the autopilot averages better than 8.5 m/s over
-// every course, stunts included, and the tally after arrival takes at most 14 s.
+// Game seconds a run may take: the autopilot averages better than 8.5 m/s over
+// every course, stunts included, parking precisely takes a few seconds more,
+// and the tally after arrival takes at most 14 s.
 double budgetSeconds(int level) {
   char name[32];
   std::snprintf(name, sizeof name, "level_%02d.json", level);
-  return 18 + readJson(assets() / "courses" / name).at("length").get<double>() / 8.5;
+  return 22 + readJson(assets() / "courses" / name).at("length").get<double>() / 8.5;
 }
 
 int arrivalReward(int level) { return level >= 9 ? 1000 : level >= 5 ? 500 : 300; }
@@ -37,8 +39,11 @@ int arrivalReward(int level) { return level >= 9 ? 1000 : level >= 5 ? 500 : 300
 struct Drive {
   int level;
   int model;
+  bool precise;
 };
-void PrintTo(const Drive& d, std::ostream* os) { *os << "level " << d.level << ", model " << d.model; }
+void PrintTo(const Drive& d, std::ostream* os) {
+  *os << "level " << d.level << ", model " << d.model << (d.precise ? ", precise" : ", arcade");
+}
 
 class CompletesLevel : public ::testing::TestWithParam<Drive> {
  protected:
@@ -67,8 +72,8 @@ class CompletesLevel : public ::testing::TestWithParam<Drive> {
 };
 
 TEST_P(CompletesLevel, AutopilotParksAndIsPaid) {
-  const auto [level, model] = GetParam();
-  json prefs = {{"level_number", level}, {"MNum", model}};
+  const auto [level, model, precise] = GetParam();
+  json prefs = {{"level_number", level}, {"MNum", model}, {"parking_mode", precise ? 1 : 0}};
   if (model > 0) prefs["car" + std::to_string(model)] = 1;  // owned, so the showroom offers it
   const json scenario = {{"network", "offline"},
                          {"steps",
@@ -83,6 +88,7 @@ TEST_P(CompletesLevel, AutopilotParksAndIsPaid) {
   ASSERT_FALSE(trace.empty());
 
   bool success = false, failed = false;
+  std::string parked;        // the score's line
   std::vector<int> balance;  // every write of the coin balance, in order
   json end;
   for (const json& line : trace) {
@@ -90,6 +96,8 @@ TEST_P(CompletesLevel, AutopilotParksAndIsPaid) {
     if (kind == "log") {
       success = success || line["text"] == "Successs";
       failed = failed || line["text"] == "Failll";
+      const std::string text = line["text"];
+      if (text.starts_with("Level " + std::to_string(level) + " parked: ")) parked = text;
     }
     if (kind == "pref" && line["key"] == "cashin") balance.push_back(line["value"]);
     if (kind == "dump") end = line;
@@ -97,6 +105,15 @@ TEST_P(CompletesLevel, AutopilotParksAndIsPaid) {
   EXPECT_FALSE(failed) << "the attempt failed";
   ASSERT_TRUE(success) << "no completion within " << budgetSeconds(level) << " s";
   ASSERT_TRUE(end.is_object());
+
+  // The score: stars and the best time, stored under the level's own keys; the
+  // accuracy only when parking precisely.
+  ASSERT_FALSE(parked.empty()) << "no score line";
+  EXPECT_EQ(parked.find(", accuracy ") != std::string::npos, precise) << parked;
+  const int stars = end["prefs"].value("stars_" + std::to_string(level), 0);
+  EXPECT_GE(stars, 1) << parked;
+  EXPECT_LE(stars, 3) << parked;
+  EXPECT_GT(end["prefs"].value("best_time_" + std::to_string(level), 0), 0) << parked;
 
   // The model chosen is the one that drove.
   const std::string name = readJson(assets() / "vehicles.json")["vehicles"][model]["name"];
@@ -128,16 +145,15 @@ TEST_P(CompletesLevel, AutopilotParksAndIsPaid) {
 
 std::vector<Drive> drives() {
   std::vector<Drive> d;
-  for (int level = 0; level < 15; ++level) d.push_back({level, 0});
-  for (int model = 1; model < 10; ++model) {
-    d.push_back({0, model});
-    d.push_back({14, model});
-  }
+  for (const bool precise : {false, true})
+    for (int level = 0; level < 15; ++level)
+      for (int model = 0; model < 10; ++model) d.push_back({level, model, precise});
   return d;
 }
 
 INSTANTIATE_TEST_SUITE_P(Courses, CompletesLevel, ::testing::ValuesIn(drives()), [](const auto& info) {
-  return "Level" + std::to_string(info.param.level) + "Model" + std::to_string(info.param.model);
+  return std::string(info.param.precise ? "Precise" : "Arcade") + "Level" + std::to_string(info.param.level) +
+         "Model" + std::to_string(info.param.model);
 });
 
 }  // namespace

@@ -161,6 +161,62 @@ TEST_F(HeadlessRun, CallsOperationsOfBehavioursInLaterScenes) {
   EXPECT_FALSE(shows("MainPanel"));
 }
 
+// Played offline from the start screen through level 4's nitro pad to the
+// complete dialog: stderr stays empty, and the log lines reach both the trace
+// and the log file in the data folder.
+TEST_F(HeadlessRun, OrdinaryLogLinesGoToTheTraceAndTheLogFileNotToStderr) {
+  const RunResult r = run(R"({"network":"offline","steps":[
+      {"prefs":{"compare":3}}, {"run":12}, {"click":"PlayButton"}, {"run":1}, {"click":"LevelNum3"},
+      {"run":8}, {"click":"Selectbtn"}, {"autopilot":true}, {"run":110}]})");
+  ASSERT_EQ(r.exitCode, 0) << r.stderrText;
+  EXPECT_EQ(r.stderrText, "");
+  std::vector<std::string> traced;
+  for (const auto& l : ofKind(r, "log")) traced.push_back(l["text"]);
+  std::ifstream file(dir_ / "data" / "brambleyard.log");
+  std::vector<std::string> filed;
+  for (std::string line; std::getline(file, line);) filed.push_back(line);
+  EXPECT_EQ(filed, traced);
+  EXPECT_NE(std::find(filed.begin(), filed.end(), "Nos"), filed.end()) << "the nitro pad was taken";
+  EXPECT_NE(std::find(filed.begin(), filed.end(), "Successs"), filed.end());
+}
+
+// A scenario picks the parking mode before the load (prefs) or after it (call);
+// the completion's trace carries the stars and the best time, and stores both.
+TEST_F(HeadlessRun, ScenarioChoosesTheParkingModeAndTheTraceShowsStarsAndBestTime) {
+  struct Case {
+    const char* name;
+    const char* before;  // steps before the showroom's select
+    bool precise;
+  };
+  const Case cases[] = {
+      {"arcade by default", R"({"load":"GamePlay"},{"run":1})", false},
+      {"precise by prefs", R"({"prefs":{"parking_mode":1}},{"load":"GamePlay"},{"run":1})", true},
+      {"precise by call",
+       R"({"load":"GamePlay"},{"run":1},{"call":"ParkingbarScript.setParkingMode","arg":1})", true},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    const RunResult r =
+        run(std::string(R"({"network":"offline","steps":[{"prefs":{"level_number":0}},)") + c.before +
+            R"(,{"click":"Selectbtn"},{"autopilot":true},{"run":80},{"dump":"end"}]})");
+    ASSERT_EQ(r.exitCode, 0) << r.stderrText;
+    std::vector<std::string> parked;
+    for (const auto& l : ofKind(r, "log"))
+      if (l["text"].get<std::string>().starts_with("Level 0 parked: ")) parked.push_back(l["text"]);
+    ASSERT_EQ(parked.size(), 1u);
+    EXPECT_NE(parked[0].find(", stars "), std::string::npos) << parked[0];
+    EXPECT_NE(parked[0].find(", best time "), std::string::npos) << parked[0];
+    EXPECT_EQ(parked[0].find(", accuracy ") != std::string::npos, c.precise) << parked[0];
+
+    const json prefs = ofKind(r, "dump").back()["prefs"];
+    EXPECT_EQ(prefs.value("parking_mode", 0), c.precise ? 1 : 0);
+    EXPECT_GE(prefs.value("stars_0", 0), 1);
+    EXPECT_LE(prefs.value("stars_0", 0), 3);
+    EXPECT_GT(prefs.value("best_time_0", 0), 10000) << "a course of 330 m takes more than 10 s";
+    EXPECT_EQ(prefs.value("level_number", 0), 1) << "and the completion ran on";
+  }
+}
+
 struct BadRun {
   const char* name;
   const char* scenario;

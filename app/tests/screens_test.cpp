@@ -395,7 +395,9 @@ TEST_F(Screens, CompleteDialogShowsTheEarnedCoinsAndItsThreeButtons) {
   SHOT(image, "complete");
   EXPECT_GT(share(*image, {140, 160, 170, 560}, near(st::kCard)), 0.9) << "the card";
   EXPECT_GT(share(*image, {420, 195, 860, 245}, near(st::kAmber, 24)), 0.1) << "LEVEL COMPLETE";
-  EXPECT_GT(share(*image, {560, 320, 720, 360}, near(st::kAmber, 24)), 0.08) << "the coins earned";
+  EXPECT_GT(share(*image, {452, 247, 608, 283}, near(engine::Color{1.0f, 0.80f, 0.15f}, 24)), 0.6)
+      << "the stars earned, lit";
+  EXPECT_GT(share(*image, {560, 372, 720, 408}, near(st::kAmber, 24)), 0.08) << "the coins earned";
   EXPECT_GT(share(*image, {170, 440, 450, 460}, near(st::kBlue)), 0.9) << "RESTART";
   EXPECT_GT(share(*image, {500, 440, 780, 460}, near(st::kRed)), 0.9) << "HOME";
   EXPECT_GT(share(*image, {830, 440, 1110, 460}, near(st::kGreen)), 0.9) << "NEXT";

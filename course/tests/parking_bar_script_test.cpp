@@ -307,18 +307,35 @@ TEST(ParkingbarScriptTest, BarsCountFrameByFrameAndHandOverOnTheFrameAfterTheirT
   EXPECT_FALSE(g.completePanel->activeSelf()) << "the complete panel waits two seconds";
 }
 
-TEST(ParkingbarScriptTest, CompletionShowsThreeHundredPlusTheBarsAndPaysTheArrivalRewardToo) {
+TEST(ParkingbarScriptTest, CoinsEarnedShowsEveryCoinTheCompletionPaid) {
   GoalScene g;
   test_support::GameState::setInt("level_number", 9);
   test_support::GameState::setInt("cashin", 250);
   g.smallTargets(40, 60, 20);
   g.arrive();
   ASSERT_TRUE(g.runToCompletion());
-  EXPECT_EQ(g.cashEarned->text, " 420");
+  EXPECT_EQ(g.cashEarned->text, " 1120") << "the level-9 arrival reward of 1000 and the bars' 120";
   EXPECT_EQ(test_support::GameState::getInt("cashin"), 250 + 1120);
   EXPECT_EQ(g.timeText->text, "+40");
   EXPECT_EQ(g.stuntsText->text, "+60");
   EXPECT_EQ(g.bonusText->text, "+20");
+}
+
+TEST(ParkingbarScriptTest, TheHudCoinBoxShowsTheBalanceAfterEveryPayment) {
+  GoalScene g;
+  auto& hud = g.e.scene().create("cash").addComponent<engine::Text>();
+  hud.text = " 250";
+  g.script->cashText = &hud;
+  test_support::GameState::setInt("level_number", 5);
+  test_support::GameState::setInt("cashin", 250);
+  g.smallTargets(20, 30, 10);
+  g.arrive();
+  EXPECT_EQ(hud.text, " 750") << "the arrival reward, 300 and 200";
+  ASSERT_TRUE(g.runUntil([&] { return g.script->sslider; }, 10));
+  EXPECT_EQ(hud.text, " 770") << "the time bar";
+  ASSERT_TRUE(g.runToCompletion());
+  EXPECT_EQ(hud.text, " 810");
+  EXPECT_EQ(hud.text, " " + std::to_string(test_support::GameState::getInt("cashin")));
 }
 
 TEST(ParkingbarScriptTest, CompletionAdvancesTheLevelAndRaisesCompareOnlyUpward) {
@@ -395,7 +412,7 @@ TEST(ParkingbarScriptTest, SecondEntryPaysAgainAndRunsTheTallyAgainButAdvancesTh
   EXPECT_EQ(test_support::GameState::getInt("compare"), 3);
   // The bars are already full: each hands over at once and pays the last amount counted (the bonus, 10).
   EXPECT_EQ(test_support::GameState::getInt("cashin"), 600 + 20 + 30 + 10 + 3 * 10);
-  EXPECT_EQ(g.cashEarned->text, " 390");
+  EXPECT_EQ(g.cashEarned->text, " 690") << "both arrivals and both tallies";
   EXPECT_EQ(g.state.calls().size(), 8u) << "the end-of-game ads twice";
 }
 

@@ -10,6 +10,7 @@
 #include <vector>
 
 #include "course/course_operations.h"
+#include "course/fail_script.h"
 #include "engine/core/application.h"
 #include "engine/core/engine.h"
 #include "engine/core/reflection.h"
@@ -18,6 +19,7 @@
 #include "engine/physics/rigidbody.h"
 #include "engine/ui/animator.h"
 #include "engine/ui/legacy_animation.h"
+#include "engine/ui/text.h"
 #include "game_state.h"
 #include "log_lines.h"
 #include "placements/mediation_ads.h"
@@ -263,6 +265,34 @@ TEST(PplayerTest, LevelFailStartsByName) {
   p.e.runFor(0.2);
   EXPECT_TRUE(p.failPanel->activeSelf());
   EXPECT_FLOAT_EQ(engine::Time::timeScale(), 0.001f);
+}
+
+// The fail dialog's hint names what ended the attempt: the spikes here, a fall
+// for a fail volume; whichever came first stays.
+TEST(PplayerTest, TheFailHintNamesWhatEndedTheAttemptFirst) {
+  SpikeScene p;
+  auto& hint = p.e.scene().create("FailHint").addComponent<engine::Text>();
+  hint.text = "Keep to the road";
+  p.script->FailHint = &hint;
+  auto& fall = p.e.scene().create("FailVolume").addComponent<FailScript>();
+  fall.FailText = p.failText;
+  fall.FailHint = &hint;
+
+  p.script->onTriggerEnter(*p.spikeCollider);
+  EXPECT_EQ(hint.text, "The spikes burst your tyres: steer round them");
+  fall.onTriggerEnter(*p.truck->getComponent<engine::Collider>());  // thrown off the road by the blast
+  EXPECT_EQ(hint.text, "The spikes burst your tyres: steer round them");
+
+  SpikeScene q;
+  auto& fellHint = q.e.scene().create("FailHint").addComponent<engine::Text>();
+  auto& fell = q.e.scene().create("FailVolume").addComponent<FailScript>();
+  fell.FailText = q.failText;
+  fell.FailHint = &fellHint;
+  q.script->FailHint = &fellHint;
+  fell.onTriggerEnter(*q.truck->getComponent<engine::Collider>());
+  EXPECT_EQ(fellHint.text, "You fell off the road: keep to the middle");
+  q.script->onTriggerEnter(*q.spikeCollider);
+  EXPECT_EQ(fellHint.text, "You fell off the road: keep to the middle");
 }
 
 }  // namespace

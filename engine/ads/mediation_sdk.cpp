@@ -101,8 +101,8 @@ bool MediationSdk::checkUnit(AdFormat format, const std::string& adUnitId, const
     return false;
   }
   if (!knowsAdUnit(format, adUnitId)) {
-    Log::write(std::string("Ads: ") + op + " ignored: no " + std::string(pluginName(format)) +
-               " plugin loaded for ad unit '" + adUnitId + "'");
+    Log::warning(std::string("Ads: ") + op + " ignored: no " + std::string(pluginName(format)) +
+                 " plugin loaded for ad unit '" + adUnitId + "'");
     return false;
   }
   return true;
@@ -113,11 +113,11 @@ bool MediationSdk::checkUnit(AdFormat format, const std::string& adUnitId, const
 void MediationSdk::initializeSdk(const SdkConfiguration& configuration) {
   record("initializeSdk", {configuration.adUnitId});
   if (init_ != InitState::NotStarted) {
-    Log::write("Ads: initializeSdk ignored: the SDK is already initialised or initialising");
+    Log::warning("Ads: initializeSdk ignored: the SDK is already initialised or initialising");
     return;
   }
   if (configuration.adUnitId.empty()) {
-    Log::write("Ads: initializeSdk failed: the configuration names no ad unit");
+    Log::warning("Ads: initializeSdk failed: the configuration names no ad unit");
     return;
   }
   init_ = InitState::Pending;
@@ -238,7 +238,7 @@ void MediationSdk::showFullScreen(AdFormat format, const std::string& adUnitId, 
   if (!checkUnit(format, adUnitId, op)) return;
   const bool rewarded = format == AdFormat::RewardedVideo;
   const auto fail = [&](const std::string& error) {
-    Log::write(std::string("Ads: ") + op + " for '" + adUnitId + "' failed: " + error);
+    Log::warning(std::string("Ads: ") + op + " for '" + adUnitId + "' failed: " + error);
     if (rewarded) {
       emit(&AdListener::rewardedVideoFailed, adUnitId, error);
     } else {

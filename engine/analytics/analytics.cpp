@@ -62,7 +62,7 @@ void write(const Analytics::Event& e) {
     s.failedPath.clear();
   } else if (s.failedPath != path) {
     s.failedPath = path;
-    Log::write("Analytics: cannot write " + path.string() + "; events are not being recorded");
+    Log::warning("Analytics: cannot write " + path.string() + "; events are not being recorded");
   }
   const auto listeners = s.listeners;  // a listener may remove itself
   for (const auto& [handle, listener] : listeners)
@@ -89,7 +89,7 @@ std::string Analytics::fingerprint(std::string_view key) {
 void Analytics::start(std::string_view key) {
   State& s = state();
   if (s.started) {
-    Log::write("Analytics: already started; the later start is ignored");
+    Log::warning("Analytics: already started; the later start is ignored");
     return;
   }
   s.started = true;
@@ -113,7 +113,7 @@ void Analytics::logEvent(std::string_view name, const Parameters& parameters) {
   }
   if (s.held.size() == kMaxHeldEvents) {
     s.held.pop_front();
-    if (!s.droppedHeld) Log::write("Analytics: not started; the oldest held events are being dropped");
+    if (!s.droppedHeld) Log::warning("Analytics: not started; the oldest held events are being dropped");
     s.droppedHeld = true;
   }
   s.held.push_back(std::move(e));

@@ -42,7 +42,7 @@ AudioSystem::AudioSystem(Engine& engine) : AudioSystem(engine, !engine.options()
 
 AudioSystem::AudioSystem(Engine& engine, bool open) : engine_(&engine) {
   enginesWithAudio().push_back(engine_);
-  if (open && !openDevice()) Log::write("No audio device (" + deviceError_ + "); the game runs silent");
+  if (open && !openDevice()) Log::warning("No audio device (" + deviceError_ + "); the game runs silent");
 }
 
 AudioSystem::~AudioSystem() {

@@ -127,7 +127,7 @@ fs::path Files::dataFolder() {
     f.dataReady = true;
     std::error_code ec;
     fs::create_directories(f.data, ec);
-    if (ec) Log::write("files: cannot create data folder " + f.data.string() + ": " + ec.message());
+    if (ec) Log::warning("files: cannot create data folder " + f.data.string() + ": " + ec.message());
   }
   return f.data;
 }
@@ -163,7 +163,7 @@ bool Files::writeTextAtomic(const fs::path& path, std::string_view text) {
 
   const int fd = ::open(temp.c_str(), O_WRONLY | O_CREAT | O_EXCL | O_CLOEXEC, 0644);
   if (fd < 0) {
-    Log::write("files: cannot write " + path.string() + ": " + errnoText(errno));
+    Log::warning("files: cannot write " + path.string() + ": " + errnoText(errno));
     return false;
   }
   bool ok = writeAll(fd, text);
@@ -182,7 +182,7 @@ bool Files::writeTextAtomic(const fs::path& path, std::string_view text) {
   }
   if (!ok) {
     ::unlink(temp.c_str());
-    Log::write("files: cannot write " + path.string() + ": " + errnoText(err));
+    Log::warning("files: cannot write " + path.string() + ": " + errnoText(err));
     return false;
   }
   syncFolder(path.parent_path());

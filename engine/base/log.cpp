@@ -19,11 +19,9 @@ LogState& state() {
   return s;
 }
 
-}  // namespace
-
-void Log::write(std::string_view line) {
+void emit(std::string_view line, bool warning) {
   LogState& s = state();
-  if (s.toStderr) {
+  if (warning && s.toStderr) {
     std::fwrite(line.data(), 1, line.size(), stderr);
     std::fputc('\n', stderr);
   }
@@ -36,6 +34,12 @@ void Log::write(std::string_view line) {
   const auto sinks = s.sinks;
   for (const auto& [handle, sink] : sinks) sink(line);
 }
+
+}  // namespace
+
+void Log::write(std::string_view line) { emit(line, false); }
+
+void Log::warning(std::string_view line) { emit(line, true); }
 
 int Log::attach(Sink sink) {
   LogState& s = state();

@@ -31,7 +31,7 @@ std::string withoutQuotedInput(std::string message) {
 bool Settings::load(const std::filesystem::path& path) {
   const std::optional<std::string> text = Files::readText(path);
   if (!text) {
-    Log::write("settings: no settings file at " + path.string());
+    Log::warning("settings: no settings file at " + path.string());
     return false;
   }
   return loadText(*text, path);
@@ -42,20 +42,20 @@ bool Settings::loadText(std::string_view text, const std::filesystem::path& path
   try {
     const nlohmann::json doc = nlohmann::json::parse(text);
     if (!doc.is_object()) {
-      Log::write("settings: " + path.string() + " is not a JSON object; ignoring it");
+      Log::warning("settings: " + path.string() + " is not a JSON object; ignoring it");
       return false;
     }
     for (const auto& [key, value] : doc.items()) {
       if (!value.is_string()) {
-        Log::write("settings: " + path.string() + ": value of \"" + key +
-                   "\" is not a string; ignoring the file");
+        Log::warning("settings: " + path.string() + ": value of \"" + key +
+                     "\" is not a string; ignoring the file");
         return false;
       }
       parsed.insert_or_assign(key, value.get<std::string>());
     }
   } catch (const nlohmann::json::exception& e) {
-    Log::write("settings: " + path.string() + " is not valid JSON (" + withoutQuotedInput(e.what()) +
-               "); ignoring it");
+    Log::warning("settings: " + path.string() + " is not valid JSON (" + withoutQuotedInput(e.what()) +
+                 "); ignoring it");
     return false;
   }
   for (auto& [key, value] : parsed) settings().insert_or_assign(key, std::move(value));

@@ -53,7 +53,7 @@ void Behaviour::detached() {
 
 RoutineId Behaviour::startRoutine(Routine routine) {
   if (!engine_ || !object().activeInHierarchy()) {
-    Log::write("Routine not started: \"" + object().name + "\" is switched off");
+    Log::warning("Routine not started: \"" + object().name + "\" is switched off");
     return 0;
   }
   ++routineCount_;
@@ -72,7 +72,7 @@ void Behaviour::invoke(std::string_view name, double delay) {
   if (!engine_) return;
   const Operation* op = Reflection::find(className(), name);
   if (!op || op->isStatic) {
-    Log::write("Invoke: " + std::string(className()) + " has no operation \"" + std::string(name) + "\"");
+    Log::warning("Invoke: " + std::string(className()) + " has no operation \"" + std::string(name) + "\"");
     return;
   }
   ++invokeCount_;

@@ -46,8 +46,8 @@ int Engine::buildIndexOf(std::string_view name) const {
 void Engine::loadScene(std::string_view name) {
   const int index = buildIndexOf(name);
   if (index < 0) {
-    Log::write("Scene '" + std::string(name) +
-               "' couldn't be loaded because it has not been added to the build");
+    Log::warning("Scene '" + std::string(name) +
+                 "' couldn't be loaded because it has not been added to the build");
     return;
   }
   pendingLoad_ = index;
@@ -55,7 +55,8 @@ void Engine::loadScene(std::string_view name) {
 
 void Engine::loadScene(int buildIndex) {
   if (buildIndex < 0 || buildIndex >= sceneCount()) {
-    Log::write("Scene with build index " + std::to_string(buildIndex) + " couldn't be loaded: no such scene");
+    Log::warning("Scene with build index " + std::to_string(buildIndex) +
+                 " couldn't be loaded: no such scene");
     return;
   }
   pendingLoad_ = buildIndex;

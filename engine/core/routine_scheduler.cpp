@@ -16,9 +16,9 @@ void Routine::promise_type::unhandled_exception() {
   try {
     throw;
   } catch (const std::exception& e) {
-    Log::write(std::string("Routine ended by an exception: ") + e.what());
+    Log::warning(std::string("Routine ended by an exception: ") + e.what());
   } catch (...) {
-    Log::write("Routine ended by an exception");
+    Log::warning("Routine ended by an exception");
   }
 }
 

@@ -56,8 +56,8 @@ bool PhysicsWorld::Impl::link(ColliderState& cs) {
   Collider& c = *cs.collider;
   BodyState* body = ownerOf(c);
   if (body && body->dynamic && dynamic_cast<MeshCollider*>(&c)) {
-    Log::write("MeshCollider on '" + c.object().name +
-               "' is left out: triangle meshes cannot move with a dynamic body");
+    Log::warning("MeshCollider on '" + c.object().name +
+                 "' is left out: triangle meshes cannot move with a dynamic body");
     return false;
   }
   cs.scale = c.transform().lossyScale();

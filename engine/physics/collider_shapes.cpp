@@ -55,8 +55,8 @@ bool buildMesh(ColliderState& cs, const MeshCollider& mesh) {
   bool valid = !mesh.indices.empty() && mesh.indices.size() % 3 == 0;
   for (int i : mesh.indices) valid = valid && i >= 0 && static_cast<size_t>(i) < vertexCount;
   if (!valid) {
-    Log::write("MeshCollider on '" + mesh.object().name +
-               "' has no valid triangles; it is left out of the physics world");
+    Log::warning("MeshCollider on '" + mesh.object().name +
+                 "' has no valid triangles; it is left out of the physics world");
     return false;
   }
   cs.meshVertices.clear();
@@ -92,7 +92,7 @@ bool buildShape(ColliderState& cs) {
   } else if (auto* mesh = dynamic_cast<const MeshCollider*>(&c)) {
     return buildMesh(cs, *mesh);
   } else {
-    Log::write("Collider on '" + c.object().name + "' has a shape the physics world does not know");
+    Log::warning("Collider on '" + c.object().name + "' has a shape the physics world does not know");
     return false;
   }
   return true;

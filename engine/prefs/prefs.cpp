@@ -166,7 +166,7 @@ void bindText(sqlite3_stmt* s, int index, std::string_view text) {
 }
 
 void logFailure(const char* what, std::string_view key, const std::string& error) {
-  Log::write(std::string("prefs: ") + what + " of \"" + std::string(key) + "\" failed: " + error);
+  Log::warning(std::string("prefs: ") + what + " of \"" + std::string(key) + "\" failed: " + error);
 }
 
 // Runs a write statement whose parameters are bound; true once it is committed.
@@ -183,7 +183,7 @@ bool commit(sqlite3* db, sqlite3_stmt* s, const char* what, std::string_view key
 }
 
 void logDropped(std::string_view key) {
-  Log::write("prefs: no store open; dropped the write of \"" + std::string(key) + "\"");
+  Log::warning("prefs: no store open; dropped the write of \"" + std::string(key) + "\"");
 }
 
 void notify(StoreState& st, std::string_view key, PreferenceStore::Value value) {
@@ -228,7 +228,7 @@ bool PreferenceStore::open(const std::string& path) {
   const Attempt first = tryOpen(path, c);
   if (first.outcome == Outcome::kOpen) return true;
   if (first.outcome == Outcome::kFailed) {
-    Log::write("prefs: cannot open " + path + " (" + first.reason + "); preferences will not be kept");
+    Log::warning("prefs: cannot open " + path + " (" + first.reason + "); preferences will not be kept");
     return false;
   }
 
@@ -238,19 +238,19 @@ bool PreferenceStore::open(const std::string& path) {
   const bool moved = moveAside(path, aside, moveError);
   c.close();
   if (!moved) {
-    Log::write("prefs: " + path + " is damaged (" + first.reason + ") and cannot be moved to " + aside +
-               " (" + moveError + "); preferences will not be kept");
+    Log::warning("prefs: " + path + " is damaged (" + first.reason + ") and cannot be moved to " + aside +
+                 " (" + moveError + "); preferences will not be kept");
     return false;
   }
   const Attempt fresh = tryOpen(path, c);
   if (fresh.outcome != Outcome::kOpen) {
     c.close();
-    Log::write("prefs: " + path + " is damaged (" + first.reason + "); moved it to " + aside +
-               " but cannot start a fresh store (" + fresh.reason + ")");
+    Log::warning("prefs: " + path + " is damaged (" + first.reason + "); moved it to " + aside +
+                 " but cannot start a fresh store (" + fresh.reason + ")");
     return false;
   }
-  Log::write("prefs: " + path + " is damaged (" + first.reason + "); moved it to " + aside +
-             " and started a fresh store");
+  Log::warning("prefs: " + path + " is damaged (" + first.reason + "); moved it to " + aside +
+               " and started a fresh store");
   return true;
 }
 
@@ -360,7 +360,7 @@ void PreferenceStore::deleteAll() {
   StoreState& st = state();
   std::lock_guard lock(st.mutex);
   Connection& c = st.connection;
-  if (!c.db) return Log::write("prefs: no store open; dropped the deletion of every key");
+  if (!c.db) return Log::warning("prefs: no store open; dropped the deletion of every key");
   commit(c.db, c.removeAll, "delete", "*");
 }
 

@@ -1321,12 +1321,12 @@ void GlRenderer::drawItem(const Visible& v) {
 
 bool GlRenderer::saveScreenshot(const std::string& pngPath) {
   if (!gpuReady()) {
-    Log::write("Screenshot " + pngPath + " not taken: the renderer has no OpenGL context");
+    Log::warning("Screenshot " + pngPath + " not taken: the renderer has no OpenGL context");
     return false;
   }
   const int w = width(), h = height();
   if (w <= 0 || h <= 0) {
-    Log::write("Screenshot " + pngPath + " not taken: the picture is empty");
+    Log::warning("Screenshot " + pngPath + " not taken: the picture is empty");
     return false;
   }
   if (!frameInBackBuffer_) {
@@ -1340,7 +1340,8 @@ bool GlRenderer::saveScreenshot(const std::string& pngPath) {
   glPixelStorei(GL_PACK_ALIGNMENT, 1);
   glReadPixels(0, 0, w, h, GL_RGB, GL_UNSIGNED_BYTE, bottomUp.data());
   if (const GLenum e = glGetError(); e != GL_NO_ERROR) {
-    Log::write("Screenshot " + pngPath + " not taken: OpenGL error " + std::to_string(e) + " reading pixels");
+    Log::warning("Screenshot " + pngPath + " not taken: OpenGL error " + std::to_string(e) +
+                 " reading pixels");
     return false;
   }
   // OpenGL's rows start at the bottom, PNG's at the top.

@@ -11,8 +11,8 @@ namespace engine {
 bool writePng(const std::string& path, int width, int height, const std::vector<uint8_t>& rgb) {
   if (width <= 0 || height <= 0 ||
       rgb.size() != static_cast<size_t>(width) * static_cast<size_t>(height) * 3) {
-    Log::write("PNG not written to " + path + ": " + std::to_string(rgb.size()) + " bytes for " +
-               std::to_string(width) + " x " + std::to_string(height) + " RGB pixels");
+    Log::warning("PNG not written to " + path + ": " + std::to_string(rgb.size()) + " bytes for " +
+                 std::to_string(width) + " x " + std::to_string(height) + " RGB pixels");
     return false;
   }
   png_image image;
@@ -22,7 +22,7 @@ bool writePng(const std::string& path, int width, int height, const std::vector<
   image.height = static_cast<png_uint_32>(height);
   image.format = PNG_FORMAT_RGB;
   if (!png_image_write_to_file(&image, path.c_str(), 0, rgb.data(), 0, nullptr)) {
-    Log::write("PNG not written to " + path + ": " + image.message);
+    Log::warning("PNG not written to " + path + ": " + image.message);
     png_image_free(&image);
     return false;
   }
@@ -34,7 +34,7 @@ std::optional<RgbImage> readPng(const std::string& path) {
   std::memset(&image, 0, sizeof image);
   image.version = PNG_IMAGE_VERSION;
   if (!png_image_begin_read_from_file(&image, path.c_str())) {
-    Log::write("PNG not read from " + path + ": " + image.message);
+    Log::warning("PNG not read from " + path + ": " + image.message);
     png_image_free(&image);
     return std::nullopt;
   }
@@ -44,7 +44,7 @@ std::optional<RgbImage> readPng(const std::string& path) {
   out.height = static_cast<int>(image.height);
   out.rgb.resize(PNG_IMAGE_SIZE(image));
   if (!png_image_finish_read(&image, nullptr, out.rgb.data(), 0, nullptr)) {
-    Log::write("PNG not read from " + path + ": " + image.message);
+    Log::warning("PNG not read from " + path + ": " + image.message);
     png_image_free(&image);
     return std::nullopt;
   }

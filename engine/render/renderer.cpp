@@ -5,7 +5,7 @@
 namespace engine {
 
 bool NullRenderer::saveScreenshot(const std::string& pngPath) {
-  Log::write("Screenshot " + pngPath + " not taken: nothing is drawn in a headless run");
+  Log::warning("Screenshot " + pngPath + " not taken: nothing is drawn in a headless run");
   return false;
 }
 

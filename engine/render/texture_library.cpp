@@ -45,7 +45,7 @@ std::shared_ptr<const Texture> TextureLibrary::load(const std::string& name) {
     reason = file.string() + ": " + error;
     break;  // a damaged <name> is not hidden by a <name>.png beside it
   }
-  Log::write("Texture " + name + " not available (" + reason + "); drawn without it");
+  Log::warning("Texture " + name + " not available (" + reason + "); drawn without it");
   return nullptr;
 }
 

@@ -51,7 +51,7 @@ void Animator::addTransition(AnimatorTransition transition) { transitions_.push_
 void Animator::play(std::string_view name) {
   const auto it = states_.find(name);
   if (it == states_.end()) {
-    Log::write("Animator on \"" + object().name + "\" has no state \"" + std::string(name) + "\"");
+    Log::warning("Animator on \"" + object().name + "\" has no state \"" + std::string(name) + "\"");
     return;
   }
   current_ = it->first;

@@ -102,12 +102,12 @@ std::optional<std::string> findOnPath(std::string_view program) {
 bool spawnOpener(const std::string& url) {
   const std::optional<std::string> opener = findOnPath("xdg-open");
   if (!opener) {
-    Log::write("URL opener: xdg-open not found on PATH");
+    Log::warning("URL opener: xdg-open not found on PATH");
     return false;
   }
   posix_spawn_file_actions_t actions;
   if (posix_spawn_file_actions_init(&actions) != 0) {
-    Log::write("URL opener: cannot start xdg-open");
+    Log::warning("URL opener: cannot start xdg-open");
     return false;
   }
   // The opener's chatter must not land in our console or read our input.
@@ -122,7 +122,7 @@ bool spawnOpener(const std::string& url) {
   const int error = setup != 0 ? setup : posix_spawn(&pid, opener->c_str(), &actions, nullptr, argv, environ);
   posix_spawn_file_actions_destroy(&actions);
   if (error != 0) {
-    Log::write(std::string("URL opener: cannot start xdg-open: ") + std::strerror(error));
+    Log::warning(std::string("URL opener: cannot start xdg-open: ") + std::strerror(error));
     return false;
   }
   children().push_back(pid);
@@ -272,7 +272,7 @@ bool UrlOpener::open(const std::string& url) {
   reapExited();
   const std::string refused = refusal(url);
   if (!refused.empty()) {
-    Log::write("URL refused: " + refused);
+    Log::warning("URL refused: " + refused);
     return false;
   }
   if (handler()) {
@@ -284,7 +284,7 @@ bool UrlOpener::open(const std::string& url) {
   std::string why;
   const std::optional<std::string> target = desktopUrl(url, &why);
   if (!target) {
-    Log::write(why);
+    Log::warning(why);
     return false;
   }
   return spawnOpener(*target);

@@ -350,7 +350,7 @@ UiPainter::UiPainter(Engine& engine, ImGuiLayer& layer, const std::string& fontP
   ImGui::SetCurrentContext(layer.context());
   ImGuiIO& io = ImGui::GetIO();
   if (io.Fonts->Locked) {
-    Log::write(
+    Log::warning(
         "UI font not loaded: the immediate-mode frame is open; ImGui's default font draws the widget texts");
   } else if (std::error_code ec; std::filesystem::is_regular_file(fontPath, ec)) {
     for (const float size : kBakedSizes) {
@@ -373,7 +373,7 @@ UiPainter::UiPainter(Engine& engine, ImGuiLayer& layer, const std::string& fontP
   if (fontFromFile_) {
     Log::write("UI font: " + fontPath);
   } else {
-    Log::write("UI font " + fontPath + " not found; ImGui's default font draws the widget texts");
+    Log::warning("UI font " + fontPath + " not found; ImGui's default font draws the widget texts");
     fonts_ = {io.Fonts->Fonts.empty() ? nullptr : io.Fonts->Fonts[0]};
   }
 

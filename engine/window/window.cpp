@@ -61,7 +61,7 @@ std::unique_ptr<Window> Window::open(const WindowOptions& options, std::string* 
     return fail(std::string("video did not start: ") + SDL_GetError());
   // Controllers are optional: without them the keyboard still drives.
   if (SDL_InitSubSystem(SDL_INIT_GAMECONTROLLER) != 0)
-    Log::write(std::string("Game controllers unavailable: ") + SDL_GetError());
+    Log::warning(std::string("Game controllers unavailable: ") + SDL_GetError());
 
   std::unique_ptr<Window> w(new Window());
   Uint32 flags = SDL_WINDOW_OPENGL | SDL_WINDOW_RESIZABLE | SDL_WINDOW_ALLOW_HIGHDPI;
@@ -94,7 +94,7 @@ void Window::controllerAdded(int deviceIndex) {
   if (!SDL_IsGameController(deviceIndex)) return;
   SDL_GameController* c = SDL_GameControllerOpen(deviceIndex);
   if (!c) {
-    Log::write(std::string("Game controller not opened: ") + SDL_GetError());
+    Log::warning(std::string("Game controller not opened: ") + SDL_GetError());
     return;
   }
   const int id = SDL_JoystickInstanceID(SDL_GameControllerGetJoystick(c));
@@ -155,14 +155,14 @@ void Window::swap() { SDL_GL_SwapWindow(window_); }
 void Window::setVsync(bool on) {
   const int result = SDL_GL_SetSwapInterval(on ? 1 : 0);
   vsync_ = on && result == 0;
-  if (on && result != 0) Log::write(std::string("Vertical sync unavailable: ") + SDL_GetError());
+  if (on && result != 0) Log::warning(std::string("Vertical sync unavailable: ") + SDL_GetError());
 }
 
 void Window::setFullscreen(bool on) {
   if (SDL_SetWindowFullscreen(window_, on ? SDL_WINDOW_FULLSCREEN_DESKTOP : 0) == 0) {
     fullscreen_ = on;
   } else {
-    Log::write(std::string("Full screen not changed: ") + SDL_GetError());
+    Log::warning(std::string("Full screen not changed: ") + SDL_GetError());
   }
 }
 
@@ -190,13 +190,13 @@ int runWindowed(Engine& engine, const WindowOptions& options,
   std::string error;
   std::unique_ptr<Window> window = Window::open(options, &error);
   if (!window) {
-    Log::write("No window: " + error);
+    Log::warning("No window: " + error);
     return 1;
   }
   GlRenderer* renderer = engine.system<GlRenderer>();
   if (!renderer) renderer = &engine.addSystem<GlRenderer>(engine);
   if (!renderer->initGpu(&error)) {
-    Log::write("No drawing in the window: " + error);
+    Log::warning("No drawing in the window: " + error);
     return 1;
   }
   ImGuiLayer* gui = engine.system<ImGuiLayer>();
@@ -212,7 +212,7 @@ int runWindowed(Engine& engine, const WindowOptions& options,
   if (!engine.system<ads::AdPointer>()) engine.addSystem<ads::AdPointer>(engine, *input);
   const int guiBlocker = input->addBlocker([gui](Vec2) { return gui->wantsMouse(); });
   if (!engine.system<AudioSystem>()) engine.addSystem<AudioSystem>(engine);
-  if (!gui->attach(*window, &error)) Log::write("Immediate-mode UI not drawn: " + error);
+  if (!gui->attach(*window, &error)) Log::warning("Immediate-mode UI not drawn: " + error);
   textures->attach();
 
   using Clock = std::chrono::steady_clock;

@@ -11,6 +11,7 @@
 #include "engine/core/reflection.h"
 #include "engine/core/time.h"
 #include "engine/ui/button.h"
+#include "engine/ui/image.h"
 #include "engine/ui/slider.h"
 #include "engine/ui/text.h"
 #include "frontend/guis.h"
@@ -43,6 +44,7 @@ class Menu : public test_support::FrontEnd {
   SceneObject* quitPanel = nullptr;
   engine::Slider* bar = nullptr;
   engine::Text* coins = nullptr;
+  engine::Text* modeCaption = nullptr;
   std::vector<engine::Button*> buttons;
   int gamePlayLoads = 0;
   double gamePlayLoadedAt = -1;
@@ -120,6 +122,15 @@ class Menu : public test_support::FrontEnd {
     ui->loadingbar = bar;
     ui->LevelNum = buttons;
     ui->Cashin = coins;
+    modeCaption = &s.create("Label", levels).addComponent<engine::Text>();
+    ui->ParkingModeText = modeCaption;
+    for (int i = 0; i < GUIs::kLevelCount; ++i) {
+      GUIs::LevelRecord record;
+      record.bestTime =
+          &s.create("BestTime", &buttons[static_cast<size_t>(i)]->object()).addComponent<engine::Text>();
+      for (auto*& star : record.stars) star = &s.create("Star").addComponent<engine::Image>();
+      ui->records.push_back(record);
+    }
   }
 };
 
@@ -153,6 +164,49 @@ TEST(MenuTest, UnlocksLevelsUpToTheStoredMark) {
     for (int i = 0; i < GUIs::kLevelCount; ++i) (i <= c.lastUsable ? usable : locked).push_back(i);
     EXPECT_EQ(m.usableLevels(), usable);
     EXPECT_EQ(m.lockedLevels(), locked);
+  }
+}
+
+TEST(MenuTest, LevelCardsShowTheStoredBestTimesAndStars) {
+  Menu m;
+  PreferenceStore::setInt("best_time_0", 61049);
+  PreferenceStore::setInt("stars_0", 2);
+  PreferenceStore::setInt("best_time_14", 95);
+  PreferenceStore::setInt("stars_14", 3);
+  m.arrive();
+  const auto lit = [&](int level) {
+    int n = 0;
+    for (engine::Image* star : m.ui->records[static_cast<size_t>(level)].stars) n += star->color.g > 0.7f;
+    return n;
+  };
+  EXPECT_EQ(m.ui->records[0].bestTime->text, "61.0 s");
+  EXPECT_EQ(lit(0), 2);
+  EXPECT_EQ(m.ui->records[14].bestTime->text, "0.1 s");
+  EXPECT_EQ(lit(14), 3);
+  EXPECT_EQ(m.ui->records[1].bestTime->text, "") << "never completed";
+  EXPECT_EQ(lit(1), 0);
+}
+
+TEST(MenuTest, TheLevelPageChoosesAndStoresTheParkingMode) {
+  struct Case {
+    int stored;
+    const char* shown;
+    int afterToggle;
+    const char* shownAfter;
+  };
+  for (const Case c :
+       {Case{0, "PARKING: ARCADE", 1, "PARKING: PRECISE"}, Case{1, "PARKING: PRECISE", 0, "PARKING: ARCADE"},
+        Case{5, "PARKING: ARCADE", 1, "PARKING: PRECISE"}}) {
+    SCOPED_TRACE(c.stored);
+    Menu m;
+    PreferenceStore::setInt("parking_mode", c.stored);
+    m.arrive();
+    EXPECT_EQ(m.modeCaption->text, c.shown);
+    const engine::Operation* toggle = engine::Reflection::find("GUIs", "ToggleParkingMode");
+    ASSERT_NE(toggle, nullptr);
+    toggle->call(m.ui, {});
+    EXPECT_EQ(PreferenceStore::getInt("parking_mode"), c.afterToggle);
+    EXPECT_EQ(m.modeCaption->text, c.shownAfter);
   }
 }
 

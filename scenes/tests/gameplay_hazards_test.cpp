@@ -1,12 +1,14 @@
 // The hazards of a course end the attempt: a vehicle put down on the spikes,
 // in a fail volume beside or under the road, or below the course boundary
-// brings up the fail panel five seconds later.
+// brings up the fail panel five seconds later. Its walls count barrier hits.
 #include <gtest/gtest.h>
 #include <unistd.h>
 
+#include <algorithm>
 #include <filesystem>
 #include <string>
 
+#include "course/level_score.h"
 #include "driving/play_ui.h"
 #include "engine/base/files.h"
 #include "engine/core/engine.h"
@@ -94,5 +96,50 @@ INSTANTIATE_TEST_SUITE_P(Courses, GamePlayHazard,
                                            Case{3, Hazard::BesideTheRoad}, Case{4, Hazard::UnderABridge},
                                            Case{0, Hazard::BelowTheBoundary},
                                            Case{12, Hazard::BelowTheBoundary}));
+
+// Driving starts the level's clock; a vehicle put against a wall of the course
+// counts one hit each time it comes to touch it, and nothing while it drives clear.
+TEST(GamePlayBarriers, TouchingAWallCountsABarrierHit) {
+  char pattern[] = "/tmp/brambleyard-barrier-XXXXXX";
+  ASSERT_NE(mkdtemp(pattern), nullptr);
+  const fs::path dir = pattern;
+  ASSERT_TRUE(engine::PreferenceStore::open((dir / "prefs.sqlite").string()));
+  const fs::path assets = fs::path(BY_SOURCE_DIR) / "assets";
+  engine::Files::setAssetFolder(assets);
+  scenes::registerOperations();
+  {
+    engine::Engine e;
+    e.registerScene(scenes::kGamePlayScene, scenes::buildGamePlayScene);
+    engine::PreferenceStore::setInt("level_number", 0);
+    ASSERT_TRUE(e.loadSceneNow(scenes::kGamePlayScene));
+    e.frame(1.0 / 60);
+    ASSERT_TRUE(engine::findButton(e, "Selectbtn")->click());
+    e.runFor(1);
+    auto* score = e.find("Endpoint")->getComponent<course::LevelScore>();
+    ASSERT_NE(score, nullptr);
+    EXPECT_TRUE(score->running());
+    EXPECT_EQ(score->barrierHits(), 0) << "the start stands clear of the walls";
+
+    const scenes::CourseData course = scenes::loadCourse(scenes::coursePath(assets.string(), 0));
+    const auto wall = std::find_if(course.pieces.begin(), course.pieces.end(),
+                                   [](const scenes::CoursePiece& p) { return p.kind == "wall"; });
+    ASSERT_NE(wall, course.pieces.end());
+    engine::SceneObject* vehicle = e.findWithTag("Player");
+    auto* body = vehicle->getComponent<engine::Rigidbody>();
+    const Vec3 against = wall->position + Vec3{0, 0.3f, 0};  // the body's hull reaching into the wall
+    for (int touch = 1; touch <= 2; ++touch) {
+      body->setPose(against, vehicle->transform.rotation());
+      body->stop();
+      e.runFor(0.2);
+      EXPECT_EQ(score->barrierHits(), touch);
+      body->setPose(course.start.position, vehicle->transform.rotation());
+      body->stop();
+      e.runFor(0.2);
+    }
+    EXPECT_EQ(score->barrierHits(), 2);
+  }
+  engine::PreferenceStore::close();
+  fs::remove_all(dir);
+}
 
 }  // namespace

@@ -1,0 +1,79 @@
+#include "course/level_score.h"
+
+#include <algorithm>
+#include <cmath>
+#include <cstdio>
+#include <string>
+
+#include "engine/base/log.h"
+#include "engine/core/time.h"
+#include "engine/prefs/prefs.h"
+#include "engine/ui/image.h"
+#include "engine/ui/text.h"
+#include "progress/play_keys.h"
+
+namespace course {
+namespace {
+
+const engine::Color kStarLit{1.0f, 0.80f, 0.15f};
+const engine::Color kStarDark{0.25f, 0.25f, 0.28f, 0.8f};
+
+}  // namespace
+
+int StarRule::stars(float seconds, float parSeconds, int barrierHits, std::optional<float> accuracy) {
+  int stars = 1;
+  if (seconds <= parSeconds) ++stars;
+  if (barrierHits == 0 && (!accuracy || *accuracy >= kMinAccuracy)) ++stars;
+  return stars;
+}
+
+std::string timeText(int32_t milliseconds) {
+  if (milliseconds <= 0) return "--";
+  char text[32];
+  std::snprintf(text, sizeof text, "%.1f s", milliseconds / 1000.0);
+  return text;
+}
+
+void LevelScore::startClock() {
+  if (running_ || finished_) return;
+  running_ = true;
+}
+
+void LevelScore::barrierHit() {
+  if (running_) ++hits_;
+}
+
+void LevelScore::update() {
+  if (running_) elapsed_ += static_cast<float>(engine::Time::deltaTime());
+}
+
+void LevelScore::finish(int32_t level, std::optional<float> accuracy) {
+  if (finished_) return;
+  finished_ = true;
+  running_ = false;
+  stars_ = StarRule::stars(elapsed_, parSeconds, hits_, accuracy);
+
+  // At least 1 ms, so a stored time is never the "no time yet" 0.
+  const int32_t ms = std::max<int32_t>(1, static_cast<int32_t>(std::lround(elapsed_ * 1000.0)));
+  using engine::PreferenceStore;
+  const std::string timeKey = progress::keys::bestTimeKey(level);
+  const std::string starsKey = progress::keys::starsKey(level);
+  const int32_t best = PreferenceStore::getInt(timeKey);
+  if (best <= 0 || ms < best) PreferenceStore::setInt(timeKey, ms);
+  if (PreferenceStore::getInt(starsKey) < stars_) PreferenceStore::setInt(starsKey, stars_);
+  const int32_t bestNow = PreferenceStore::getInt(timeKey);
+
+  if (timeLabel) timeLabel->text = "TIME " + timeText(ms) + "   BEST " + timeText(bestNow);
+  if (starsLabel) starsLabel->text = std::to_string(stars_) + " / 3 STARS";
+  for (int i = 0; i < 3; ++i)
+    if (engine::Image* star = starImages[static_cast<size_t>(i)])
+      star->color = i < stars_ ? kStarLit : kStarDark;
+
+  std::string line = "Level " + std::to_string(level) + " parked: time " + timeText(ms) + ", barrier hits " +
+                     std::to_string(hits_);
+  if (accuracy) line += ", accuracy " + std::to_string(std::lround(*accuracy * 100)) + "%";
+  line += ", stars " + std::to_string(stars_) + ", best time " + timeText(bestNow);
+  engine::Log::write(line);
+}
+
+}  // namespace course

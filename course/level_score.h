@@ -1,0 +1,65 @@
+// The score of one attempt at a level: a clock that runs in game time from the
+// moment driving starts until the vehicle parks, the barriers it hit on the way
+// and, in Precise parking, how accurately it parked. On completion it turns them
+// into one to three stars, keeps the best time and the most stars of the level
+// in the preference store ("best_time_<n>" in ms, "stars_<n>"), shows them on
+// the complete dialog and writes one log line with all of it.
+#pragma once
+
+#include <array>
+#include <cstdint>
+#include <optional>
+#include <string>
+
+#include "engine/core/behaviour.h"
+
+namespace engine {
+class Image;
+class Text;
+}  // namespace engine
+
+namespace course {
+
+// One star for parking; one more within the par time; one more for a clean
+// drive (no barrier hit) that, in Precise parking, also parked accurately.
+struct StarRule {
+  static constexpr float kMinAccuracy = 0.6f;  // of ParkingCheck::accuracy
+  static int stars(float seconds, float parSeconds, int barrierHits, std::optional<float> accuracy);
+};
+
+// "42.3 s"; "--" for no time.
+std::string timeText(int32_t milliseconds);
+
+class LevelScore : public engine::Behaviour {
+  BY_BEHAVIOUR(LevelScore)
+ public:
+  float parSeconds = 60;  // the time for the time star (s of game time)
+
+  // Complete dialog; each may be null.
+  engine::Text* timeLabel = nullptr;           // "TIME 42.3 s   BEST 40.1 s"
+  engine::Text* starsLabel = nullptr;          // "2 / 3 STARS"
+  std::array<engine::Image*, 3> starImages{};  // lit gold up to the stars earned
+
+  void startClock();  // driving starts; a second call changes nothing
+  void barrierHit();  // counted only while the clock runs
+  // The vehicle parked on level `level`; `accuracy` only in Precise parking.
+  // The first call stops the clock, scores and stores; later calls change nothing.
+  void finish(int32_t level, std::optional<float> accuracy);
+
+  float elapsed() const { return elapsed_; }  // (s of game time)
+  bool running() const { return running_; }
+  bool finished() const { return finished_; }
+  int barrierHits() const { return hits_; }
+  int stars() const { return stars_; }  // 0 until finished
+
+  void update() override;  // the clock
+
+ private:
+  bool running_ = false;
+  bool finished_ = false;
+  float elapsed_ = 0;
+  int hits_ = 0;
+  int stars_ = 0;
+};
+
+}  // namespace course
