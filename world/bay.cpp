@@ -1,0 +1,67 @@
+#include "world/bay.h"
+
+#include <algorithm>
+
+#include "world/mesh_builder.h"
+
+namespace world {
+namespace {
+
+constexpr float kLift = 0.03f;  // paint above the road (m)
+const Color kWhite{0.95f, 0.95f, 0.93f};
+const Color kGlow{1.0f, 0.78f, 0.22f};
+
+// A rectangle on the ground from (x0, z0) to (x1, z1), facing up.
+void patch(MeshBuilder& m, float x0, float z0, float x1, float z1, float y, Color c) {
+  m.quad({x0, y, z0}, {x0, y, z1}, {x1, y, z1}, {x1, y, z0}, c);
+}
+
+}  // namespace
+
+BayMeshes buildBay(const BaySpec& spec) {
+  MeshBuilder paint, glow;
+  const float hx = spec.width / 2, hz = spec.length / 2, y = spec.surfaceY + kLift, w = kBayLineWidth;
+
+  // Side lines and the stop line; the way in stays open but for short corner marks.
+  patch(paint, -hx, -hz, -hx + w, hz, y, kWhite);
+  patch(paint, hx - w, -hz, hx, hz, y, kWhite);
+  patch(paint, -hx + w, hz - w, hx - w, hz, y, kWhite);
+  patch(paint, -hx + w, -hz, -hx + 1.2f, -hz + w, y, kWhite);
+  patch(paint, hx - 1.2f, -hz, hx - w, -hz + w, y, kWhite);
+
+  // The hatched stop area: its back line and diagonal stripes between it and the stop line.
+  const float back = hz - w - kStopAreaDepth, front = hz - w;
+  patch(paint, -hx + w, back - w, hx - w, back, y, kWhite);
+  constexpr float kStripe = 0.35f, kPitch = 1.1f;
+  const float slant = kStopAreaDepth;  // 45 degrees
+  for (float x = -hx - slant; x < hx; x += kPitch) {
+    const auto clampX = [&](float v) { return std::clamp(v, -hx + w, hx - w); };
+    const float a = clampX(x), b = clampX(x + kStripe), c = clampX(x + kStripe + slant),
+                d = clampX(x + slant);
+    if (b - a < 0.02f && c - d < 0.02f) continue;
+    paint.quad({a, y, back}, {d, y, front}, {c, y, front}, {b, y, back}, kWhite);
+  }
+
+  // A "P" in the middle, reading from the way in: a stem and a closed bowl.
+  const float ph = 3.6f, stem = 0.5f, pw = 2.2f, pz = -0.9f;  // letter height, stroke, width, foot
+  const float px = -pw / 2;
+  patch(paint, px, pz, px + stem, pz + ph, y, kWhite);                                   // stem
+  patch(paint, px + stem, pz + ph - stem, px + pw, pz + ph, y, kWhite);                  // top of the bowl
+  patch(paint, px + stem, pz + ph * 0.45f, px + pw, pz + ph * 0.45f + stem, y, kWhite);  // its foot
+  patch(paint, px + pw - stem, pz + ph * 0.45f + stem, px + pw, pz + ph - stem, y, kWhite);  // its side
+
+  // The glowing band just outside the lines, and a post at each corner.
+  const float g = kGlowWidth, gy = y + 0.005f;
+  patch(glow, -hx - g, -hz - g, -hx, hz + g, gy, kGlow);
+  patch(glow, hx, -hz - g, hx + g, hz + g, gy, kGlow);
+  patch(glow, -hx, hz, hx, hz + g, gy, kGlow);
+  for (const float sx : {-1.0f, 1.0f}) {
+    for (const float sz : {-1.0f, 1.0f}) {
+      glow.box({sx * (hx + g / 2), spec.surfaceY + kGlowPostHeight / 2, sz * (hz + g / 2)},
+               {0.35f, kGlowPostHeight, 0.35f}, kGlow);
+    }
+  }
+  return {paint.take(), glow.take()};
+}
+
+}  // namespace world
