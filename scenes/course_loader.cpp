@@ -10,6 +10,7 @@
 #include "course/fail_script.h"
 #include "course/nos.h"
 #include "course/player_car.h"
+#include "engine/core/application.h"
 #include "engine/core/object.h"
 #include "engine/core/scene.h"
 #include "engine/physics/collider.h"
@@ -17,6 +18,7 @@
 #include "engine/render/projector.h"
 #include "engine/render/sprite_renderer.h"
 #include "engine/ui/legacy_animation.h"
+#include "world/scene_look.h"
 
 namespace scenes {
 namespace {
@@ -84,6 +86,11 @@ std::shared_ptr<engine::Texture> paintNitroArrow() {
   return tex;
 }
 
+bool isDeck(const CoursePiece& p) { return p.kind == "road" || p.kind == "ramp" || p.kind == "bridge"; }
+
+constexpr float kFallbackBoundaryY = -260;  // a course file that names no boundary has the default one
+constexpr float kNitroAboveRoad = 1.2f;  // a pickup's centre above the road (the course tool puts it there)
+
 }  // namespace
 
 std::shared_ptr<const engine::Texture> nitroArrowTexture() {
@@ -108,6 +115,24 @@ CourseData loadCourse(const std::string& path) {
     c.length = doc.value("length", 0.0f);
     c.start = pose(doc.at("start"));
     c.goal = pose(doc.at("goal"));
+    if (doc.contains("boundary")) c.boundary = doc.at("boundary").get<float>();
+    if (doc.contains("road")) {
+      const json& r = doc.at("road");
+      world::RoadPath road;
+      road.width = r.at("width").get<float>();
+      for (const auto& point : r.at("points")) road.points.push_back(vec3(point));
+      for (const auto& leg : r.at("legs")) {
+        const std::string kind = leg.at("kind").get<std::string>();
+        if (kind != "road" && kind != "ramp" && kind != "bridge")
+          throw std::runtime_error("unknown road kind " + kind);
+        road.legs.push_back({kind == "ramp"     ? world::RoadKind::Ramp
+                             : kind == "bridge" ? world::RoadKind::Bridge
+                                                : world::RoadKind::Road,
+                             leg.at("thickness").get<float>()});
+      }
+      world::validate(road);
+      c.road = std::move(road);
+    }
     for (const auto& p : doc.at("pieces")) {
       const Vec3 rgb = vec3(p.at("colour"));
       c.pieces.push_back({p.at("kind").get<std::string>(), vec3(p.at("position")), vec3(p.at("size")),
@@ -133,13 +158,27 @@ CourseData loadCourse(const std::string& path) {
 SceneObject& buildCourse(engine::Scene& s, const CourseData& c, const std::string& rootName,
                          const FailWiring& wiring) {
   auto& root = s.create(rootName);
+  const bool drawn = !engine::Application::headless();
   for (size_t i = 0; i < c.pieces.size(); ++i) {
     const CoursePiece& p = c.pieces[i];
+    // With a road centre line the deck below is the road; its boxes stay only as the old look.
+    const bool paved = c.road && isDeck(p);
+    if (paved && !drawn) continue;
     auto& o = s.create(numbered(p.kind.c_str(), i), &root);
     o.transform.setPosition(p.position);
     o.transform.setEulerAngles(p.euler);
-    o.addComponent<engine::BoxCollider>().size = p.size;
+    if (!paved) o.addComponent<engine::BoxCollider>().size = p.size;
     o.addComponent<engine::MeshRenderer>(engine::Primitive::Box, p.size, p.colour);
+    if (drawn && p.kind == "wall") world::showWall(s, o, p.size);
+  }
+  if (c.road) {
+    // One static triangle mesh: the drivable surface is exactly the drawn one, bends included.
+    const world::CollisionMesh deck = world::roadCollision(*c.road);
+    auto& road = s.create("Road", &root);
+    auto& collider = road.addComponent<engine::MeshCollider>();
+    collider.vertices = deck.vertices;
+    collider.indices = deck.indices;
+    if (drawn) world::showCourse(s, root, *c.road, c.boundary.value_or(kFallbackBoundaryY), c.level);
   }
 
   for (size_t i = 0; i < c.failVolumes.size(); ++i) {
@@ -155,6 +194,7 @@ SceneObject& buildCourse(engine::Scene& s, const CourseData& c, const std::strin
     auto& o = trigger(s, numbered("Spikes", i), root, c.spikes[i]);
     o.tag = "Sspikes";
     o.addComponent<engine::MeshRenderer>(engine::Primitive::Box, c.spikes[i].size, Color{0.55f, 0.55f, 0.6f});
+    if (drawn) world::showSpikes(s, o, c.spikes[i].size);
     auto& swing = o.addComponent<engine::LegacyAnimation>();
     swing.moveAmplitude = {0, 0.25f, 0};
     swing.period = 0.8f;
@@ -170,6 +210,7 @@ SceneObject& buildCourse(engine::Scene& s, const CourseData& c, const std::strin
     sprite.rotation = engine::Quat::euler(60, 0, 0);
     sprite.offset = {0, 0.25f, 0};
     o.addComponent<course::nos>().Max = n.max;
+    if (drawn) world::showNitroPad(s, o, kNitroAboveRoad);
   }
 
   for (size_t i = 0; i < c.stunts.size(); ++i) {

@@ -38,6 +38,7 @@
 #include "scenes/vehicle_factory.h"
 #include "vehicle/autopilot.h"
 #include "vehicle/vehicle_camera.h"
+#include "world/scene_look.h"
 
 namespace scenes {
 
@@ -477,6 +478,8 @@ SceneObject& buildGoal(engine::Scene& s, const Ui& ui, SceneObject& rccam) {
   goal.addComponent<engine::MeshRenderer>(engine::Primitive::Box, Vec3{kGoalSize.x, 0.06f, kGoalSize.z},
                                           Color{0.95f, 0.82f, 0.12f})
       .offset = {0, -kGoalAboveRoad + 0.04f, 0};
+  // The bay painted on the road, and its glowing outline seen from down the last straight.
+  if (!engine::Application::headless()) world::showBay(s, goal, kGoalSize.x, kGoalSize.z, -kGoalAboveRoad);
   auto& anim = goal.addComponent<engine::Animator>();
   anim.setBool("cal", true);
 
@@ -632,7 +635,8 @@ void buildGamePlayScene(engine::Scene& s) {
   // Headless runs draw nothing, and the cloud field would cost them as much as
   // the rest of the game's frame, so they get the sky object alone.
   addCloudySky(s, start.position, /*withCloudField=*/!engine::Application::headless());
-  addWindTurbine(s, start.position, start.yaw);
+  addWindTurbine(s, start.position, start.yaw,
+                 course ? course->boundary.value_or(kDefaultBoundaryY) : kDefaultBoundaryY);
 
   play.RcPanel = ui.rcPanel;
   play.PausePanel = ui.pausePanel;

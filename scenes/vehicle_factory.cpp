@@ -4,6 +4,7 @@
 #include <stdexcept>
 
 #include "course/handle_tyre_grip.h"
+#include "engine/core/application.h"
 #include "engine/core/scene.h"
 #include "engine/physics/collider.h"
 #include "engine/physics/rigidbody.h"
@@ -11,6 +12,7 @@
 #include "scenes/sound_wiring.h"
 #include "vehicle/vehicle_controller.h"
 #include "vehicle/vehicle_settings.h"
+#include "world/scene_look.h"
 
 namespace scenes {
 namespace {
@@ -91,6 +93,9 @@ engine::SceneObject& buildVehicle(engine::Scene& s, const VehicleModel& model, e
     tyre.addComponent<engine::MeshRenderer>(engine::Primitive::Cylinder,
                                             Vec3{2 * w.radius, 0.5f, 2 * w.radius}, Color{0.1f, 0.1f, 0.11f});
   }
+
+  // The drawn model: children without colliders, so the physics above stays as it is.
+  if (!engine::Application::headless()) world::showVehicle(s, root, model.entry);
 
   auto& controller = root.addComponent<vehicle::VehicleController>();
   controller.settings = settings;

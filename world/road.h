@@ -8,41 +8,15 @@
 
 #include "engine/core/math.h"
 #include "engine/render/mesh.h"
+#include "world/road_path.h"
 
 namespace world {
-
-enum class RoadKind { Road, Ramp, Bridge };
-
-struct RoadLeg {
-  RoadKind kind = RoadKind::Road;
-  float thickness = 2;  // deck depth below the surface (m)
-};
-
-// The centre line on the driven face, point to point; leg i runs from point i
-// to point i + 1. Where the heading changes the joint is mitred, so both edges
-// stay parallel to their legs and meet without a gap or a tooth.
-struct RoadPath {
-  float width = 14;  // (m)
-  std::vector<engine::Vec3> points;
-  std::vector<RoadLeg> legs;
-};
-
-// Throws std::invalid_argument on a path that cannot be paved: fewer than two
-// points, a leg count that does not match, a width or thickness of zero or less.
-void validate(const RoadPath& path);
 
 // The surface's cross-section at each point: its centre and the two edge points.
 struct CrossSection {
   engine::Vec3 centre, left, right;
 };
 std::vector<CrossSection> crossSections(const RoadPath& path);
-
-// Static collision triangles of the deck: surface, sides, ends and underside.
-struct CollisionMesh {
-  std::vector<engine::Vec3> vertices;
-  std::vector<int> indices;
-};
-CollisionMesh roadCollision(const RoadPath& path);
 
 // Height of the highest drivable surface above the ground-plane point (x, z),
 // or nothing off the road.
