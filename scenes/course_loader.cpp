@@ -161,23 +161,25 @@ SceneObject& buildCourse(engine::Scene& s, const CourseData& c, const std::strin
   const bool drawn = !engine::Application::headless();
   for (size_t i = 0; i < c.pieces.size(); ++i) {
     const CoursePiece& p = c.pieces[i];
-    // With a road centre line the deck below is the road; its boxes stay only as the old look.
-    const bool paved = c.road && isDeck(p);
-    if (paved && !drawn) continue;
+    if (c.road && isDeck(p)) continue;  // the road's centre line gives the deck below
     auto& o = s.create(numbered(p.kind.c_str(), i), &root);
     o.transform.setPosition(p.position);
     o.transform.setEulerAngles(p.euler);
-    if (!paved) o.addComponent<engine::BoxCollider>().size = p.size;
+    o.addComponent<engine::BoxCollider>().size = p.size;
     o.addComponent<engine::MeshRenderer>(engine::Primitive::Box, p.size, p.colour);
     if (drawn && p.kind == "wall") world::showWall(s, o, p.size);
   }
   if (c.road) {
-    // One static triangle mesh: the drivable surface is exactly the drawn one, bends included.
-    const world::CollisionMesh deck = world::roadCollision(*c.road);
-    auto& road = s.create("Road", &root);
-    auto& collider = road.addComponent<engine::MeshCollider>();
-    collider.vertices = deck.vertices;
-    collider.indices = deck.indices;
+    // Boxes under each leg, meeting in the mitre at each bend: the drivable surface is the drawn one.
+    const world::DeckColliders deck = world::deckColliders(*c.road);
+    for (size_t i = 0; i < deck.boxes.size(); ++i) {
+      const world::DeckBox& box = deck.boxes[i];
+      auto& o = s.create(numbered("deck", i), &root);
+      o.transform.setPosition(box.centre);
+      o.transform.setEulerAngles(box.euler);
+      o.addComponent<engine::BoxCollider>().size = box.size;
+      o.addComponent<engine::MeshRenderer>(engine::Primitive::Box, box.size, Color{0.26f, 0.26f, 0.28f});
+    }
     if (drawn) world::showCourse(s, root, *c.road, c.boundary.value_or(kFallbackBoundaryY), c.level);
   }
 

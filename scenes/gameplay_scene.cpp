@@ -186,7 +186,7 @@ SceneObject& staticBox(engine::Scene& s, const std::string& name, SceneObject* p
 
 SceneObject& camera(engine::Scene& s, const std::string& name, SceneObject* parent = nullptr) {
   auto& o = s.create(name, parent);
-  o.addComponent<engine::Camera>().farClip = 1500;
+  o.addComponent<engine::Camera>().farClip = 6000;  // the ground under the course reaches this far
   return o;
 }
 

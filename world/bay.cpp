@@ -1,6 +1,7 @@
 #include "world/bay.h"
 
 #include <algorithm>
+#include <vector>
 
 #include "world/mesh_builder.h"
 
@@ -14,6 +15,22 @@ const Color kGlow{1.0f, 0.78f, 0.22f};
 // A rectangle on the ground from (x0, z0) to (x1, z1), facing up.
 void patch(MeshBuilder& m, float x0, float z0, float x1, float z1, float y, Color c) {
   m.quad({x0, y, z0}, {x0, y, z1}, {x1, y, z1}, {x1, y, z0}, c);
+}
+
+// The part of a convex polygon (in the ground plane, x and z) on the side of the
+// line x = `at` that `keep` points to (+1: x >= at, -1: x <= at).
+std::vector<engine::Vec2> clipBetween(const std::vector<engine::Vec2>& polygon, float at, float keep) {
+  std::vector<engine::Vec2> out;
+  for (size_t i = 0; i < polygon.size(); ++i) {
+    const engine::Vec2 p = polygon[i], q = polygon[(i + 1) % polygon.size()];
+    const bool pIn = keep * (p.x - at) >= 0, qIn = keep * (q.x - at) >= 0;
+    if (pIn) out.push_back(p);
+    if (pIn != qIn) {
+      const float t = (at - p.x) / (q.x - p.x);
+      out.push_back({at, p.y + t * (q.y - p.y)});
+    }
+  }
+  return out;
 }
 
 }  // namespace
@@ -35,11 +52,14 @@ BayMeshes buildBay(const BaySpec& spec) {
   constexpr float kStripe = 0.35f, kPitch = 1.1f;
   const float slant = kStopAreaDepth;  // 45 degrees
   for (float x = -hx - slant; x < hx; x += kPitch) {
-    const auto clampX = [&](float v) { return std::clamp(v, -hx + w, hx - w); };
-    const float a = clampX(x), b = clampX(x + kStripe), c = clampX(x + kStripe + slant),
-                d = clampX(x + slant);
-    if (b - a < 0.02f && c - d < 0.02f) continue;
-    paint.quad({a, y, back}, {d, y, front}, {c, y, front}, {b, y, back}, kWhite);
+    // Each stripe a parallelogram, clipped to the space between the side lines.
+    const std::vector<engine::Vec2> stripe{
+        {x, back}, {x + slant, front}, {x + slant + kStripe, front}, {x + kStripe, back}};
+    const auto clipped = clipBetween(clipBetween(stripe, -hx + w, 1), hx - w, -1);
+    for (size_t k = 1; k + 1 < clipped.size(); ++k) {
+      const engine::Vec2 a = clipped[0], b = clipped[k], c = clipped[k + 1];
+      paint.triangle({a.x, y, a.y}, {b.x, y, b.y}, {c.x, y, c.y}, kWhite);
+    }
   }
 
   // A "P" in the middle, reading from the way in: a stem and a closed bowl.

@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <cmath>
+#include <numbers>
 #include <stdexcept>
 
 #include "world/mesh_builder.h"
@@ -24,10 +25,17 @@ const Color kPaint{0.92f, 0.92f, 0.88f};
 const Color kConcrete{0.62f, 0.61f, 0.58f};
 const Color kRampRed{0.72f, 0.10f, 0.08f};
 const Color kRampWhite{0.90f, 0.90f, 0.88f};
-constexpr float kRampBand = 2;        // length of each red or white band on the ramp (m)
-constexpr float kCapDepth = 1.2f;     // pillar cap under the deck (m)
-constexpr float kCapOverhang = 0.6f;  // beyond each deck edge (m)
-constexpr float kFooting = 1;         // columns reach this far into the ground (m)
+constexpr float kRampBand = 2;         // length of each red or white band on the ramp (m)
+constexpr float kCapDepth = 1.2f;      // pillar cap under the deck (m)
+constexpr float kCapOverhang = 0.6f;   // beyond each deck edge (m)
+constexpr float kFooting = 1;          // columns reach this far into the ground (m)
+constexpr float kDeckPiece = 6;        // longest piece of deck in one quad (m)
+constexpr float kSeamOverlap = 0.01f;  // deck boxes reach past their joints (m)
+constexpr float kDeckBoxLength = 30;   // longest deck box (m)
+
+float legLength(const RoadPath& path, size_t i) {
+  return engine::distance(path.points[i], path.points[i + 1]);
+}
 
 // The two triangles of leg i's surface, as the collision and the drawing share them.
 struct SurfaceQuad {
@@ -51,21 +59,26 @@ void strip(MeshBuilder& m, const std::vector<CrossSection>& s, size_t i, float a
          onLeg(s, i, along1, across1) + up, onLeg(s, i, along0, across1) + up, colour);
 }
 
-float legLength(const RoadPath& path, size_t i) {
-  return engine::distance(path.points[i], path.points[i + 1]);
-}
-
 // The deck below leg i: sides and underside, and the ends of the road.
+// Each leg is cut into pieces of at most kDeckPiece along its length: the surface
+// stays the same plane, and each triangle stays small, so what the physics
+// tests against a vehicle is only the deck near it.
 template <typename Quad>
 void deck(const RoadPath& path, const std::vector<CrossSection>& s, bool withSurface, Quad&& quad) {
   const size_t legs = path.legs.size();
   for (size_t i = 0; i < legs; ++i) {
     const Vec3 down{0, -path.legs[i].thickness, 0};
-    const SurfaceQuad top = surfaceQuad(s, i);
-    if (withSurface) quad(top.l0, top.l1, top.r1, top.r0);  // split along l0-r1, as surfaceHeight reads it
-    quad(top.r1 + down, top.r0 + down, top.r0, top.r1);
-    quad(top.l0 + down, top.l1 + down, top.l1, top.l0);
-    quad(top.l0 + down, top.r0 + down, top.r1 + down, top.l1 + down);
+    const SurfaceQuad whole = surfaceQuad(s, i);
+    const int pieces = std::max(1, static_cast<int>(std::ceil(legLength(path, i) / kDeckPiece)));
+    for (int k = 0; k < pieces; ++k) {
+      const float f0 = static_cast<float>(k) / pieces, f1 = static_cast<float>(k + 1) / pieces;
+      const SurfaceQuad top{engine::lerp(whole.l0, whole.l1, f0), engine::lerp(whole.l0, whole.l1, f1),
+                            engine::lerp(whole.r0, whole.r1, f1), engine::lerp(whole.r0, whole.r1, f0)};
+      if (withSurface) quad(top.l0, top.l1, top.r1, top.r0);
+      quad(top.r1 + down, top.r0 + down, top.r0, top.r1);
+      quad(top.l0 + down, top.l1 + down, top.l1, top.l0);
+      quad(top.l0 + down, top.r0 + down, top.r1 + down, top.l1 + down);
+    }
   }
   const Vec3 firstDown{0, -path.legs.front().thickness, 0}, lastDown{0, -path.legs.back().thickness, 0};
   const CrossSection& a = s.front();
@@ -110,14 +123,45 @@ std::vector<CrossSection> crossSections(const RoadPath& path) {
   return sections;
 }
 
-CollisionMesh roadCollision(const RoadPath& path) {
-  const std::vector<CrossSection> s = crossSections(path);
-  CollisionMesh out;
-  deck(path, s, /*withSurface=*/true, [&](Vec3 a, Vec3 b, Vec3 c, Vec3 d) {
-    const int first = static_cast<int>(out.vertices.size());
-    out.vertices.insert(out.vertices.end(), {a, b, c, d});
-    for (const int k : {0, 1, 2, 0, 2, 3}) out.indices.push_back(first + k);
-  });
+// How far past a joint the outer edges of its two legs run to meet in the mitre:
+// half the width times the tangent of half the turn.
+float mitreReach(const RoadPath& path, size_t joint) {
+  if (joint == 0 || joint + 1 >= path.points.size()) return 0;
+  const Vec3 in = planDirection(path.points[joint - 1], path.points[joint], {0, 0, 1});
+  const Vec3 out = planDirection(path.points[joint], path.points[joint + 1], in);
+  const float cosTurn = std::clamp(engine::dot(in, out), -1.0f, 1.0f);
+  const float halfTurn = std::acos(cosTurn) / 2;
+  return path.width / 2 * std::tan(std::min(halfTurn, 1.0f));
+}
+
+DeckColliders deckColliders(const RoadPath& path) {
+  validate(path);
+  DeckColliders out;
+  for (size_t i = 0; i < path.legs.size(); ++i) {
+    // Square ends reaching past each bend just to the mitred corner of the outer
+    // edge: the two boxes then cover the whole joint, and neither sticks out of it.
+    const Vec3 a0 = path.points[i], b0 = path.points[i + 1];
+    const Vec3 dir = (b0 - a0).normalized();
+    const Vec3 a = a0 - dir * (mitreReach(path, i) + kSeamOverlap);
+    const Vec3 b = b0 + dir * (mitreReach(path, i + 1) + kSeamOverlap);
+    const Vec3 along = b0 - a0;
+    const float heading = std::atan2(along.x, along.z) * 180 / std::numbers::pi_v<float>;
+    const float pitch = -std::atan2(along.y, std::hypot(along.x, along.z)) * 180 / std::numbers::pi_v<float>;
+    const Vec3 euler{pitch, heading, 0};
+    const Vec3 up = Quat::euler(euler.x, euler.y, euler.z) * Vec3::up();
+    const float t = path.legs[i].thickness;
+    // In pieces of at most kDeckBoxLength: a ray's test against a long thin box strays
+    // by decimetres near its edges. Neighbours overlap a centimetre so no ray slips through a seam.
+    const float length = (b - a).length();
+    const int pieces = std::max(1, static_cast<int>(std::ceil(length / kDeckBoxLength)));
+    for (int k = 0; k < pieces; ++k) {
+      const Vec3 from = engine::lerp(a, b, static_cast<float>(k) / pieces);
+      const Vec3 to = engine::lerp(a, b, static_cast<float>(k + 1) / pieces);
+      const float overlap = k + 1 < pieces ? 2 * kSeamOverlap : 0.0f;
+      out.boxes.push_back(
+          {(from + to) * 0.5f - up * (t / 2), {path.width, t, (to - from).length() + overlap}, euler});
+    }
+  }
   return out;
 }
 

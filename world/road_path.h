@@ -27,11 +27,15 @@ struct RoadPath {
 // points, a leg count that does not match, a width or thickness of zero or less.
 void validate(const RoadPath& path);
 
-// Static collision triangles of the deck: surface, sides, ends and underside.
-struct CollisionMesh {
-  std::vector<engine::Vec3> vertices;
-  std::vector<int> indices;
+// The deck as the physics has it: boxes under each leg, their top faces the
+// leg's surface. At a bend both legs' boxes end square just where the outer
+// edges meet in the mitre, so together they are exactly the drawn surface.
+struct DeckBox {
+  engine::Vec3 centre, size, euler;  // full extents; Euler angles (deg) as the engine's boxes take them
 };
-CollisionMesh roadCollision(const RoadPath& path);
+struct DeckColliders {
+  std::vector<DeckBox> boxes;
+};
+DeckColliders deckColliders(const RoadPath& path);
 
 }  // namespace world

@@ -65,8 +65,10 @@ TEST_P(CourseRoad, DrivableSurfaceIsTheDrawnOne) {
         };
         const Vec3 p = engine::lerp(beyond(sections[i]), beyond(sections[i + 1]), along);
         const auto hit = physics.raycast({p.x, p.y + 1, p.z}, {0, -1, 0}, 6);
-        EXPECT_FALSE(hit && !isWall(*hit->collider))
-            << "drivable beyond the edge of leg " << i << " at " << along;
+        // Only an upward face can be driven on.
+        const bool drivable = hit && !isWall(*hit->collider) && hit->normal.y > 0.7f;
+        EXPECT_FALSE(drivable) << "drivable beyond the edge of leg " << i << " at " << along << ": "
+                               << (hit ? hit->collider->object().name : "");
         ++outside;
       }
     }

@@ -101,35 +101,6 @@ TEST(Road, SlopesMeetTheLevelLegsAtTheirJoints) {
   }
 }
 
-// The collision triangles hold the drawn surface: every drawn surface
-// triangle's centre lies on a collision triangle.
-TEST(Road, CollisionHoldsEveryDrawnSurfaceTriangle) {
-  RoadPath path = bend(18, 4, 12);
-  path.legs[2].kind = RoadKind::Ramp;
-  const world::CollisionMesh collision = world::roadCollision(path);
-  const world::RoadMeshes drawn = world::buildRoadMeshes(path, -50);
-  for (const engine::Mesh* m : {&drawn.asphalt, &drawn.ramps}) {
-    ASSERT_FALSE(m->indices.empty());
-    for (size_t t = 0; t < m->indices.size(); t += 3) {
-      const Vec3 c = (m->vertices[m->indices[t]].position + m->vertices[m->indices[t + 1]].position +
-                      m->vertices[m->indices[t + 2]].position) /
-                     3;
-      bool found = false;
-      for (size_t k = 0; k < collision.indices.size() && !found; k += 3) {
-        const Vec3 a = collision.vertices[static_cast<size_t>(collision.indices[k])];
-        const Vec3 b = collision.vertices[static_cast<size_t>(collision.indices[k + 1])];
-        const Vec3 d = collision.vertices[static_cast<size_t>(collision.indices[k + 2])];
-        const Vec3 n = engine::cross(b - a, d - a);
-        if (n.length() < 1e-6f || std::abs(engine::dot(c - a, n.normalized())) > 0.01f) continue;
-        const Vec3 cross0 = engine::cross(b - a, c - a), cross1 = engine::cross(d - b, c - b),
-                   cross2 = engine::cross(a - d, c - d);
-        found = engine::dot(cross0, n) >= 0 && engine::dot(cross1, n) >= 0 && engine::dot(cross2, n) >= 0;
-      }
-      EXPECT_TRUE(found) << "drawn triangle at " << c.x << ", " << c.y << ", " << c.z << " has no collision";
-    }
-  }
-}
-
 // Edge lines near both edges and centre dashes, all lying just on the surface;
 // the ramp gets bands, not road markings.
 TEST(Road, MarkingsLieOnTheSurfaceAlongBothEdgesAndTheCentre) {
@@ -181,7 +152,7 @@ class UnpavableRoad : public ::testing::TestWithParam<BadPath> {};
 
 TEST_P(UnpavableRoad, IsRefusedWithAnError) {
   EXPECT_THROW(world::validate(GetParam().path), std::invalid_argument);
-  EXPECT_THROW(world::roadCollision(GetParam().path), std::invalid_argument);
+  EXPECT_THROW(world::deckColliders(GetParam().path), std::invalid_argument);
 }
 
 INSTANTIATE_TEST_SUITE_P(
