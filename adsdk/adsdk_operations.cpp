@@ -1,26 +1,47 @@
 #include "adsdk/adsdk_operations.h"
 
+#include <cstdlib>
 #include <string>
+#include <string_view>
+#include <utility>
 #include <variant>
 
-#include "adsdk/mini_ad_operations.h"
+#include "adsdk/game_start_script.h"
+#include "adsdk/mini_ad_hide.h"
+#include "adsdk/mini_ad_icon_scripts.h"
 #include "adsdk/pelmora_ads.h"
+#include "adsdk/screen_fader.h"
+#include "adsdk/show_loading_panel.h"
+#include "adsdk/slide_show.h"
 #include "adsdk/utils_lumo_sdk.h"
 #include "engine/core/reflection.h"
 
 namespace adsdk {
+namespace {
 
 using engine::ArgKind;
+using engine::Behaviour;
 using engine::OperationArg;
 using engine::Reflection;
 
-void registerAdsdkOperations() {
+std::string textOf(const OperationArg& a) {
+  return std::holds_alternative<std::string>(a) ? std::get<std::string>(a) : std::string();
+}
+
+// A timed sequence of `T`, declared on `Base`, started on the behaviour when called by name.
+template <class T, class Base = T>
+void addSequence(std::string_view name, engine::Routine (Base::*sequence)()) {
+  Reflection::addOperation(T::kClassName, name,
+                           {[sequence](Behaviour* b, const OperationArg&) {
+                              auto* owner = static_cast<T*>(b);
+                              owner->startRoutine((owner->*sequence)());
+                            },
+                            false, ArgKind::None});
+}
+
+void addStaticOperations() {
   Reflection::addStatic(
-      "UtilsLumoSdk", "Log",
-      [](const OperationArg& a) {
-        UtilsLumoSdk::Log(std::holds_alternative<std::string>(a) ? std::get<std::string>(a) : std::string());
-      },
-      ArgKind::Text);
+      "UtilsLumoSdk", "Log", [](const OperationArg& a) { UtilsLumoSdk::Log(textOf(a)); }, ArgKind::Text);
   Reflection::addStatic(
       "UtilsLumoSdk", "setRating", [](const OperationArg&) { UtilsLumoSdk::setRating(); }, ArgKind::None);
   Reflection::addStatic(
@@ -32,7 +53,89 @@ void registerAdsdkOperations() {
         PelmoraAds::VideoAdRewardedEvent(std::holds_alternative<int>(a) ? std::get<int>(a) : 0);
       },
       ArgKind::Int);
-  registerMiniAdOperations();
+}
+
+// An operation of the start-up script that takes one text.
+void addStartUpTextOperation(std::string_view name, void (*call)(GameStartScript&, std::string)) {
+  Reflection::addOperation(
+      GameStartScript::kClassName, name,
+      {[call](Behaviour* b, const OperationArg& a) { call(*static_cast<GameStartScript*>(b), textOf(a)); },
+       false, ArgKind::Text});
+}
+
+void addStartUpOperations() {
+  addSequence<GameStartScript>("userDetailsXmlPath1", &GameStartScript::userDetailsXmlPath1);
+  Reflection::add<GameStartScript>("userDetailsXmlPath", &GameStartScript::userDetailsXmlPath);
+  addStartUpTextOperation("LoadFile",
+                          [](GameStartScript& s, std::string file) { s.startRoutine(s.LoadFile(file)); });
+  addStartUpTextOperation("temp_parsingxml",
+                          [](GameStartScript& s, std::string obj) { s.temp_parsingxml(std::move(obj)); });
+  addStartUpTextOperation("NetworkCallFailure",
+                          [](GameStartScript& s, std::string error) { s.NetworkCallFailure(error); });
+  addStartUpTextOperation("NetworkCallSuccess",
+                          [](GameStartScript& s, std::string data) { s.NetworkCallSuccess(data); });
+
+  Reflection::add<ShowLoadingPanel>("OpenNewGameStoreLink", &ShowLoadingPanel::OpenNewGameStoreLink);
+  Reflection::add<ShowLoadingPanel>("CanceledNewGameStoreLink", &ShowLoadingPanel::CanceledNewGameStoreLink);
+}
+
+// A handler every icon script inherits from CrossPromoIcon, under the icon script's own class name.
+template <class T>
+void addIconHandler(std::string_view name, void (CrossPromoIcon::*handler)()) {
+  Reflection::addOperation(
+      T::kClassName, name,
+      {[handler](Behaviour* b, const OperationArg&) { (static_cast<T*>(b)->*handler)(); }, false,
+       ArgKind::None});
+}
+
+template <class T>
+void addIconOperations() {
+  addIconHandler<T>("OnMiniaddicon", &CrossPromoIcon::OnMiniaddicon);
+  addIconHandler<T>("setback", &CrossPromoIcon::setback);
+  addIconHandler<T>("setforth", &CrossPromoIcon::setforth);
+  addIconHandler<T>("onmove", &CrossPromoIcon::onmove);
+  addIconHandler<T>("setoriginalpos", &CrossPromoIcon::setoriginalpos);
+  addSequence<T, CrossPromoIcon>("Temp_atbackend_GetAddPackage",
+                                 &CrossPromoIcon::Temp_atbackend_GetAddPackage);
+  addSequence<T, CrossPromoIcon>("GetAddPackage", &CrossPromoIcon::GetAddPackage);
+  addSequence<T, CrossPromoIcon>("GetAddPackage0", &CrossPromoIcon::GetAddPackage0);
+  addSequence<T, CrossPromoIcon>("GetAddPackage1", &CrossPromoIcon::GetAddPackage1);
+  addSequence<T, CrossPromoIcon>("GetAddPackage2", &CrossPromoIcon::GetAddPackage2);
+  addSequence<T, CrossPromoIcon>("goblack", &CrossPromoIcon::goblack);
+  addSequence<T, CrossPromoIcon>("goblack2", &CrossPromoIcon::goblack2);
+}
+
+float speedOf(const OperationArg& arg) {
+  if (const int* whole = std::get_if<int>(&arg)) return static_cast<float>(*whole);
+  if (const std::string* text = std::get_if<std::string>(&arg)) return std::strtof(text->c_str(), nullptr);
+  return 0;
+}
+
+void addFade(std::string_view name, void (ScreenFader::*fade)(float)) {
+  Reflection::addOperation(
+      ScreenFader::kClassName, name,
+      {[fade](Behaviour* b, const OperationArg& a) { (static_cast<ScreenFader*>(b)->*fade)(speedOf(a)); },
+       false, ArgKind::Any});
+}
+
+void addMiniAdOperations() {
+  addIconOperations<MiniADdIcon_script>();
+  addIconOperations<MiniADdIcon2_script>();
+  addIconOperations<MiniADdIcon3_script>();
+  addIconOperations<MiniADdIcon4_script>();
+  addIconOperations<MiniADdIcon5_script>();
+  addFade("FadeToBlack", &ScreenFader::FadeToBlack);
+  addFade("FadeToClear", &ScreenFader::FadeToClear);
+  Reflection::add<SlideShow>("HideMiniAd", &SlideShow::HideMiniAd);
+  Reflection::add<MiniAd_Hide>("HideMiniAd", &MiniAd_Hide::HideMiniAd);
+}
+
+}  // namespace
+
+void registerAdsdkOperations() {
+  addStaticOperations();
+  addStartUpOperations();
+  addMiniAdOperations();
 }
 
 }  // namespace adsdk

@@ -14,7 +14,6 @@
 #include "engine/base/files.h"
 #include "engine/base/settings.h"
 #include "engine/core/application.h"
-#include "engine/core/reflection.h"
 #include "engine/prefs/prefs.h"
 #include "engine/web/web_request.h"
 #include "engine/web/web_system.h"
@@ -133,46 +132,6 @@ std::string GameStartScript::fileUrl(const std::string& path) {
     }
   }
   return url;
-}
-
-namespace {
-
-// Registers a timed sequence so that it can be started by its name.
-void addSequence(std::string_view name, engine::Routine (GameStartScript::*sequence)()) {
-  engine::Reflection::addOperation(GameStartScript::kClassName, name,
-                                   {[sequence](engine::Behaviour* b, const engine::OperationArg&) {
-                                      auto* owner = static_cast<GameStartScript*>(b);
-                                      owner->startRoutine((owner->*sequence)());
-                                    },
-                                    false, engine::ArgKind::None});
-}
-
-std::string textOf(const engine::OperationArg& a) {
-  return std::holds_alternative<std::string>(a) ? std::get<std::string>(a) : std::string();
-}
-
-// Registers an operation that takes one text.
-void addTextOperation(std::string_view name, void (*call)(GameStartScript&, std::string)) {
-  engine::Reflection::addOperation(GameStartScript::kClassName, name,
-                                   {[call](engine::Behaviour* b, const engine::OperationArg& a) {
-                                      call(*static_cast<GameStartScript*>(b), textOf(a));
-                                    },
-                                    false, engine::ArgKind::Text});
-}
-
-}  // namespace
-
-void registerGameStartScriptOperations() {
-  addSequence("userDetailsXmlPath1", &GameStartScript::userDetailsXmlPath1);
-  engine::Reflection::add<GameStartScript>("userDetailsXmlPath", &GameStartScript::userDetailsXmlPath);
-  addTextOperation("LoadFile",
-                   [](GameStartScript& s, std::string file) { s.startRoutine(s.LoadFile(file)); });
-  addTextOperation("temp_parsingxml",
-                   [](GameStartScript& s, std::string obj) { s.temp_parsingxml(std::move(obj)); });
-  addTextOperation("NetworkCallFailure",
-                   [](GameStartScript& s, std::string error) { s.NetworkCallFailure(error); });
-  addTextOperation("NetworkCallSuccess",
-                   [](GameStartScript& s, std::string data) { s.NetworkCallSuccess(data); });
 }
 
 }  // namespace adsdk

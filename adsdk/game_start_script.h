@@ -92,9 +92,4 @@ class GameStartScript : public LUMONetworkHandlerDelegate {
   static std::string fileUrl(const std::string& path);
 };
 
-// GameStartScript.userDetailsXmlPath1 / .LoadFile (text) / .userDetailsXmlPath /
-// .temp_parsingxml (text) / .NetworkCallFailure (text) / .NetworkCallSuccess (text),
-// for scenario steps.
-void registerGameStartScriptOperations();
-
 }  // namespace adsdk

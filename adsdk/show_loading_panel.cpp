@@ -10,7 +10,6 @@
 #include "engine/base/log.h"
 #include "engine/core/engine.h"
 #include "engine/core/object.h"
-#include "engine/core/reflection.h"
 #include "engine/core/time.h"
 #include "engine/prefs/prefs.h"
 #include "engine/web/network.h"
@@ -98,12 +97,6 @@ void ShowLoadingPanel::showLoadingPanel() {
     }
   }
   engine::Log::write("ShowLoadingPanel: the loading panel has no NativeAdScene");
-}
-
-void registerShowLoadingPanelOperations() {
-  engine::Reflection::add<ShowLoadingPanel>("OpenNewGameStoreLink", &ShowLoadingPanel::OpenNewGameStoreLink);
-  engine::Reflection::add<ShowLoadingPanel>("CanceledNewGameStoreLink",
-                                            &ShowLoadingPanel::CanceledNewGameStoreLink);
 }
 
 }  // namespace adsdk

@@ -55,7 +55,4 @@ class ShowLoadingPanel : public engine::Behaviour {
   void showLoadingPanel();
 };
 
-// ShowLoadingPanel.OpenNewGameStoreLink / .CanceledNewGameStoreLink, for scenario steps.
-void registerShowLoadingPanelOperations();
-
 }  // namespace adsdk

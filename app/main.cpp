@@ -24,7 +24,11 @@ int main(int argc, char** argv) {
     return 2;
   }
   if (options->help) {
-    std::fputs(app::usage().c_str(), stdout);
+    std::fputs(app::help().c_str(), stdout);
+    return 0;
+  }
+  if (options->version) {
+    std::fputs(app::versionLine().c_str(), stdout);
     return 0;
   }
 

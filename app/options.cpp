@@ -1,7 +1,11 @@
 #include "app/options.h"
 
+#include <algorithm>
 #include <charconv>
 #include <cmath>
+
+#include "brambleyard_version.h"
+#include "engine/base/files.h"
 
 namespace app {
 namespace {
@@ -24,6 +28,56 @@ std::string usage() {
          "                   [--screenshot-at SECONDS FILE.png]... [--demo-seconds S] [--scene NAME]\n";
 }
 
+std::string versionLine() { return std::string(brambleyard::kName) + " " + brambleyard::kVersion + "\n"; }
+
+std::string help() {
+  struct OptionLine {
+    const char* option;
+    const char* text;
+  };
+  static constexpr OptionLine kOptions[] = {
+      {"--headless", "run without a window: the scenario if one is given, else the demo drive"},
+      {"--scenario FILE", "run the steps of the JSON scenario FILE, then exit"},
+      {"--trace FILE", "write what happens (log, prefs, ads, scenes, dumps) to FILE, JSON lines"},
+      {"--data DIR", "keep saved data in DIR instead of the default folder below"},
+      {"--assets DIR", "read the game's data from DIR instead of the installed copy"},
+      {"--seed N", "seed of the game's random numbers, a whole number (default 1)"},
+      {"--frame-time S", "real seconds per frame in headless and scenario runs (default 1/60)"},
+      {"--set KEY=VALUE", "override the setting KEY of settings.json for this run; repeatable"},
+      {"--screenshot-at S FILE", "save the window as the PNG FILE at S seconds; repeatable, needs a window"},
+      {"--demo-seconds S", "length of the headless demo drive in seconds (default 20)"},
+      {"--scene NAME", "start at the scene NAME instead of the start screen"},
+      {"-h, --help", "print this help and exit"},
+      {"--version", "print the name and version and exit"},
+  };
+  std::string text =
+      std::string(brambleyard::kName) + " " + brambleyard::kVersion + ", a heavy-vehicle parking game\n\n";
+  text += usage();
+  text +=
+      "\nWith no option the game opens in a window at the start screen; with no display it\n"
+      "says so and runs the headless demo drive instead.\n\nOptions:\n";
+  for (const OptionLine& line : kOptions) {
+    std::string option = line.option;
+    option.resize(std::max<size_t>(option.size() + 2, 24), ' ');
+    text += "  " + option + line.text + "\n";
+  }
+  text +=
+      "\nExample: level 1 driven to its goal by the autopilot, without a window:\n"
+      "  brambleyard --headless --data /tmp/by-data --scenario level1.json --trace trace.jsonl\n"
+      "with level1.json holding\n"
+      "  {\"network\": \"offline\", \"steps\": [\n"
+      "    {\"prefs\": {\"level_number\": 1}}, {\"load\": \"GamePlay\"}, {\"frames\": 2},\n"
+      "    {\"click\": \"Selectbtn\"}, {\"autopilot\": true}, {\"run\": 120}, {\"dump\": \"end\"}]}\n"
+      "\nSaved data (progress, coins, preferences, the log) lives in $XDG_DATA_HOME/brambleyard,\n"
+      "or in ~/.local/share/brambleyard when XDG_DATA_HOME is unset; for this user that is\n  ";
+  text += engine::Files::defaultDataFolder().string();
+  text +=
+      "\nRemoving the game leaves it there. A setting can also come from the environment as\n"
+      "BRAMBLEYARD_KEY (the key in capitals); BRAMBLEYARD_ASSETS sets the asset folder.\n"
+      "\nExit status: 0 done, 1 the game could not start, 2 a bad option or scenario.\n";
+  return text;
+}
+
 std::optional<RunOptions> parseOptions(const std::vector<std::string>& args, std::string* error) {
   RunOptions o;
   auto fail = [&](const std::string& message) {
@@ -41,6 +95,8 @@ std::optional<RunOptions> parseOptions(const std::vector<std::string>& args, std
       o.headless = true;
     } else if (a == "--help" || a == "-h") {
       o.help = true;
+    } else if (a == "--version") {
+      o.version = true;
     } else if (a == "--data" || a == "--assets" || a == "--scenario" || a == "--trace" || a == "--set" ||
                a == "--scene") {
       const std::string* v = value(a.c_str());

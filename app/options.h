@@ -26,10 +26,15 @@ struct RunOptions {
   double demoSeconds = 20;
   std::string startScene;  // empty: the first scene of the build, as the game starts
   bool help = false;
+  bool version = false;
 };
 
 // Parses argv; on error returns nothing and sets `error` to one line.
 std::optional<RunOptions> parseOptions(const std::vector<std::string>& args, std::string* error);
 std::string usage();
+// The full --help text: every option, an example of a headless run, where saved data lives.
+std::string help();
+// "brambleyard VERSION", for --version.
+std::string versionLine();
 
 }  // namespace app

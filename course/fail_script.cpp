@@ -6,7 +6,7 @@
 #include "engine/core/object.h"
 #include "engine/core/time.h"
 #include "engine/physics/collider.h"
-#include "frontend/mediation_ads.h"
+#include "placements/mediation_ads.h"
 #include "vehicle/vehicle_camera.h"
 
 namespace course {
@@ -31,9 +31,9 @@ engine::Routine FailScript::levelFail() {
   co_await engine::seconds(kFailPanelDelay);
   engine::Log::write("Failll");
   if (FailPanel) FailPanel->setActive(true);
-  frontend::MediationAds::showAd(frontend::MediationAds::_interstitialOnGpEndId);
-  frontend::MediationAds::hideBanner();
-  frontend::MediationAds::showBigBanner();
+  placements::MediationAds::showAd(placements::MediationAds::_interstitialOnGpEndId);
+  placements::MediationAds::hideBanner();
+  placements::MediationAds::showBigBanner();
   engine::Log::write("SBB BF");
   engine::Time::setTimeScale(kFailTimeScale);
   if (engine::SceneObject* outer = bringInDialogButtons()) outerr = outer;

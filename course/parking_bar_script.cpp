@@ -14,14 +14,15 @@
 #include "engine/ui/animator.h"
 #include "engine/ui/slider.h"
 #include "engine/ui/text.h"
-#include "frontend/mediation_ads.h"
+#include "placements/mediation_ads.h"
+#include "progress/progress_keys.h"
 
 namespace course {
 namespace {
 
-constexpr const char* kCash = "cashin";
-constexpr const char* kLevelNumber = "level_number";
-constexpr const char* kCompare = "compare";
+using progress::keys::kCash;
+using progress::keys::kCompare;
+using progress::keys::kLevelNumber;
 
 constexpr int32_t kArrivalReward = 300;      // every level (coins)
 constexpr int32_t kMiddleLevelsExtra = 200;  // levels 5..8 (coins)
@@ -137,9 +138,9 @@ engine::Routine ParkingbarScript::completed() {
   }
   unlockL = false;
   engine::AudioListener::setVolume(0);
-  frontend::MediationAds::showAd(frontend::MediationAds::_interstitialOnGpEndId);
-  frontend::MediationAds::hideBanner();
-  frontend::MediationAds::showBigBanner();
+  placements::MediationAds::showAd(placements::MediationAds::_interstitialOnGpEndId);
+  placements::MediationAds::hideBanner();
+  placements::MediationAds::showBigBanner();
   engine::Log::write("SBB DS");
   if (engine::SceneObject* outer = bringInDialogButtons()) outerr = outer;
 }

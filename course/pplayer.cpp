@@ -9,7 +9,7 @@
 #include "engine/physics/collider.h"
 #include "engine/physics/rigidbody.h"
 #include "engine/ui/legacy_animation.h"
-#include "frontend/mediation_ads.h"
+#include "placements/mediation_ads.h"
 
 namespace course {
 namespace {
@@ -43,9 +43,9 @@ engine::Routine Pplayer::levelFail() {
   co_await engine::seconds(kFailPanelDelay);
   engine::Log::write("Failll");
   if (FailPanel) FailPanel->setActive(true);
-  frontend::MediationAds::showAd(frontend::MediationAds::_interstitialOnGpEndId);
-  frontend::MediationAds::initBigBanner(frontend::MediationAds::_bannerAdUnitId,
-                                        frontend::MediationAds::AdPosition::TopLeft);
+  placements::MediationAds::showAd(placements::MediationAds::_interstitialOnGpEndId);
+  placements::MediationAds::initBigBanner(placements::MediationAds::_bannerAdUnitId,
+                                          placements::MediationAds::AdPosition::TopLeft);
   engine::Log::write("SBB BF");
   engine::Time::setTimeScale(kFailTimeScale);
   if (engine::SceneObject* outer = bringInDialogButtons()) outerr = outer;

@@ -3,8 +3,10 @@
 #include <string_view>
 #include <variant>
 
+#include "driving/driving_controls.h"
 #include "driving/play_ui.h"
 #include "engine/core/reflection.h"
+#include "progress/scene_flags.h"
 
 namespace driving {
 namespace {
@@ -50,11 +52,15 @@ void registerDrivingOperations() {
   addSequence("PreviousCar", &PlayUI::PreviousCar);
   addSequence("Loadinghidee", &PlayUI::Loadinghidee);
 
+  // On-screen steering: buttons or the wheel.
+  Reflection::add<ControlLayout>("useButtons", &ControlLayout::useButtons);
+  Reflection::add<ControlLayout>("useWheel", &ControlLayout::useWheel);
+
   // The static flag the main menu reads; scenarios may set it (0 or 1).
   Reflection::addStatic(
       PlayUI::kClassName, "setIsnextClick",
       [](const engine::OperationArg& a) {
-        PlayUI::isnextClick = std::holds_alternative<int>(a) && std::get<int>(a) != 0;
+        progress::SceneFlags::isnextClick = std::holds_alternative<int>(a) && std::get<int>(a) != 0;
       },
       engine::ArgKind::Int);
 }

@@ -5,8 +5,6 @@
 #include <optional>
 #include <string>
 
-#include "driving/driving_operations.h"
-#include "driving/progress_keys.h"
 #include "engine/base/log.h"
 #include "engine/core/application.h"
 #include "engine/core/engine.h"
@@ -17,7 +15,9 @@
 #include "engine/ui/animator.h"
 #include "engine/ui/scale_pulse.h"
 #include "engine/ui/text.h"
-#include "frontend/mediation_ads.h"
+#include "placements/mediation_ads.h"
+#include "progress/progress_keys.h"
+#include "progress/scene_flags.h"
 #include "vehicle/vehicle_controller.h"
 
 namespace driving {
@@ -26,7 +26,9 @@ namespace {
 using engine::PreferenceStore;
 using engine::SceneObject;
 using engine::Vec3;
-using frontend::MediationAds;
+using placements::MediationAds;
+using progress::SceneFlags;
+namespace keys = progress::keys;
 
 constexpr int kTargetFrameRate = 60;
 constexpr double kButtonPulseSeconds = 5;  // game time the vehicle-control button pulses
@@ -108,12 +110,7 @@ PlayUI::~PlayUI() {
   if (inst == this) inst = nullptr;
 }
 
-void PlayUI::awake() {
-  // Delayed calls (textoff) and scenarios find the operations by name.
-  static const bool registered = (registerDrivingOperations(), true);
-  (void)registered;
-  inst = this;
-}
+void PlayUI::awake() { inst = this; }
 
 void PlayUI::start() {
   engine::Time::setTimeScale(1);
@@ -220,13 +217,13 @@ void PlayUI::OnHome() {
   bigBannerToBanner();
   engine::Log::write("HBB BM");
   loadScene("GUI");
-  isnextClick = false;
+  SceneFlags::isnextClick = false;
 }
 
 void PlayUI::OnNext() {
   bigBannerToBanner();
   engine::Log::write("HBB BN");
-  isnextClick = true;
+  SceneFlags::isnextClick = true;
   loadScene("GUI");
 }
 

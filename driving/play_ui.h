@@ -53,8 +53,6 @@ class PlayUI : public engine::Behaviour {
   engine::Text* cash = nullptr;                      // coin balance, " 1500"
   engine::Text* CashRequired = nullptr;              // showroom price
 
-  // Set by OnNext, cleared by OnHome; the main menu opens on its level page when set.
-  static inline bool isnextClick = false;
   // The controller of the current driving scene; null when there is none.
   static inline PlayUI* inst = nullptr;
 
@@ -77,8 +75,8 @@ class PlayUI : public engine::Behaviour {
   void OnResume();           // back to driving, time scale and volume 1
   void OnRestart();          // reloads "GamePlay" with the same level
   void OnCompleteRestart();  // after completion: "level_number" - 1, reloads "GamePlay"
-  void OnHome();             // main menu on its main panel
-  void OnNext();             // main menu on its level page
+  void OnHome();             // main menu on its main panel (clears progress::SceneFlags::isnextClick)
+  void OnNext();             // main menu on its level page (sets progress::SceneFlags::isnextClick)
   void cameraReverse();      // camera pull-in request of the vehicle driven
 
   // Showroom.

@@ -13,6 +13,7 @@
 #include "engine/core/engine.h"
 #include "engine/core/object.h"
 #include "engine/core/time.h"
+#include "engine/render/graphics_quality.h"
 #include "engine/render/particle_system.h"
 
 namespace effects {
@@ -34,11 +35,6 @@ Vec3 insideUnitSphere() {
 }
 
 }  // namespace
-
-void Clouds::awake() {
-  static const bool registered = (registerEffectsOperations(), true);
-  (void)registered;
-}
 
 void Clouds::onEnable() {
   // Switching the object off ends its routines; the drift goes on when it is back.
@@ -185,6 +181,8 @@ void Clouds::UpdateOldps() {
   delta_t = now - old_t;
   old_t = now;
 
+  // A lower graphics quality draws a thinner field; the simulation is the same.
+  particleSystem().drawShare = engine::cloudDensityFactor();
   std::vector<engine::Particle>& particles = particleSystem().particles();
 
   const float fieldLength = clouds_scale * static_cast<float>(height);

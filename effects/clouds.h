@@ -87,7 +87,6 @@ class Clouds : public engine::Behaviour {
 
   static constexpr double kTickInterval = 0.05;  // s of game time between drift ticks
 
-  void awake() override;
   void onEnable() override;
   void start() override;
   void onGui(engine::GuiPass pass) override;

@@ -3,7 +3,6 @@
 #include <algorithm>
 #include <cmath>
 
-#include "effects/effects_operations.h"
 #include "engine/base/log.h"
 #include "engine/core/object.h"
 
@@ -15,9 +14,6 @@ float lerp01(float a, float b, float t) { return a + (b - a) * engine::clamp01(t
 }  // namespace
 
 void Shadows::awake() {
-  static const bool registered = (registerEffectsOperations(), true);
-  (void)registered;
-
   if (resize_k < 1) resize_k = 1;  // a texture needs at least a pixel per cell
   if (const Clouds* clouds = field()) {
     height = clouds->height;

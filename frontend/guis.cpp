@@ -4,8 +4,6 @@
 #include <cstddef>
 #include <string>
 
-#include "driving/play_ui.h"
-#include "driving/progress_keys.h"
 #include "engine/base/log.h"
 #include "engine/core/application.h"
 #include "engine/core/engine.h"
@@ -16,13 +14,17 @@
 #include "engine/ui/slider.h"
 #include "engine/ui/text.h"
 #include "engine/web/url_opener.h"
-#include "frontend/frontend_operations.h"
-#include "frontend/mediation_ads.h"
+#include "placements/mediation_ads.h"
+#include "progress/progress_keys.h"
+#include "progress/scene_flags.h"
 
 namespace frontend {
+
+using placements::MediationAds;
+
 namespace {
 
-namespace keys = driving::keys;
+namespace keys = progress::keys;
 using engine::PreferenceStore;
 using engine::SceneObject;
 
@@ -41,8 +43,6 @@ GUIs::~GUIs() {
 }
 
 void GUIs::awake() {
-  static const bool registered = (registerFrontendOperations(), true);
-  (void)registered;
   MediationAds::initBanner(MediationAds::_bannerAdUnitId, MediationAds::AdPosition::TopLeft);
   inst = this;
 }
@@ -65,7 +65,7 @@ void GUIs::start() {
     setActive(button->object().child(1), false);
   }
 
-  if (driving::PlayUI::isnextClick) {
+  if (progress::SceneFlags::isnextClick) {
     setActive(MainPanel, false);
     setActive(LevelPanal, true);
     setActive(levels, true);

@@ -16,10 +16,12 @@
 #include "engine/core/object.h"
 #include "engine/core/time.h"
 #include "engine/web/network.h"
-#include "frontend/frontend_operations.h"
-#include "frontend/mediation_ads.h"
+#include "placements/mediation_ads.h"
 
 namespace frontend {
+
+using placements::MediationAds;
+
 namespace {
 
 using adsdk::AdIDs;
@@ -64,11 +66,6 @@ void loadNextScene() {
 NativeAdScene::NativeAdScene() : self_(std::make_shared<NativeAdScene*>(this)) {}
 
 NativeAdScene::~NativeAdScene() { *self_ = nullptr; }
-
-void NativeAdScene::awake() {
-  static const bool registered = (registerFrontendOperations(), true);
-  (void)registered;
-}
 
 void NativeAdScene::update() {
   if (time > kTimeLimit && startSceneLoaded()) {

@@ -49,7 +49,6 @@ class NativeAdScene : public engine::Behaviour {
   NativeAdScene();
   ~NativeAdScene() override;
 
-  void awake() override;
   void update() override;                // the 31-second limit and the clock
   void onGui(engine::GuiPass) override;  // the poll
 

@@ -9,7 +9,7 @@
 
 #include "course/fail_script.h"
 #include "course/nos.h"
-#include "course/player_car.h"
+#include "course/stunt_viewpoints.h"
 #include "engine/core/application.h"
 #include "engine/core/object.h"
 #include "engine/core/scene.h"
@@ -226,21 +226,12 @@ SceneObject& buildCourse(engine::Scene& s, const CourseData& c, const std::strin
       points[k] = &s.create("StuntPoint " + std::to_string(i) + "." + std::to_string(k), &root);
       points[k]->transform.setPosition(st.viewpoints[k]);
     }
-    auto& views = begin.addComponent<StuntViewpoints>();
+    auto& views = begin.addComponent<course::StuntViewpoints>();
     views.one = points[0];
     views.two = points[1];
     views.three = points[2];
   }
   return root;
-}
-
-void StuntViewpoints::onTriggerEnter(engine::Collider& other) {
-  engine::Transform* top = other.object().transform.root();
-  auto* stunt = top->object().getComponent<course::player_Car>();
-  if (!stunt) return;
-  stunt->stunt_point_One = one;
-  stunt->Stunt_Point_Two = two;
-  stunt->Stunt_Point_Three = three;
 }
 
 }  // namespace scenes

@@ -25,7 +25,6 @@
 #include <string>
 #include <vector>
 
-#include "engine/core/behaviour.h"
 #include "engine/core/color.h"
 #include "engine/core/math.h"
 #include "world/road_path.h"
@@ -105,18 +104,5 @@ struct FailWiring {
 // stunt's start volume carries a StuntViewpoints with its three viewpoints.
 engine::SceneObject& buildCourse(engine::Scene& scene, const CourseData& course, const std::string& rootName,
                                  const FailWiring& wiring);
-
-// On a "start_stunt" volume: hands its three viewpoints to the vehicle's
-// stunt camera (player_Car) when a vehicle drives in, so a course can have
-// several stunts, each flown round its own points.
-class StuntViewpoints : public engine::Behaviour {
-  BY_BEHAVIOUR(StuntViewpoints)
- public:
-  engine::SceneObject* one = nullptr;
-  engine::SceneObject* two = nullptr;
-  engine::SceneObject* three = nullptr;
-
-  void onTriggerEnter(engine::Collider& other) override;
-};
 
 }  // namespace scenes

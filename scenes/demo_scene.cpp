@@ -1,5 +1,6 @@
 #include "scenes/demo_scene.h"
 
+#include "driving/demo_finish.h"
 #include "engine/base/log.h"
 #include "engine/core/camera.h"
 #include "engine/core/scene.h"
@@ -18,15 +19,6 @@ namespace scenes {
 
 using engine::Color;
 using engine::Vec3;
-
-void DemoFinish::onTriggerEnter(engine::Collider& other) {
-  if (reached) return;
-  const engine::SceneObject* root = &other.object();
-  while (root->parentObject()) root = root->parentObject();
-  if (root->tag != "Player") return;
-  reached = true;
-  engine::Log::write("Demo finish reached");
-}
 
 namespace {
 
@@ -122,7 +114,7 @@ void buildDemoScene(engine::Scene& s) {
       .addComponent<engine::MeshRenderer>(engine::Primitive::Box, Vec3{10, 0.05f, 6},
                                           Color{0.95f, 0.85f, 0.15f})
       .offset = {0, -1.45f, 0};
-  finish.addComponent<DemoFinish>();
+  finish.addComponent<driving::DemoFinish>();
 
   auto& truck = buildTruck(s);
 

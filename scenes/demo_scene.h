@@ -2,8 +2,6 @@
 // autopilot drives straight to the finish volume.
 #pragma once
 
-#include "engine/core/behaviour.h"
-
 namespace engine {
 class Scene;
 }
@@ -11,13 +9,5 @@ class Scene;
 namespace scenes {
 
 void buildDemoScene(engine::Scene& scene);
-
-// Logs once when the player's vehicle enters the finish volume.
-class DemoFinish : public engine::Behaviour {
-  BY_BEHAVIOUR(DemoFinish)
- public:
-  bool reached = false;
-  void onTriggerEnter(engine::Collider& other) override;
-};
 
 }  // namespace scenes

@@ -12,14 +12,8 @@
 // off until a scenario or the player engages it.
 #pragma once
 
-#include "engine/core/behaviour.h"
-
 namespace engine {
-class Button;
 class Scene;
-}  // namespace engine
-namespace vehicle {
-class VehicleCamera;
 }
 
 namespace scenes {
@@ -29,37 +23,5 @@ inline constexpr float kDefaultBoundaryY =
     -260;  // top of the boundary volume below every course but 12 and 14 (m)
 
 void buildGamePlayScene(engine::Scene& scene);
-
-// On the driving camera: points its VehicleCamera at the vehicle being driven,
-// the active object tagged "Player", whenever it has none or the one it had
-// was switched off (the showroom pages through ten models).
-class FollowDrivenVehicle : public engine::Behaviour {
-  BY_BEHAVIOUR(FollowDrivenVehicle)
- public:
-  void update() override;
-
- private:
-  [[gnu::noinline]] void retarget();  // finds the camera and, when it needs one, the vehicle
-  // Components stay on their object for its life, so once found it is kept.
-  vehicle::VehicleCamera* camera_ = nullptr;
-};
-
-// On an on-screen driving button: while the button is held, adds `value` to
-// the named control axis ("Throttle", "Steer", "Brake", "Handbrake") that the
-// vehicle reads from the player's controls. The buttons of one axis add up.
-class HoldAxisButton : public engine::Behaviour {
-  BY_BEHAVIOUR(HoldAxisButton)
- public:
-  const char* axis = "Throttle";
-  float value = 1;
-
-  void update() override;
-  void onDisable() override;
-
- private:
-  [[gnu::noinline]] void follow();    // takes the button's state into the axis
-  engine::Button* button_ = nullptr;  // kept once found, as components stay for the object's life
-  bool holding_ = false;              // `value` is in the axis now
-};
 
 }  // namespace scenes

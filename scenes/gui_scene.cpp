@@ -112,6 +112,15 @@ void miniAdPanel(engine::Scene& s, engine::SceneObject& canvas) {
   captionText.fontSize = 20;
   captionText.color = st::kAmber;
   captionText.alignment = engine::TextAlignment::MiddleCenter;
+  // Under the pictures, in their place: seen only while none has come.
+  auto& soon = widget(s, "MiniAdPlaceholder", adPanel, {0, 18}, {164, 164}, Color::clear());
+  soon.getComponent<engine::Image>()->raycastTarget = false;
+  ui::icon(s, soon, engine::Image::Icon::Gamepad, {110, 110}, Color{0.55f, 0.62f, 0.75f})
+      .object()
+      .getComponent<engine::RectTransform>()
+      ->place({0.5f, 0.5f}, {0, 22}, {110, 110});
+  auto& soonText = label(s, soon, "NEW GAMES\nCOMING SOON", 18, st::kWhite);
+  soonText.object().getComponent<engine::RectTransform>()->place({0.5f, 0.5f}, {0, -50}, {164, 50});
   for (int i = 0; i < 5; ++i) {
     auto& picture = widget(s, "MiniAd" + std::to_string(i + 1), adPanel, {0, 18}, {164, 164}, Color::white());
     picture.addComponent<adsdk::ScreenFader>();
@@ -221,9 +230,9 @@ void buildGuiScene(engine::Scene& s) {
   widget(s, "CoinPlateInside", plate, {0, 0}, {232, 56}, st::kCard)
       .getComponent<engine::Image>()
       ->raycastTarget = false;
-  auto& coin = widget(s, "Coin", plate, {-88, 0}, {36, 36}, st::kAmber);
+  auto& coin = widget(s, "Coin", plate, {-88, 0}, {40, 40}, Color::clear());
   coin.getComponent<engine::Image>()->raycastTarget = false;
-  label(s, coin, "C", 24, st::kInk);
+  ui::icon(s, coin, engine::Image::Icon::Coin, {40, 40}, st::kAmber);
   auto& coins = s.create("Cashin", &plate);
   coins.addComponent<engine::RectTransform>().place({0.5f, 0.5f}, {20, 0}, {170, 56});
   auto& cashText = coins.addComponent<engine::Text>();

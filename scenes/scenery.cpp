@@ -4,6 +4,7 @@
 #include "effects/plane_finz_rot.h"
 #include "effects/scs.h"
 #include "effects/shadows.h"
+#include "effects/sky_follows_driven_vehicle.h"
 #include "engine/core/application.h"
 #include "engine/core/engine.h"
 #include "engine/core/object.h"
@@ -73,26 +74,10 @@ engine::SceneObject& addWindTurbine(engine::Scene& s, engine::Vec3 position, flo
   return turbine;
 }
 
-void SkyFollowsDrivenVehicle::update() {
-  // The common frame, an SCS that follows a vehicle still there and switched on,
-  // returns here before the rest is set up.
-  const engine::SceneObject* player = scs_ ? scs_->Player : nullptr;
-  if (player && !player->destroyed() && player->activeInHierarchy()) return;
-  retarget();
-}
-
-void SkyFollowsDrivenVehicle::retarget() {
-  if (!scs_) scs_ = object().getComponent<effects::SCS>();
-  effects::SCS* scs = scs_;
-  if (!scs) return;
-  if (scs->Player && !scs->Player->destroyed() && scs->Player->activeInHierarchy()) return;
-  scs->Player = engine::Engine::current().findWithTag("Player");
-}
-
 engine::SceneObject& addCloudySky(engine::Scene& s, engine::Vec3 centre, bool withCloudField) {
   auto& sky = s.create("Sky");
   sky.transform.setPosition(centre);
-  sky.addComponent<SkyFollowsDrivenVehicle>();
+  sky.addComponent<effects::SkyFollowsDrivenVehicle>();
   sky.addComponent<effects::SCS>().CloudsSpeed = kSkyTurnRate;
   if (!withCloudField) return sky;
 

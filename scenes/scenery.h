@@ -3,16 +3,12 @@
 // thrown down onto the road.
 #pragma once
 
-#include "engine/core/behaviour.h"
 #include "engine/core/math.h"
 
 namespace engine {
 class Scene;
 class SceneObject;
 }  // namespace engine
-namespace effects {
-class SCS;
-}
 
 namespace scenes {
 
@@ -33,19 +29,5 @@ engine::SceneObject& addCloudySky(engine::Scene& scene, engine::Vec3 centre, boo
 // the first blade. Returns the turbine's root.
 engine::SceneObject& addWindTurbine(engine::Scene& scene, engine::Vec3 position, float yawDegrees,
                                     float groundY = -260);
-
-// On the sky object, before its SCS: points the SCS at the vehicle being
-// driven (the active object tagged "Player") whenever it has none or the one
-// it had was switched off, as the showroom pages through the models.
-class SkyFollowsDrivenVehicle : public engine::Behaviour {
-  BY_BEHAVIOUR(SkyFollowsDrivenVehicle)
- public:
-  void update() override;
-
- private:
-  [[gnu::noinline]] void retarget();  // finds the SCS and, when it needs one, the vehicle
-  // Components stay on their object for its life, so once found it is kept.
-  effects::SCS* scs_ = nullptr;
-};
 
 }  // namespace scenes

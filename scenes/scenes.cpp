@@ -1,14 +1,13 @@
 #include "scenes/scenes.h"
 
 #include "adsdk/adsdk_operations.h"
-#include "adsdk/game_start_script.h"
-#include "adsdk/show_loading_panel.h"
 #include "course/course_operations.h"
 #include "driving/driving_operations.h"
+#include "effects/effects_operations.h"
 #include "engine/core/engine.h"
-#include "frontend/mediation_ads.h"
+#include "frontend/frontend_operations.h"
+#include "placements/placements_operations.h"
 #include "scenes/demo_scene.h"
-#include "scenes/driving_controls.h"
 #include "scenes/gameplay_scene.h"
 #include "scenes/gui_scene.h"
 #include "scenes/sound_wiring.h"
@@ -28,14 +27,15 @@ void registerScenes(engine::Engine& engine) {
 }
 
 void registerOperations() {
+  // Every folder's operations, so that a scenario can be checked against them
+  // before any scene is built.
   vehicle::registerVehicleOperations();
+  effects::registerEffectsOperations();
+  adsdk::registerAdsdkOperations();
+  placements::registerPlacementsOperations();
   course::registerCourseOperations();
   driving::registerDrivingOperations();
-  registerDrivingControlsOperations();
-  adsdk::registerAdsdkOperations();
-  adsdk::registerGameStartScriptOperations();
-  adsdk::registerShowLoadingPanelOperations();
-  frontend::registerMediationAdsOperations();
+  frontend::registerFrontendOperations();
 }
 
 }  // namespace scenes

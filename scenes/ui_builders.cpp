@@ -16,6 +16,17 @@ engine::SceneObject& widget(engine::Scene& s, const std::string& name, engine::S
   return o;
 }
 
+engine::Image& icon(engine::Scene& s, engine::SceneObject& parent, engine::Image::Icon kind,
+                    engine::Vec2 size, engine::Color color) {
+  auto& o = s.create("Icon", &parent);
+  o.addComponent<engine::RectTransform>().place({0.5f, 0.5f}, {0, 0}, size);
+  auto& image = o.addComponent<engine::Image>();
+  image.icon = kind;
+  image.color = color;
+  image.raycastTarget = false;
+  return image;
+}
+
 engine::Text& label(engine::Scene& s, engine::SceneObject& parent, const std::string& text, float fontSize,
                     engine::Color color) {
   auto& o = s.create("Label", &parent);

@@ -6,6 +6,7 @@
 #include <string>
 
 #include "engine/core/color.h"
+#include "engine/ui/image.h"
 #include "engine/ui/ui_types.h"
 #include "scenes/ui_style.h"
 
@@ -21,6 +22,11 @@ namespace scenes::ui {
 engine::SceneObject& widget(engine::Scene& s, const std::string& name, engine::SceneObject& parent,
                             engine::Vec2 position, engine::Vec2 size, engine::Color color,
                             engine::Vec2 anchor = {0.5f, 0.5f});
+
+// A picture drawn in code ("Icon"), centred on its parent at `size`, not
+// taking the pointer.
+engine::Image& icon(engine::Scene& s, engine::SceneObject& parent, engine::Image::Icon kind,
+                    engine::Vec2 size, engine::Color color = style::kWhite);
 
 // A centred text "Label" stretched over its parent.
 engine::Text& label(engine::Scene& s, engine::SceneObject& parent, const std::string& text, float fontSize,

@@ -20,6 +20,7 @@ packages=(
   xvfb xauth libgl1-mesa-dri mesa-utils
   libmcrypt-dev
   clang libclang-rt-14-dev clang-format
+  desktop-file-utils appstream groff-base dpkg-dev file lintian
 )
 
 missing=()

@@ -1,12 +1,11 @@
 // The icons' and the mini-ad panel's operations reached by name, as buttons,
 // delayed calls and scenario steps reach them.
-#include "adsdk/mini_ad_operations.h"
-
 #include <gtest/gtest.h>
 
 #include <string>
 #include <vector>
 
+#include "adsdk/adsdk_operations.h"
 #include "adsdk/mini_ad_hide.h"
 #include "adsdk/mini_ad_icon_scripts.h"
 #include "adsdk/screen_fader.h"
@@ -28,7 +27,7 @@ void call(engine::Behaviour& b, const char* op, const engine::OperationArg& arg 
 }
 
 TEST(MiniAdOperationsTest, NamedOperationsReachTheRightObjects) {
-  registerMiniAdOperations();
+  registerAdsdkOperations();
   engine::test::LogCapture log;
   std::vector<std::string> opened;
   engine::UrlOpener::setHandler([&](const std::string& url) { opened.push_back(url); });

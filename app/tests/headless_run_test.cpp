@@ -3,6 +3,7 @@
 #include <sys/wait.h>
 #include <unistd.h>
 
+#include <algorithm>
 #include <cstdio>
 #include <cstdlib>
 #include <filesystem>
@@ -117,6 +118,22 @@ TEST_F(HeadlessRun, SameSeedSameTrace) {
   ASSERT_EQ(a.exitCode, 0) << a.stderrText;
   ASSERT_EQ(a.trace.size(), b.trace.size());
   for (size_t i = 0; i < a.trace.size(); ++i) EXPECT_EQ(a.trace[i], b.trace[i]);
+}
+
+// The menu's and the start-up panel's operations are known when the scenario
+// is checked, before the scene that holds them is built.
+TEST_F(HeadlessRun, CallsOperationsOfBehavioursInLaterScenes) {
+  const RunResult r = run(R"({"network":"offline","steps":[{"call":"NativeAdScene.initialization"},
+      {"load":"GUI"},{"run":2},{"call":"GUIs.OnPlay"},{"dump":"menu"}]})");
+  ASSERT_EQ(r.exitCode, 0) << r.stderrText;
+  const auto dumps = ofKind(r, "dump");
+  ASSERT_EQ(dumps.size(), 1u);
+  const json& active = dumps[0]["active"];
+  auto shows = [&](const char* name) {
+    return std::find(active.begin(), active.end(), name) != active.end();
+  };
+  EXPECT_TRUE(shows("LevelPanal")) << "OnPlay opens the level page";
+  EXPECT_FALSE(shows("MainPanel"));
 }
 
 struct BadRun {

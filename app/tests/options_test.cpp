@@ -22,6 +22,27 @@ TEST(Options, ParsesTheRunnerFlags) {
   EXPECT_DOUBLE_EQ(o->screenshots[0].atSeconds, 2.5);
 }
 
+TEST(Options, VersionAndHelpAreFlags) {
+  std::string error;
+  const auto o = app::parseOptions({"--version", "--help"}, &error);
+  ASSERT_TRUE(o) << error;
+  EXPECT_TRUE(o->version);
+  EXPECT_TRUE(o->help);
+}
+
+// Every option of the usage line has its own line in the help.
+TEST(Options, HelpExplainsEveryOptionOfTheUsage) {
+  const std::string usage = app::usage();
+  const std::string help = app::help();
+  size_t options = 0;
+  for (size_t at = usage.find("--"); at != std::string::npos; at = usage.find("--", at + 2)) {
+    const std::string option = usage.substr(at, usage.find_first_of(" ]", at) - at);
+    EXPECT_NE(help.find("\n  " + option + " "), std::string::npos) << option << " has no line in the help";
+    ++options;
+  }
+  EXPECT_GE(options, 10u);
+}
+
 class OptionsRefused : public ::testing::TestWithParam<std::vector<std::string>> {};
 
 TEST_P(OptionsRefused, WithAnError) {

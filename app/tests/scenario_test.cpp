@@ -6,6 +6,7 @@
 
 #include "engine/core/behaviour.h"
 #include "engine/core/reflection.h"
+#include "scenes/scenes.h"
 
 namespace {
 
@@ -46,6 +47,18 @@ TEST_F(ScenarioParse, AcceptsEveryStepKind) {
   EXPECT_EQ(std::get<std::string>(prefs.values[1].second), "x");
   EXPECT_EQ(std::get<int>(std::get<app::CallStep>(s->steps[5]).arg), 4);
   EXPECT_EQ(std::get<app::TeleportStep>(s->steps[8]).to, "Endpoint");
+}
+
+// Every game operation is known once the folders have registered them, before
+// any scene is built: a scenario that calls behaviours of later scenes is accepted.
+TEST(ScenarioGameOperations, AreKnownBeforeAnySceneIsBuilt) {
+  scenes::registerOperations();
+  const app::ScenarioCatalogue scenes{[](const std::string& s) { return s == "GUI" || s == "GamePlay"; }};
+  const json doc = json::parse(R"({"steps":[{"load":"GUI"},{"run":2},{"call":"GUIs.OnPlay"},
+    {"call":"NativeAdScene.initialization"},{"load":"GamePlay"},{"call":"Clouds.DensitySlider","arg":"0.5"},
+    {"call":"Shadows.SetNoise"},{"call":"ControlLayout.useWheel"},{"call":"MediationAds.showBanner"}]})");
+  std::string error;
+  EXPECT_TRUE(app::parseScenario(doc, scenes, &error)) << error;
 }
 
 struct BadCase {

@@ -6,6 +6,7 @@
 #include <cstdlib>
 #include <filesystem>
 #include <fstream>
+#include <iterator>
 #include <set>
 #include <string>
 
@@ -45,6 +46,11 @@ class ScreenshotRun : public ::testing::Test {
     return WIFEXITED(status) ? WEXITSTATUS(status) : -1;
   }
 
+  std::string stderrText() const {
+    std::ifstream in(dir_ / "stderr.txt");
+    return {std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>()};
+  }
+
   fs::path dir_;
 };
 
@@ -68,6 +74,19 @@ TEST_F(ScreenshotRun, DrivingAtFiveSecondsShowsTheCourseAndTheControls) {
   const size_t top = (20 * size_t(image->width) + 640) * 3;
   EXPECT_GT(image->rgb[top + 2], image->rgb[top]);
   EXPECT_GT(image->rgb[top + 2], 150);
+}
+
+// The cloud field exists only in a window; its operations, like every other,
+// are known when the scenario is checked, before any scene is built.
+TEST_F(ScreenshotRun, CallsTheCloudFieldsOperationsWhileDriving) {
+  if (!haveDisplay()) GTEST_SKIP() << "no display";
+  EXPECT_EQ(run(R"({"network":"offline","steps":[{"call":"NativeAdScene.initialization"},{"load":"GUI"},
+                  {"run":2},{"call":"GUIs.OnPlay"},{"load":"GamePlay"},{"frames":2},{"click":"Selectbtn"},
+                  {"frames":2},{"call":"Clouds.DensitySlider","arg":"0.5"},{"call":"Shadows.SetNoise"},
+                  {"frames":2}]})",
+                ""),
+            0)
+      << stderrText();
 }
 
 TEST_F(ScreenshotRun, AShotAfterTheScenarioEndsIsReported) {

@@ -25,6 +25,7 @@
 #include <string_view>
 
 #include "adsdk/string_cipher.h"
+#include "app/tools/help_and_version.h"
 #include "engine/base/files.h"
 #include "engine/base/settings.h"
 
@@ -32,6 +33,29 @@ namespace {
 
 constexpr const char* kUsage =
     "usage: brambleyard-cipher encrypt|decrypt [--passphrase-file FILE] [--assets DIR]";
+
+constexpr const char* kHelp =
+    "the cipher of the game's start-up document\n"
+    "\n"
+    "usage: brambleyard-cipher encrypt|decrypt [--passphrase-file FILE] [--assets DIR]\n"
+    "\n"
+    "Reads standard input and writes standard output.\n"
+    "\n"
+    "Commands and options:\n"
+    "  encrypt                 encipher the input; the Base64 text is written with no line end\n"
+    "  decrypt                 decipher the input; white space around it is ignored\n"
+    "  --passphrase-file FILE  the passphrase is the first line of FILE\n"
+    "  --assets DIR            without a passphrase file, read cipher_passphrase from DIR/settings.json\n"
+    "                          instead of the installed game's (BRAMBLEYARD_CIPHER_PASSPHRASE overrides)\n"
+    "  -h, --help              print this help and exit\n"
+    "  --version               print the name and version and exit\n"
+    "\n"
+    "Example, a start-up document for the game's asset folder:\n"
+    "  brambleyard-cipher encrypt < startup.xml > assets/com.brambleyard.heavyparking.xml\n"
+    "\n"
+    "The tool keeps no data of its own; the game's saved data is in $XDG_DATA_HOME/brambleyard.\n"
+    "\n"
+    "Exit status: 0 done, 1 failure (no passphrase, unreadable input, deciphering), 2 usage error.\n";
 
 struct Options {
   bool encrypt = false;
@@ -117,6 +141,9 @@ bool writeAll(std::string_view text) {
 }  // namespace
 
 int main(int argc, char** argv) {
+  if (const std::optional<int> status =
+          app::tools::answerHelpOrVersion(argc, argv, "brambleyard-cipher", kHelp))
+    return *status;
   const std::optional<Options> options = parse(argc, argv);
   if (!options) {
     std::fprintf(stderr, "%s\n", kUsage);

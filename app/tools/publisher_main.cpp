@@ -27,10 +27,33 @@
 #include <thread>
 
 #include "adsdk/publisher/publisher_server.h"
+#include "app/tools/help_and_version.h"
 
 namespace {
 
 constexpr const char* kUsage = "usage: brambleyard-publisher --root DIR [--port N]";
+
+constexpr const char* kHelp =
+    "serves a folder to the game as the publisher's server would\n"
+    "\n"
+    "usage: brambleyard-publisher --root DIR [--port N]\n"
+    "\n"
+    "Serves the regular files inside DIR (the ad configuration document, icons) over HTTP\n"
+    "on 127.0.0.1 only, answering GET alone; never through \"..\", a hidden name or a link out.\n"
+    "\n"
+    "Options:\n"
+    "  --root DIR   the folder to serve (required)\n"
+    "  --port N     the port to listen on, 0 for any free one (default 8642)\n"
+    "  -h, --help   print this help and exit\n"
+    "  --version    print the name and version and exit\n"
+    "\n"
+    "Example, serving ./publisher at the address the game's settings use for icons:\n"
+    "  brambleyard-publisher --root ./publisher --port 8642\n"
+    "It prints one line when serving and one per request; SIGINT or SIGTERM stops it.\n"
+    "\n"
+    "The tool keeps no data of its own; the game's saved data is in $XDG_DATA_HOME/brambleyard.\n"
+    "\n"
+    "Exit status: 0 stopped by a signal, 1 the folder or the port cannot be had, 2 usage error.\n";
 
 struct Options {
   std::filesystem::path root;
@@ -78,6 +101,9 @@ void printLine(const std::string& line) {
 }  // namespace
 
 int main(int argc, char** argv) {
+  if (const std::optional<int> status =
+          app::tools::answerHelpOrVersion(argc, argv, "brambleyard-publisher", kHelp))
+    return *status;
   const std::optional<Options> options = parse(argc, argv);
   if (!options) {
     std::fprintf(stderr, "%s\n", kUsage);

@@ -24,7 +24,7 @@ void call(engine::Behaviour& b, std::string_view cls, std::string_view op) {
 
 TEST(CourseOperationsTest, StuntAndNitroOperationsRunByName) {
   registerCourseOperations();
-  testing::LogLines log;
+  test_support::LogLines log;
   engine::Engine e;
   auto& car = e.scene().create("Truck").addComponent<player_Car>();
   engine::SceneObject& pickup = e.scene().create("Nitro");

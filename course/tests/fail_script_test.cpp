@@ -23,7 +23,7 @@
 namespace course {
 namespace {
 
-using testing::Calls;
+using test_support::Calls;
 using Lines = std::vector<std::string>;
 
 constexpr double kFrame = 1.0 / 60;
@@ -31,9 +31,9 @@ constexpr double kFrame = 1.0 / 60;
 // A fail volume 20 m in front of a weightless vehicle, the fail panel and
 // text off, the driving controls on, and the driving camera following the vehicle.
 struct FailScene {
-  testing::LogLines log;
+  test_support::LogLines log;
   engine::Engine e;
-  testing::GameState state{e};
+  test_support::GameState state{e};
 
   engine::SceneObject* volume = nullptr;
   engine::Collider* volumeCollider = nullptr;
@@ -93,7 +93,7 @@ struct FailScene {
   }
 
   static Calls endOfGameAds() {
-    Calls c = testing::endOfGameInterstitial();
+    Calls c = test_support::endOfGameInterstitial();
     c.push_back({"showBanner", {"banner-1", "false"}});
     c.push_back({"showBanner", {"big-1", "true"}});
     return c;
@@ -185,7 +185,7 @@ TEST(FailScriptTest, OuterIsLookedUpOnlyWhenTheDelayFlagIsOne) {
   for (const Case& c : cases) {
     SCOPED_TRACE(c.name);
     FailScene f;
-    testing::GameState::setInt("EnableDelayForbuttonsOnDialogs", c.flag);
+    test_support::GameState::setInt("EnableDelayForbuttonsOnDialogs", c.flag);
     engine::SceneObject& outer = f.e.scene().create(c.outerExists ? "Outer" : "Inner");
     auto& buttons = outer.addComponent<engine::Animator>();
     buttons.setEnabled(false);

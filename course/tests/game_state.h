@@ -14,9 +14,9 @@
 #include "engine/base/tests/test_support.h"
 #include "engine/core/engine.h"
 #include "engine/prefs/prefs.h"
-#include "frontend/mediation_ads.h"
+#include "placements/mediation_ads.h"
 
-namespace course::testing {
+namespace course::test_support {
 
 using Calls = std::vector<std::pair<std::string, std::vector<std::string>>>;
 
@@ -55,4 +55,4 @@ inline Calls endOfGameInterstitial() {
   return {{"showInterstitial", {"end-1"}}, {"requestInterstitial", {"end-1", "", ""}}};
 }
 
-}  // namespace course::testing
+}  // namespace course::test_support

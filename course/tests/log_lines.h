@@ -7,7 +7,7 @@
 
 #include "engine/base/log.h"
 
-namespace course::testing {
+namespace course::test_support {
 
 class LogLines {
  public:
@@ -36,4 +36,4 @@ class LogLines {
   int handle_ = 0;
 };
 
-}  // namespace course::testing
+}  // namespace course::test_support

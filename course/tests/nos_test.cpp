@@ -25,7 +25,7 @@ using Lines = std::vector<std::string>;
 // weightless vehicle inside the pickup: a root with the rigid body and its
 // collider on a child object.
 struct NitroScene {
-  testing::LogLines log;
+  test_support::LogLines log;
   engine::Engine e;
   engine::SceneObject* pickup = nullptr;
   nos* nitro = nullptr;

@@ -26,13 +26,13 @@ namespace course {
 namespace {
 
 using engine::Vec3;
-using testing::Calls;
+using test_support::Calls;
 using Lines = std::vector<std::string>;
 
 constexpr double kFrame = 1.0 / 60;
 
 // Where `line` first appears in the log; the number of lines when it does not.
-size_t lineIndex(const testing::LogLines& log, const std::string& line) {
+size_t lineIndex(const test_support::LogLines& log, const std::string& line) {
   size_t i = 0;
   while (i < log.lines.size() && log.lines[i] != line) ++i;
   return i;
@@ -55,10 +55,10 @@ class SwitchRecorder : public engine::Behaviour {
 // complete panels off, driving camera and controls on), and a weightless
 // vehicle 30 m in front of it.
 struct GoalScene {
-  testing::LogLines log;
+  test_support::LogLines log;
   Lines switches;  // outlives the engine, whose teardown switches the recorders off
   engine::Engine e;
-  testing::GameState state{e};
+  test_support::GameState state{e};
 
   engine::SceneObject* goal = nullptr;
   ParkingbarScript* script = nullptr;
@@ -180,7 +180,7 @@ TEST(ParkingbarScriptTest, OnlyAColliderTaggedPlayerArrives) {
     g.truck->tag = tag;
     g.arrive();
     g.e.runFor(10);
-    EXPECT_EQ(testing::GameState::getInt("cashin"), 0);
+    EXPECT_EQ(test_support::GameState::getInt("cashin"), 0);
     EXPECT_FALSE(g.body->isKinematic());
     EXPECT_TRUE(g.switches.empty());
     EXPECT_FALSE(g.pointsPanel->activeSelf());
@@ -199,7 +199,7 @@ TEST(ParkingbarScriptTest, AnyLeavingColliderResetsTheBarAndSwitchesItOff) {
     EXPECT_EQ(g.pbar->value(), 0);
     EXPECT_FALSE(g.parkingBar->activeSelf());
     EXPECT_TRUE(g.anim->getBool("Paint"));
-    EXPECT_EQ(testing::GameState::getInt("cashin"), 0) << "leaving pays nothing";
+    EXPECT_EQ(test_support::GameState::getInt("cashin"), 0) << "leaving pays nothing";
   }
 }
 
@@ -211,11 +211,11 @@ TEST(ParkingbarScriptTest, ArrivalRewardDependsOnTheLevel) {
                        Case{15, 1000}}) {
     SCOPED_TRACE(c.level);
     GoalScene g;
-    testing::GameState::setInt("level_number", c.level);
-    testing::GameState::setInt("cashin", 75);
+    test_support::GameState::setInt("level_number", c.level);
+    test_support::GameState::setInt("cashin", 75);
     g.arrive();
-    EXPECT_EQ(testing::GameState::getInt("cashin"), 75 + c.paid);
-    EXPECT_EQ(testing::GameState::getInt("level_number"), c.level) << "arrival leaves the level alone";
+    EXPECT_EQ(test_support::GameState::getInt("cashin"), 75 + c.paid);
+    EXPECT_EQ(test_support::GameState::getInt("level_number"), c.level) << "arrival leaves the level alone";
   }
 }
 
@@ -226,7 +226,7 @@ TEST(ParkingbarScriptTest, DrivingInFreezesTheVehicleAndHandsOverToTheFinishCame
   ASSERT_TRUE(g.runUntil([&] { return g.body->isKinematic(); }, 3));
   EXPECT_FALSE(g.anim->getBool("cal"));
   EXPECT_EQ(g.switches, (Lines{"rccam off", "finalCam on", "shashka on", "rcpanel off"}));
-  EXPECT_EQ(testing::GameState::getInt("cashin"), 300);
+  EXPECT_EQ(test_support::GameState::getInt("cashin"), 300);
 
   const Vec3 parked = g.truck->transform.position();
   g.e.runFor(1);
@@ -252,7 +252,7 @@ TEST(ParkingbarScriptTest, VehicleWithoutABodyStillArrives) {
   auto& box = bumper.addComponent<engine::BoxCollider>();
   g.script->onTriggerEnter(box);
   EXPECT_FALSE(g.body->isKinematic()) << "only the entering collider's own object is frozen";
-  EXPECT_EQ(testing::GameState::getInt("cashin"), 300);
+  EXPECT_EQ(test_support::GameState::getInt("cashin"), 300);
   EXPECT_FALSE(g.rccam->activeSelf());
   EXPECT_TRUE(g.runUntil([&] { return g.script->tslider; }, 6));
 }
@@ -264,7 +264,7 @@ TEST(ParkingbarScriptTest, BarsCountFrameByFrameAndHandOverOnTheFrameAfterTheirT
   g.arrive();
   ASSERT_TRUE(g.runUntil([&] { return g.script->tslider; }, 6, kStep));
   ASSERT_FLOAT_EQ(engine::Time::deltaTime(), 0.025f);
-  const int before = testing::GameState::getInt("cashin");
+  const int before = test_support::GameState::getInt("cashin");
 
   for (int frame = 1; frame <= 20; ++frame) {
     SCOPED_TRACE(frame);
@@ -273,12 +273,12 @@ TEST(ParkingbarScriptTest, BarsCountFrameByFrameAndHandOverOnTheFrameAfterTheirT
     EXPECT_EQ(g.timeText->text, "+" + std::to_string(frame));
     EXPECT_TRUE(g.script->tslider);
   }
-  EXPECT_EQ(testing::GameState::getInt("cashin"), before) << "nothing is paid while counting";
+  EXPECT_EQ(test_support::GameState::getInt("cashin"), before) << "nothing is paid while counting";
 
   g.e.frame(kStep);  // 21st: the hand-over
   EXPECT_FALSE(g.script->tslider);
   EXPECT_TRUE(g.script->sslider);
-  EXPECT_EQ(testing::GameState::getInt("cashin"), before + 20);
+  EXPECT_EQ(test_support::GameState::getInt("cashin"), before + 20);
   EXPECT_EQ(g.script->cashnmber, 320);
   EXPECT_EQ(g.stuntsBar->value(), 0);
   EXPECT_EQ(g.timeText->text, "+20");
@@ -293,7 +293,7 @@ TEST(ParkingbarScriptTest, BarsCountFrameByFrameAndHandOverOnTheFrameAfterTheirT
   EXPECT_TRUE(g.script->sslider);
   g.e.frame(kStep);  // 46th: hand-over to the bonus bar
   EXPECT_TRUE(g.script->bslider);
-  EXPECT_EQ(testing::GameState::getInt("cashin"), before + 50);
+  EXPECT_EQ(test_support::GameState::getInt("cashin"), before + 50);
   EXPECT_EQ(g.bonusBar->value(), 0);
 
   for (int frame = 47; frame <= 56; ++frame) g.e.frame(kStep);
@@ -302,20 +302,20 @@ TEST(ParkingbarScriptTest, BarsCountFrameByFrameAndHandOverOnTheFrameAfterTheirT
   EXPECT_EQ(g.cashEarned->text, "");
   g.e.frame(kStep);  // 57th: the last hand-over
   EXPECT_FALSE(g.script->bslider);
-  EXPECT_EQ(testing::GameState::getInt("cashin"), before + 60);
+  EXPECT_EQ(test_support::GameState::getInt("cashin"), before + 60);
   EXPECT_EQ(g.cashEarned->text, " 360");
   EXPECT_FALSE(g.completePanel->activeSelf()) << "the complete panel waits two seconds";
 }
 
 TEST(ParkingbarScriptTest, CompletionShowsThreeHundredPlusTheBarsAndPaysTheArrivalRewardToo) {
   GoalScene g;
-  testing::GameState::setInt("level_number", 9);
-  testing::GameState::setInt("cashin", 250);
+  test_support::GameState::setInt("level_number", 9);
+  test_support::GameState::setInt("cashin", 250);
   g.smallTargets(40, 60, 20);
   g.arrive();
   ASSERT_TRUE(g.runToCompletion());
   EXPECT_EQ(g.cashEarned->text, " 420");
-  EXPECT_EQ(testing::GameState::getInt("cashin"), 250 + 1120);
+  EXPECT_EQ(test_support::GameState::getInt("cashin"), 250 + 1120);
   EXPECT_EQ(g.timeText->text, "+40");
   EXPECT_EQ(g.stuntsText->text, "+60");
   EXPECT_EQ(g.bonusText->text, "+20");
@@ -329,13 +329,13 @@ TEST(ParkingbarScriptTest, CompletionAdvancesTheLevelAndRaisesCompareOnlyUpward)
        {Case{3, 7, 4, 7}, Case{14, 10, 15, 15}, Case{14, 14, 15, 15}, Case{3, 3, 4, 4}, Case{0, 0, 1, 1}}) {
     SCOPED_TRACE(::testing::Message() << c.level << " " << c.compare);
     GoalScene g;
-    testing::GameState::setInt("level_number", c.level);
-    testing::GameState::setInt("compare", c.compare);
+    test_support::GameState::setInt("level_number", c.level);
+    test_support::GameState::setInt("compare", c.compare);
     g.smallTargets();
     g.arrive();
     ASSERT_TRUE(g.runToCompletion());
-    EXPECT_EQ(testing::GameState::getInt("level_number"), c.levelAfter);
-    EXPECT_EQ(testing::GameState::getInt("compare"), c.compareAfter);
+    EXPECT_EQ(test_support::GameState::getInt("level_number"), c.levelAfter);
+    EXPECT_EQ(test_support::GameState::getInt("compare"), c.compareAfter);
     EXPECT_FALSE(g.script->unlockL);
   }
 }
@@ -364,7 +364,7 @@ TEST(ParkingbarScriptTest, CompletionTwoSecondsAfterTheLastBarMutesAndCallsTheEn
     EXPECT_EQ(g.log.startingWith("Successs").size(), 1u);
     EXPECT_EQ(g.log.startingWith("SBB"), Lines{"SBB DS"});
     EXPECT_LT(lineIndex(g.log, "Successs"), lineIndex(g.log, "SBB DS"));
-    Calls expected = testing::endOfGameInterstitial();
+    Calls expected = test_support::endOfGameInterstitial();
     expected.push_back({"showBanner", {"banner-1", "false"}});
     expected.push_back({"showBanner", {"big-1", "true"}});
     EXPECT_EQ(g.state.calls(), expected);
@@ -376,25 +376,25 @@ TEST(ParkingbarScriptTest, CompletionTwoSecondsAfterTheLastBarMutesAndCallsTheEn
 
 TEST(ParkingbarScriptTest, SecondEntryPaysAgainAndRunsTheTallyAgainButAdvancesTheLevelOnce) {
   GoalScene g;
-  testing::GameState::setInt("level_number", 2);
+  test_support::GameState::setInt("level_number", 2);
   g.smallTargets();
   g.arrive();
   g.e.runFor(4);
   g.arrive();  // its Ddelay ends after the first completion
-  EXPECT_EQ(testing::GameState::getInt("cashin"), 600);
+  EXPECT_EQ(test_support::GameState::getInt("cashin"), 600);
 
   ASSERT_TRUE(g.runToCompletion());
-  EXPECT_EQ(testing::GameState::getInt("level_number"), 3);
-  EXPECT_EQ(testing::GameState::getInt("compare"), 3);
-  EXPECT_EQ(testing::GameState::getInt("cashin"), 600 + 20 + 30 + 10);
+  EXPECT_EQ(test_support::GameState::getInt("level_number"), 3);
+  EXPECT_EQ(test_support::GameState::getInt("compare"), 3);
+  EXPECT_EQ(test_support::GameState::getInt("cashin"), 600 + 20 + 30 + 10);
   EXPECT_FALSE(g.pointsPanel->activeSelf());
 
   ASSERT_TRUE(g.runUntil([&] { return g.pointsPanel->activeSelf(); }, 2)) << "the second Ddelay";
   ASSERT_TRUE(g.runUntil([&] { return g.log.startingWith("Successs").size() == 2; }, 5));
-  EXPECT_EQ(testing::GameState::getInt("level_number"), 3) << "advanced once per load";
-  EXPECT_EQ(testing::GameState::getInt("compare"), 3);
+  EXPECT_EQ(test_support::GameState::getInt("level_number"), 3) << "advanced once per load";
+  EXPECT_EQ(test_support::GameState::getInt("compare"), 3);
   // The bars are already full: each hands over at once and pays the last amount counted (the bonus, 10).
-  EXPECT_EQ(testing::GameState::getInt("cashin"), 600 + 20 + 30 + 10 + 3 * 10);
+  EXPECT_EQ(test_support::GameState::getInt("cashin"), 600 + 20 + 30 + 10 + 3 * 10);
   EXPECT_EQ(g.cashEarned->text, " 390");
   EXPECT_EQ(g.state.calls().size(), 8u) << "the end-of-game ads twice";
 }
@@ -413,7 +413,7 @@ TEST(ParkingbarScriptTest, OuterIsLookedUpOnlyWhenTheDelayFlagIsOne) {
   for (const Case& c : cases) {
     SCOPED_TRACE(c.name);
     GoalScene g;
-    testing::GameState::setInt("EnableDelayForbuttonsOnDialogs", c.flag);
+    test_support::GameState::setInt("EnableDelayForbuttonsOnDialogs", c.flag);
     engine::SceneObject& outer = g.e.scene().create(c.outerExists ? "Outer" : "Inner");
     auto& buttons = outer.addComponent<engine::Animator>();
     buttons.setEnabled(false);

@@ -18,16 +18,16 @@
 #include "engine/physics/rigidbody.h"
 #include "engine/ui/animator.h"
 #include "engine/ui/legacy_animation.h"
-#include "frontend/mediation_ads.h"
 #include "game_state.h"
 #include "log_lines.h"
+#include "placements/mediation_ads.h"
 #include "vehicle/vehicle_camera.h"
 
 namespace course {
 namespace {
 
 using engine::Vec3;
-using testing::Calls;
+using test_support::Calls;
 using Lines = std::vector<std::string>;
 
 constexpr double kFrame = 1.0 / 60;
@@ -36,9 +36,9 @@ constexpr double kFrame = 1.0 / 60;
 // spike strip 20 m ahead: an animated holder with the tagged spikes (a
 // trigger) below it.
 struct SpikeScene {
-  testing::LogLines log;
+  test_support::LogLines log;
   engine::Engine e;
-  testing::GameState state{e};
+  test_support::GameState state{e};
 
   engine::SceneObject* truck = nullptr;
   engine::Rigidbody* body = nullptr;
@@ -54,7 +54,7 @@ struct SpikeScene {
   engine::Collider* spikeCollider = nullptr;
 
   SpikeScene() {
-    frontend::MediationAds::BigbannerInit = false;  // each test sees the big banner's one request
+    placements::MediationAds::BigbannerInit = false;  // each test sees the big banner's one request
     engine::Scene& s = e.scene();
     failPanel = &object("FailPanel", false);
     failText = &object("FailText", false);
@@ -202,7 +202,7 @@ TEST(PplayerTest, FailPanelFiveSecondsLaterWithTheAdsAndTheWorldAlmostStopped) {
   EXPECT_LT(engine::Time::time(), touched + 5 + kFrame);
   EXPECT_EQ(p.log.startingWith("Failll").size(), 1u);
   EXPECT_EQ(p.log.startingWith("SBB"), Lines{"SBB BF"});
-  Calls expected = testing::endOfGameInterstitial();
+  Calls expected = test_support::endOfGameInterstitial();
   expected.push_back(SpikeScene::bigBannerRequest().front());
   EXPECT_EQ(p.state.calls(), expected);
   EXPECT_FLOAT_EQ(engine::Time::timeScale(), 0.001f);
@@ -221,9 +221,9 @@ TEST(PplayerTest, TwoSpikeCollidersRunTwoSequences) {
   EXPECT_FALSE(more.object().activeSelf());
 
   ASSERT_TRUE(p.runUntil([&] { return p.log.startingWith("Failll").size() == 2; }, 300, 1.0 / 3));
-  Calls expected = testing::endOfGameInterstitial();
+  Calls expected = test_support::endOfGameInterstitial();
   expected.push_back(SpikeScene::bigBannerRequest().front());
-  for (const auto& c : testing::endOfGameInterstitial())
+  for (const auto& c : test_support::endOfGameInterstitial())
     expected.push_back(c);  // the big banner once per process
   EXPECT_EQ(p.state.calls(), expected);
   EXPECT_EQ(p.log.startingWith("SBB"), (Lines{"SBB BF", "SBB BF"}));
@@ -241,7 +241,7 @@ TEST(PplayerTest, OuterIsLookedUpOnlyWhenTheDelayFlagIsOne) {
   for (const Case& c : cases) {
     SCOPED_TRACE(c.name);
     SpikeScene p;
-    testing::GameState::setInt("EnableDelayForbuttonsOnDialogs", c.flag);
+    test_support::GameState::setInt("EnableDelayForbuttonsOnDialogs", c.flag);
     engine::SceneObject& outer = p.e.scene().create(c.outerExists ? "Outer" : "Inner");
     auto& buttons = outer.addComponent<engine::Animator>();
     buttons.setEnabled(false);

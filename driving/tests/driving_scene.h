@@ -14,6 +14,7 @@
 #include <vector>
 
 #include "adsdk/ad_ids.h"
+#include "driving/driving_operations.h"
 #include "driving/play_ui.h"
 #include "engine/ads/mediation_sdk.h"
 #include "engine/base/tests/test_support.h"
@@ -24,10 +25,11 @@
 #include "engine/ui/animator.h"
 #include "engine/ui/scale_pulse.h"
 #include "engine/ui/text.h"
+#include "progress/scene_flags.h"
 #include "vehicle/vehicle_camera.h"
 #include "vehicle/vehicle_controller.h"
 
-namespace driving::testing {
+namespace driving::test_support {
 
 using engine::Vec3;
 using Calls = std::vector<std::pair<std::string, std::vector<std::string>>>;
@@ -81,15 +83,16 @@ class DrivingScene {
 
   int gamePlayLoads = 0;
   int guiLoads = 0;
-  bool nextClickWhenGuiBuilt = false;  // PlayUI::isnextClick as the main menu would find it
+  bool nextClickWhenGuiBuilt = false;  // progress::SceneFlags::isnextClick as the main menu would find it
 
   DrivingScene() {
+    registerDrivingOperations();  // as the game does before any scene exists
     configureAdUnits();
     EXPECT_TRUE(engine::PreferenceStore::open((folder / "prefs.db").string()));
     e.registerScene("Start", [](engine::Scene&) {});
     e.registerScene("GUI", [this](engine::Scene&) {
       ++guiLoads;
-      nextClickWhenGuiBuilt = PlayUI::isnextClick;
+      nextClickWhenGuiBuilt = progress::SceneFlags::isnextClick;
     });
     e.registerScene("GamePlay", [this](engine::Scene& s) { build(s); });
     sdk = &engine::ads::MediationSdk::install(e);
@@ -243,4 +246,4 @@ inline void expectSameTurn(engine::Quat actual, engine::Quat expected) {
   EXPECT_NEAR(std::abs(d), 1.0f, 1e-5f);
 }
 
-}  // namespace driving::testing
+}  // namespace driving::test_support

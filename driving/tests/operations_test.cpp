@@ -5,11 +5,12 @@
 #include "driving/driving_operations.h"
 #include "driving_scene.h"
 #include "engine/core/reflection.h"
+#include "progress/scene_flags.h"
 
 namespace driving {
 namespace {
 
-using testing::DrivingScene;
+using test_support::DrivingScene;
 
 TEST(DrivingOperationsTest, EveryButtonOperationAndSequenceIsRegistered) {
   registerDrivingOperations();
@@ -37,9 +38,9 @@ TEST(DrivingOperationsTest, OperationsCalledByNameActOnTheController) {
   ASSERT_NE(flag, nullptr);
   EXPECT_TRUE(flag->isStatic);
   flag->call(nullptr, 1);
-  EXPECT_TRUE(PlayUI::isnextClick);
+  EXPECT_TRUE(progress::SceneFlags::isnextClick);
   flag->call(nullptr, 0);
-  EXPECT_FALSE(PlayUI::isnextClick);
+  EXPECT_FALSE(progress::SceneFlags::isnextClick);
 }
 
 }  // namespace

@@ -9,13 +9,14 @@
 #include "driving_scene.h"
 #include "engine/core/application.h"
 #include "engine/core/time.h"
-#include "frontend/mediation_ads.h"
+#include "placements/mediation_ads.h"
+#include "progress/scene_flags.h"
 
 namespace driving {
 namespace {
 
-using testing::Calls;
-using testing::DrivingScene;
+using test_support::Calls;
+using test_support::DrivingScene;
 using Lines = std::vector<std::string>;
 
 const Calls kBigBannerToBanner{{"showBanner", {"big-1", "false"}}, {"showBanner", {"banner-1", "true"}}};
@@ -146,7 +147,7 @@ TEST(PauseNavigationTest, RestartAfterCompletionReplaysTheCompletedLevel) {
 TEST(PauseNavigationTest, RestartAfterCompletionOnlyRequestsTheBannerOnce) {
   DrivingScene s;
   startDriving(s);
-  frontend::MediationAds::bannerInit = false;  // as in a run that has not requested it yet
+  placements::MediationAds::bannerInit = false;  // as in a run that has not requested it yet
   s.ui->OnCompleteRestart();
   EXPECT_EQ(s.calls(), (Calls{{"requestBanner", {"banner-1", "TopLeft", "320x50"}}}));
   s.frames(2);
@@ -170,9 +171,9 @@ TEST(PauseNavigationTest, HomeAndNextOpenTheMainMenu) {
     SCOPED_TRACE(c.name);
     DrivingScene s;
     startDriving(s);
-    PlayUI::isnextClick = !c.nextClick;  // left by an earlier press
+    progress::SceneFlags::isnextClick = !c.nextClick;  // left by an earlier press
     (s.ui->*c.press)();
-    EXPECT_EQ(PlayUI::isnextClick, c.nextClick);
+    EXPECT_EQ(progress::SceneFlags::isnextClick, c.nextClick);
     EXPECT_EQ(s.calls(), kBigBannerToBanner);
     EXPECT_EQ(s.lines(), Lines{c.line});
     EXPECT_EQ(s.e.scene().name(), "GamePlay");
@@ -182,7 +183,7 @@ TEST(PauseNavigationTest, HomeAndNextOpenTheMainMenu) {
     EXPECT_EQ(s.guiLoads, 1);
     EXPECT_EQ(s.nextClickWhenGuiBuilt, c.nextClick);
   }
-  PlayUI::isnextClick = false;
+  progress::SceneFlags::isnextClick = false;
 }
 
 TEST(PauseNavigationTest, CameraReverseAsksTheDrivenVehicleToPullTheCameraIn) {

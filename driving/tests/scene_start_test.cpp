@@ -15,14 +15,14 @@ namespace {
 
 using engine::Quat;
 using engine::Vec3;
-using testing::DrivingScene;
-using testing::expectNear;
-using testing::expectSameTurn;
-using testing::kPlacements;
-using testing::kPlacementYaws;
-using testing::kSceneBoundary;
-using testing::kSceneGoal;
-using testing::kSceneGoalYaw;
+using test_support::DrivingScene;
+using test_support::expectNear;
+using test_support::expectSameTurn;
+using test_support::kPlacements;
+using test_support::kPlacementYaws;
+using test_support::kSceneBoundary;
+using test_support::kSceneGoal;
+using test_support::kSceneGoalYaw;
 
 TEST(SceneStartTest, FreshInstallShowsModelZeroOnCourseZero) {
   DrivingScene s;

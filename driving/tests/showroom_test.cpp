@@ -11,7 +11,7 @@
 namespace driving {
 namespace {
 
-using testing::DrivingScene;
+using test_support::DrivingScene;
 using Models = std::vector<int>;
 
 // The showroom on `model`, as paging would leave it.

@@ -7,6 +7,7 @@
 #include <vector>
 
 #include "effects/clouds.h"
+#include "effects/effects_operations.h"
 #include "effects/shadows.h"
 #include "engine/base/log.h"
 #include "engine/base/random.h"
@@ -31,6 +32,7 @@ struct Field {
 
   template <class Configure>
   static Field make(engine::Engine& e, Configure configure, bool withShadow = false) {
+    registerEffectsOperations();  // as the game does before any scene exists
     Field f;
     f.object = &e.scene().create("Clouds");
     f.particles = &f.object->addComponent<engine::ParticleSystem>();

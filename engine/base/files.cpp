@@ -44,9 +44,7 @@ fs::path defaultAssetFolder() {
   if (const std::string_view env = environment("BRAMBLEYARD_ASSETS"); !env.empty()) return fs::path(env);
   const fs::path exeFolder = executableFolder();
   if (!exeFolder.empty()) {
-    const fs::path besideBuild = (exeFolder / ".." / ".." / "assets").lexically_normal();
-    std::error_code ec;
-    if (fs::is_directory(besideBuild, ec)) return besideBuild;
+    if (fs::path beside = Files::assetFolderBeside(exeFolder); !beside.empty()) return beside;
   }
   std::error_code ec;
   const fs::path cwd = fs::current_path(ec);
@@ -89,6 +87,17 @@ fs::path Files::assetFolder() {
   std::lock_guard lock(f.mutex);
   if (f.asset.empty()) f.asset = defaultAssetFolder();
   return f.asset;
+}
+
+fs::path Files::assetFolderBeside(const fs::path& programFolder) {
+  // Installed first: a prefix such as /tmp/x may well have an unrelated assets/ two levels up.
+  const fs::path candidates[] = {programFolder / ".." / "share" / "brambleyard",
+                                 programFolder / ".." / ".." / "assets"};
+  for (const fs::path& candidate : candidates) {
+    std::error_code ec;
+    if (fs::is_directory(candidate, ec)) return candidate.lexically_normal();
+  }
+  return {};
 }
 
 fs::path Files::defaultDataFolder() {

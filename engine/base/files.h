@@ -1,8 +1,9 @@
 // The two folders the game reads and writes, and whole-file text access.
 //
 // The asset folder holds installed, read-only data. Unless set (`--assets DIR`)
-// it is $BRAMBLEYARD_ASSETS, else `<folder of the executable>/../../assets` when
-// that exists (a build tree's bin/ next to the sources), else `./assets`.
+// it is $BRAMBLEYARD_ASSETS, else the one found from the folder of the executable
+// (see assetFolderBeside), else `./assets`. The executable is found through
+// /proc/self/exe, so a symbolic link to it elsewhere on PATH finds the same.
 //
 // The data folder holds everything the game keeps between runs. Unless set
 // (`--data DIR`) it is $XDG_DATA_HOME/brambleyard, or $HOME/.local/share/brambleyard
@@ -22,6 +23,11 @@ class Files {
   // An empty path goes back to the default, looked up again on next use.
   static void setAssetFolder(const std::filesystem::path& folder);
   static std::filesystem::path assetFolder();
+
+  // The asset folder of a program that lives in `programFolder`, or empty when there is
+  // none: `../share/brambleyard` as installed under any prefix (bin/ beside share/), else
+  // `../../assets` as in a build tree (build/bin/ beside the sources' assets/).
+  static std::filesystem::path assetFolderBeside(const std::filesystem::path& programFolder);
 
   // An empty path goes back to the default, looked up again (and created) on next use.
   static void setDataFolder(const std::filesystem::path& folder);

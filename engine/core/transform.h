@@ -10,6 +10,7 @@
 namespace engine {
 
 class SceneObject;
+struct ColliderState;  // physics' record of one collider (engine/physics)
 
 class Transform {
  public:
@@ -104,12 +105,11 @@ class Transform {
   void unwatch() { addWatches(-1); }
   int watches() const { return watches_; }                 // on this transform itself
   bool watchedBelow() const { return watchedBelow_ > 0; }  // here or in a descendant
-  // An opaque link the watching system keeps here to its own records of this
-  // transform (physics: its first collider), so that going from a moved
-  // transform to them reads a line already in cache instead of a lookup. The
-  // system sets and clears it; the transform never reads it.
-  void* watcherLink() const { return watcherLink_; }
-  void setWatcherLink(void* link) { watcherLink_ = link; }
+  // Physics keeps here its record of the first collider on this transform,
+  // the others chained behind it, so that a moved transform leads straight
+  // to its colliders. Physics sets and clears it; the transform never reads it.
+  ColliderState* colliderLink() const { return colliderLink_; }
+  void setColliderLink(ColliderState* first) { colliderLink_ = first; }
 
  private:
   friend class Scene;
@@ -134,7 +134,7 @@ class Transform {
   int watches_ = 0;
   int watchedBelow_ = 0;
   bool queued_ = false;
-  void* watcherLink_ = nullptr;
+  ColliderState* colliderLink_ = nullptr;
 };
 
 }  // namespace engine

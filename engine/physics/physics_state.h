@@ -30,7 +30,7 @@ inline Quat fromBt(const btQuaternion& q) { return {q.x(), q.y(), q.z(), q.w()};
 struct ColliderState {
   uint64_t serial = 0;  // creation order, shared with bodies; sorts trigger reports
   Collider* collider = nullptr;
-  const Transform* transform = nullptr;  // the collider's, which never changes; read every step
+  const Transform* transform = nullptr;  // the collider's, which never changes
 
   bool dirty = true;                         // (re)link at the next sync
   bool moved = false;                        // in this sync's list of colliders below a moved transform
@@ -49,23 +49,17 @@ struct ColliderState {
 
   std::unique_ptr<btCollisionObject> object;  // static colliders and triggers
 
-  // The ground a static trigger's bounds have covered since it was linked (or
-  // since it last moved too far), which its broadphase box is given when it
-  // leaves the box: a trigger swinging back and forth ends up with a box
-  // Bullet's per-step refresh stays inside, instead of one re-inserted and
-  // collided against both trees nearly every step.
+  // A static trigger's broadphase box (see moving_trigger_box.h): the ground
+  // its bounds have covered since the sweep last started, and the box last
+  // handed to the broadphase, which the broadphase holds at least.
   btVector3 sweptMin{0, 0, 0}, sweptMax{0, 0, 0};
-  // A static trigger's bounds about its origin while its basis holds, for
-  // shapes Bullet bounds that way (keepsExtent).
-  btVector3 extent{0, 0, 0};
-  bool keepsExtent = false;
+  btVector3 boxMin{0, 0, 0}, boxMax{0, 0, 0};
 
   // Pose in the owner body's object frame without scale, center included, and
   // the same relative to the body's center of mass (what Bullet uses).
   Vec3 relPosition{};
   Quat relRotation{};
   btTransform childPose = btTransform::getIdentity();
-  Quat staticRotation{};     // world rotation a static collider's object basis was built from
   Vec3 scale{1, 1, 1};       // object's lossy scale the shape was built with
   uint64_t seenVersion = 0;  // transform version last mirrored
   // The latest scale or parent change of the whole chain when the scale and
@@ -82,7 +76,7 @@ struct ColliderState {
 struct BodyState {
   uint64_t serial = 0;
   Rigidbody* body = nullptr;
-  Transform* transform = nullptr;  // the body's, which never changes; read every step
+  Transform* transform = nullptr;  // the body's, which never changes
 
   std::unique_ptr<btCompoundShape> compound;  // the solids; swapped, never the body
   std::unique_ptr<btRigidBody> rigid;         // lives as long as the component is attached
@@ -109,5 +103,29 @@ struct BodyState {
   Vec3 deltaV{};          // m/s
   Vec3 deltaW{};          // rad/s
 };
+
+// Every body and collider the world knows, each list in serial order.
+struct PhysicsRecords {
+  uint64_t nextSerial = 1;
+  std::vector<std::unique_ptr<BodyState>> bodies;
+  std::vector<std::unique_ptr<ColliderState>> colliders;
+
+  BodyState* findBody(uint64_t serial) const;
+  ColliderState* findCollider(uint64_t serial) const;
+};
+
+// The body or collider behind a Bullet object the world owns, else null.
+inline BodyState* bodyOf(const btCollisionObject* o) {
+  return o && o->getUserIndex() == kNativeBody ? static_cast<BodyState*>(o->getUserPointer()) : nullptr;
+}
+inline ColliderState* colliderOf(const btCollisionObject* o) {
+  return o && o->getUserIndex() == kNativeCollider ? static_cast<ColliderState*>(o->getUserPointer())
+                                                   : nullptr;
+}
+
+// The collider a contact or ray hit on `o` belongs to. A body's collision object
+// is its compound of solids: `part` is -1 and `index` the child for a convex
+// child; a triangle mesh child reports its own part and triangle instead.
+ColliderState* memberOf(const btCollisionObject* o, int part, int index);
 
 }  // namespace engine

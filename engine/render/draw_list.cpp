@@ -24,7 +24,10 @@ DrawItem place(MeshShape mesh, Vec3 position, Quat rot, Vec3 scale, Vec3 centre,
   // Normals go through the inverse transpose of rotation * scale, which is rotation * (1 / scale).
   const auto inv = [](float v) { return std::abs(v) > 1e-12f ? 1.0f / v : 1.0f; };
   item.normalMatrix = trs({}, rot, {inv(k.x), inv(k.y), inv(k.z)});
-  item.color = r.color;
+  const Color c = srgbToLinear(r.color);
+  const Color t = r.material.tint;
+  item.color = {c.r * t.r, c.g * t.g, c.b * t.b, c.a * t.a};
+  item.material = r.material;
   item.castShadow = r.castShadow;
   item.mirrored = k.x * k.y * k.z < 0;
   return item;
@@ -47,6 +50,11 @@ bool hasPixels(const Texture* t) {
 }
 
 }  // namespace
+
+float srgbToLinear(float v) { return v <= 0.04045f ? v / 12.92f : std::pow((v + 0.055f) / 1.055f, 2.4f); }
+float linearToSrgb(float v) { return v <= 0.0031308f ? v * 12.92f : 1.055f * std::pow(v, 1 / 2.4f) - 0.055f; }
+Color srgbToLinear(Color c) { return {srgbToLinear(c.r), srgbToLinear(c.g), srgbToLinear(c.b), c.a}; }
+Color linearToSrgb(Color c) { return {linearToSrgb(c.r), linearToSrgb(c.g), linearToSrgb(c.b), c.a}; }
 
 CameraView viewFrom(const Camera& camera, int width, int height) {
   const Transform& t = camera.transform();
@@ -93,11 +101,36 @@ void appendDraws(const MeshRenderer& r, std::vector<DrawItem>& out) {
   }
 }
 
+void appendDraws(const MeshInstance& m, std::vector<DrawItem>& out) {
+  if (!m.mesh) return;
+  const Transform& t = m.transform();
+  const Quat rot = t.rotation();
+  const Vec3 k = t.lossyScale();
+  DrawItem item;
+  item.instance = &m;
+  item.model = trs(t.position(), rot, k);
+  const auto inv = [](float v) { return std::abs(v) > 1e-12f ? 1.0f / v : 1.0f; };
+  item.normalMatrix = trs({}, rot, {inv(k.x), inv(k.y), inv(k.z)});
+  item.color = m.material.tint;
+  item.material = m.material;
+  item.castShadow = m.castShadow;
+  item.mirrored = k.x * k.y * k.z < 0;
+  out.push_back(item);
+}
+
 void collectDraws(Engine& engine, std::vector<DrawItem>& out) {
   out.clear();
-  forEachActive<MeshRenderer>(engine, [&](const MeshRenderer& r) {
-    if (r.enabled) appendDraws(r, out);
-  });
+  for (Scene* scene : {&engine.scene(), &engine.persistentScene()})
+    for (const auto& object : scene->objects()) {
+      if (!object->activeInHierarchy() || object->destroyed()) continue;
+      for (const auto& c : object->components()) {
+        if (const auto* r = dynamic_cast<const MeshRenderer*>(c.get())) {
+          if (r->enabled) appendDraws(*r, out);
+        } else if (const auto* m = dynamic_cast<const MeshInstance*>(c.get())) {
+          if (m->enabled) appendDraws(*m, out);
+        }
+      }
+    }
 }
 
 void collectParticles(Engine& engine, std::vector<ParticleInstance>& out, std::vector<ParticleBatch>& batches,
@@ -108,8 +141,13 @@ void collectParticles(Engine& engine, std::vector<ParticleInstance>& out, std::v
   const float maxDistance = byDistance ? cull->maxDistance : 0.0f;
   forEachActive<ParticleSystem>(engine, [&](const ParticleSystem& system) {
     const size_t first = out.size();
-    for (const Particle& p : system.particles()) {
+    const bool thinned = system.drawShare < 1;
+    const auto& particles = system.particles();
+    for (size_t i = 0; i < particles.size(); ++i) {
+      const Particle& p = particles[i];
       if (!(p.remainingLifetime > 0)) continue;
+      // The golden ratio's steps spread the kept indices evenly along the list.
+      if (thinned && std::fmod(static_cast<double>(i) * 0.6180339887, 1.0) >= system.drawShare) continue;
       if (cull) {
         const float reach = std::abs(p.size) * 0.71f;  // half the quad's diagonal
         const Vec3 d = p.position - cull->eye;

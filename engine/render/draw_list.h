@@ -8,6 +8,7 @@
 
 #include "engine/core/engine.h"
 #include "engine/render/matrix.h"
+#include "engine/render/mesh.h"
 #include "engine/render/particle_system.h"
 #include "engine/render/primitive_mesh.h"
 #include "engine/render/projector.h"
@@ -16,6 +17,7 @@
 namespace engine {
 
 class Camera;
+class MeshInstance;
 class MeshRenderer;
 class SpriteRenderer;
 
@@ -31,20 +33,33 @@ struct CameraView {
 CameraView viewFrom(const Camera& camera, int width, int height);
 
 struct DrawItem {
-  MeshShape mesh = MeshShape::Box;
-  Mat4 model;         // unit mesh to world
-  Mat4 normalMatrix;  // unit mesh normals to world (upper 3 x 3), renormalise after
-  Color color;
+  MeshShape mesh = MeshShape::Box;         // the unit primitive drawn when `instance` is null
+  const MeshInstance* instance = nullptr;  // a shared mesh made in code, drawn in place of `mesh`
+  Mat4 model;                              // mesh to world
+  Mat4 normalMatrix;                       // mesh normals to world (upper 3 x 3), renormalise after
+  Color color;                             // linear; alpha below 1 is drawn blended
+  Material material;                       // its tint is already in `color`
   bool castShadow = true;
   bool mirrored = false;  // an odd number of negative scales: faces wind the other way
 };
 
-// Appends the items of one renderer at its object's current pose; a capsule
-// gives three (a cylinder and two end spheres), the others one each.
-void appendDraws(const MeshRenderer& renderer, std::vector<DrawItem>& out);
+// An authored sRGB colour channel as linear light, and back.
+float srgbToLinear(float channel);
+float linearToSrgb(float channel);
+Color srgbToLinear(Color c);  // alpha kept
+Color linearToSrgb(Color c);  // alpha kept
 
-// Every enabled mesh renderer on an active object of the current scene and of
-// the objects kept across loads, in scene order. Clears `out` first.
+// Appends the items of one renderer at its object's current pose; a capsule
+// gives three (a cylinder and two end spheres), the others one each. The
+// colour is the renderer's, made linear, times its material's tint.
+void appendDraws(const MeshRenderer& renderer, std::vector<DrawItem>& out);
+// One item for a mesh instance with a mesh at its object's pose and lossy
+// scale, coloured by its material's tint; nothing for one without a mesh.
+void appendDraws(const MeshInstance& instance, std::vector<DrawItem>& out);
+
+// Every enabled mesh renderer and mesh instance on an active object of the
+// current scene and of the objects kept across loads, in scene and component
+// order. Clears `out` first.
 void collectDraws(Engine& engine, std::vector<DrawItem>& out);
 
 }  // namespace engine
@@ -77,8 +92,9 @@ struct ParticleCull {
 
 // The live particles (remaining lifetime above 0) of every particle system on
 // an active object of the current scene and of the objects kept across loads,
-// in scene and component order, each system's in its own order; a system with
-// nothing to draw gets no batch. Clears both outputs first.
+// thinned to each system's draw share, in scene and component order, each
+// system's in its own order; a system with nothing to draw gets no batch.
+// Clears both outputs first.
 void collectParticles(Engine& engine, std::vector<ParticleInstance>& out, std::vector<ParticleBatch>& batches,
                       const ParticleCull* cull = nullptr);
 

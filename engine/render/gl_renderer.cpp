@@ -3,12 +3,16 @@
 #include <epoxy/gl.h>
 
 #include <algorithm>
+#include <cmath>
 #include <cstddef>
 #include <initializer_list>
 
 #include "engine/base/log.h"
 #include "engine/core/camera.h"
+#include "engine/prefs/prefs.h"
+#include "engine/render/mesh.h"
 #include "engine/render/png_util.h"
+#include "engine/render/surface_textures.h"
 
 namespace engine {
 namespace {
@@ -37,50 +41,190 @@ float projectorShade(vec3 world) {
 }
 )";
 
+// The sky's colour in a direction, in linear light: the horizon colour low
+// down blending into the zenith colour higher up, a glow round the sun and,
+// when `disc` is set, the sun's disc itself. Below the horizon it stays the
+// horizon colour, so the fog and the sky meet without a seam.
+constexpr const char* kSkyColour = R"(
+uniform vec3 uSkyHorizon;
+uniform vec3 uSkyZenith;
+uniform vec3 uToSun;
+uniform vec3 uSunColor;
+vec3 skyColour(vec3 dir, bool disc) {
+  float up = sqrt(max(dir.y, 0.0));
+  vec3 c = mix(uSkyHorizon, uSkyZenith, up);
+  float t = max(dot(dir, uToSun), 0.0);
+  float t8 = t * t;
+  t8 *= t8;
+  t8 *= t8;
+  float t64 = t8 * t8;
+  t64 *= t64;
+  t64 *= t64;
+  c += uSunColor * (0.25 * t8 + 0.35 * t64);
+  if (disc) c += uSunColor * 8.0 * smoothstep(0.99965, 0.99985, t);
+  return c;
+}
+)";
+
+// Linear light to the sRGB the window shows, within a fifth of a step of 255
+// of the exact curve above the darkest one percent (three steps at most below
+// it): square roots are far cheaper than pow on a software renderer.
+constexpr const char* kToSrgb = R"(
+vec3 toSrgb(vec3 c) {
+  vec3 s1 = sqrt(clamp(c, 0.0, 1.0));
+  vec3 s2 = sqrt(s1);
+  vec3 s3 = sqrt(s2);
+  return clamp(0.585122381 * s1 + 0.783140355 * s2 - 0.368262736 * s3, 0.0, 1.0);
+}
+)";
+
 constexpr const char* kVertexShader = R"(#version 330 core
 layout(location = 0) in vec3 aPosition;
 layout(location = 1) in vec3 aNormal;
+layout(location = 2) in vec2 aUv;
+layout(location = 3) in vec4 aColor;
 uniform mat4 uModel;
 uniform mat3 uNormalMatrix;
 uniform mat4 uViewProjection;
+uniform float uUvScale;
+uniform bool uUvFromPosition;
+uniform vec3 uEye;
+uniform vec2 uFog;
 out vec3 vWorld;
 out vec3 vNormal;
+out vec2 vUv;
+out vec4 vColor;
+out float vFog;
+out vec3 vFogColour;
 invariant gl_Position;
+)";
+
+// Fog by distance and its colour, the sky at the horizon that way, per vertex:
+// both change slowly across a surface, and the fragments clamp the amount.
+constexpr const char* kVertexShaderMain = R"(
 void main() {
   vec4 world = uModel * vec4(aPosition, 1.0);
   vWorld = world.xyz;
+  vec3 away = world.xyz - uEye;
+  vFog = uFog.y > uFog.x ? (length(away) - uFog.x) / (uFog.y - uFog.x) : 0.0;
+  vFogColour = skyColour(normalize(vec3(away.x, 0.0, away.z) + vec3(0.0, 1e-4, 0.0)), false);
   vNormal = uNormalMatrix * aNormal;
+  vColor = aColor;
+  if (uUvFromPosition) {
+    // A primitive's texture lies along the two world axes closest to its face.
+    vec3 n = abs(normalize(vNormal));
+    vec2 uv = n.y >= n.x && n.y >= n.z ? world.xz : (n.x >= n.z ? world.zy : world.xy);
+    vUv = uv * uUvScale;
+  } else {
+    vUv = aUv * uUvScale;
+  }
   gl_Position = uViewProjection * world;
 }
 )";
 
-// Lambert sun plus ambient, with a little more ambient on faces that look up
-// so shaded sides keep their shape; linear fog by distance from the eye.
+// Sun (Lambert and Blinn-Phong, both blocked by the shadow map) plus
+// hemisphere ambient, emissive added after; linear fog towards the sky at
+// the horizon; everything in linear light, written out in sRGB.
 constexpr const char* kFragmentShader = R"(#version 330 core
 in vec3 vWorld;
 in vec3 vNormal;
+in vec2 vUv;
+in vec4 vColor;
+in float vFog;
+in vec3 vFogColour;
 uniform vec4 uColor;
-uniform vec3 uToSun;
-uniform vec3 uSunColor;
-uniform vec3 uAmbient;
+uniform bool uTextured;
+uniform sampler2D uTexture;
+uniform float uSpecular;
+uniform float uShininess;
+uniform vec3 uEmissive;
+uniform vec3 uAmbientSky;
+uniform vec3 uAmbientGround;
 uniform vec3 uEye;
-uniform vec3 uFogColor;
-uniform vec2 uFog;
 uniform bool uShadowOn;
+uniform bool uSunShadowOn;
+uniform bool uSoftShadows;
+uniform sampler2DShadow uSunShadow;
+uniform mat4 uSunViewProjection;
+uniform float uSunTexel;
 out vec4 fragColor;
 )";
 
 constexpr const char* kFragmentShaderMain = R"(
+// 1 in full sun, 0 in full shadow; beyond the shadow map's square it fades to 1.
+float sunLight(vec3 n, float facing) {
+  if (!uSunShadowOn || facing <= 0.0) return 1.0;
+  // Pushed out along the normal by a texel or two, so a surface does not shadow itself.
+  vec3 p = vWorld + n * (uSunTexel * (1.0 + 2.0 * (1.0 - facing)));
+  vec4 s = uSunViewProjection * vec4(p, 1.0);
+  vec3 c = s.xyz * 0.5 + 0.5;
+  vec2 edge = abs(s.xy);
+  float fade = smoothstep(0.85, 1.0, max(edge.x, edge.y));
+  if (fade >= 1.0 || c.z >= 1.0) return 1.0;
+  // Each look-up already blends the four nearest texels' tests; soft shadows take four of them.
+  float lit = texture(uSunShadow, c);
+  if (uSoftShadows) {
+    float step = 1.0 / float(textureSize(uSunShadow, 0).x);
+    lit = 0.25 * (texture(uSunShadow, vec3(c.xy + vec2(-0.5, -0.5) * step, c.z)) +
+                  texture(uSunShadow, vec3(c.xy + vec2(0.5, -0.5) * step, c.z)) +
+                  texture(uSunShadow, vec3(c.xy + vec2(-0.5, 0.5) * step, c.z)) +
+                  texture(uSunShadow, vec3(c.xy + vec2(0.5, 0.5) * step, c.z)));
+  }
+  return mix(lit, 1.0, fade);
+}
 void main() {
   vec3 n = normalize(vNormal);
-  float diffuse = max(dot(n, uToSun), 0.0);
-  vec3 light = uAmbient * (0.85 + 0.15 * n.y) + uSunColor * diffuse;
-  vec3 lit = uColor.rgb * light;
+  if (!gl_FrontFacing) n = -n;
+  vec4 base = uColor * vColor;
+  if (uTextured) base *= texture(uTexture, vUv);
+  float facing = dot(n, uToSun);
+  float diffuse = max(facing, 0.0);
+  float sun = sunLight(n, facing);
+  float highlight = 0.0;
+  if (uSpecular > 0.0 && facing > 0.0) {
+    vec3 halfway = normalize(uToSun + normalize(uEye - vWorld));
+    highlight = uSpecular * pow(max(dot(n, halfway), 0.0), uShininess);
+  }
+  vec3 ambient = mix(uAmbientGround, uAmbientSky, 0.5 + 0.5 * n.y);
+  vec3 lit = base.rgb * (ambient + uSunColor * diffuse * sun) + uSunColor * highlight * sun;
   if (uShadowOn) lit *= projectorShade(vWorld);
-  float fog = 0.0;
-  if (uFog.y > uFog.x) fog = clamp((distance(vWorld, uEye) - uFog.x) / (uFog.y - uFog.x), 0.0, 1.0);
-  fragColor = vec4(mix(lit, uFogColor, fog), uColor.a);
+  lit += uEmissive;
+  lit = mix(lit, vFogColour, clamp(vFog, 0.0, 1.0));
+  fragColor = vec4(toSrgb(lit), base.a);
 }
+)";
+
+// The sun's shadow map: depth only.
+constexpr const char* kShadowVertexShader = R"(#version 330 core
+layout(location = 0) in vec3 aPosition;
+uniform mat4 uModel;
+uniform mat4 uViewProjection;
+void main() { gl_Position = uViewProjection * (uModel * vec4(aPosition, 1.0)); }
+)";
+constexpr const char* kShadowFragmentShader = R"(#version 330 core
+void main() {}
+)";
+
+// One triangle over the whole screen, at the far plane (drawn where the depth
+// is still clear); each pixel looks along the camera's ray through it.
+constexpr const char* kSkyVertexShader = R"(#version 330 core
+uniform vec3 uCamRight;
+uniform vec3 uCamUp;
+uniform vec3 uCamForward;
+uniform vec2 uTanHalf;
+out vec3 vRay;
+void main() {
+  vec2 corner = vec2(gl_VertexID == 1 ? 3.0 : -1.0, gl_VertexID == 2 ? 3.0 : -1.0);
+  vRay = uCamForward + uCamRight * (corner.x * uTanHalf.x) + uCamUp * (corner.y * uTanHalf.y);
+  gl_Position = vec4(corner, 1.0, 1.0);
+}
+)";
+constexpr const char* kSkyFragmentShader = R"(#version 330 core
+in vec3 vRay;
+out vec4 fragColor;
+)";
+constexpr const char* kSkyFragmentShaderMain = R"(
+void main() { fragColor = vec4(toSrgb(skyColour(normalize(vRay), true)), 1.0); }
 )";
 
 // The projector pass draws the opaque meshes again with the mesh shader's
@@ -100,6 +244,7 @@ void main() {
 )";
 
 // A projector after the first, as a pass of its own; fog fades its shade out.
+// The colour below is already in sRGB, so the linear shade is encoded to match.
 constexpr const char* kProjectorFragmentShader = R"(#version 330 core
 in vec3 vWorld;
 uniform vec3 uEye;
@@ -112,10 +257,9 @@ void main() {
   float shade = projectorShade(vWorld);
   if (shade >= 1.0) discard;
   if (uFog.y > uFog.x) shade = mix(shade, 1.0, clamp((distance(vWorld, uEye) - uFog.x) / (uFog.y - uFog.x), 0.0, 1.0));
-  fragColor = vec4(shade, shade, shade, 1.0);
+  fragColor = vec4(toSrgb(vec3(shade)), 1.0);
 }
 )";
-
 // A camera-facing quad per particle instance: the corner (-1..1) turned by the
 // particle's rotation and stretched to half its size along the camera's axes.
 constexpr const char* kParticleVertexShader = R"(#version 330 core
@@ -288,6 +432,104 @@ bool buildProgram(std::initializer_list<const char*> vs, std::initializer_list<c
 
 }  // namespace
 
+namespace {
+
+// The vertex layout every lit mesh is drawn from; primitives get white and no uv.
+void vertexLayout() {
+  glEnableVertexAttribArray(0);
+  glVertexAttribPointer(0, 3, GL_FLOAT, GL_FALSE, sizeof(Vertex),
+                        reinterpret_cast<const void*>(offsetof(Vertex, position)));
+  glEnableVertexAttribArray(1);
+  glVertexAttribPointer(1, 3, GL_FLOAT, GL_FALSE, sizeof(Vertex),
+                        reinterpret_cast<const void*>(offsetof(Vertex, normal)));
+  glEnableVertexAttribArray(2);
+  glVertexAttribPointer(2, 2, GL_FLOAT, GL_FALSE, sizeof(Vertex),
+                        reinterpret_cast<const void*>(offsetof(Vertex, uv)));
+  glEnableVertexAttribArray(3);
+  glVertexAttribPointer(3, 4, GL_FLOAT, GL_FALSE, sizeof(Vertex),
+                        reinterpret_cast<const void*>(offsetof(Vertex, color)));
+}
+
+// The smallest sphere round the box of the points: enough for culling.
+void boundingSphere(const std::vector<Vertex>& vertices, Vec3& centre, float& radius) {
+  if (vertices.empty()) {
+    centre = {};
+    radius = 0;
+    return;
+  }
+  Vec3 lo = vertices.front().position, hi = lo;
+  for (const Vertex& v : vertices) {
+    lo = {std::min(lo.x, v.position.x), std::min(lo.y, v.position.y), std::min(lo.z, v.position.z)};
+    hi = {std::max(hi.x, v.position.x), std::max(hi.y, v.position.y), std::max(hi.z, v.position.z)};
+  }
+  centre = (lo + hi) * 0.5f;
+  float r2 = 0;
+  for (const Vertex& v : vertices) r2 = std::max(r2, (v.position - centre).lengthSquared());
+  radius = std::sqrt(r2);
+}
+
+// Uploads vertices and 32-bit indices into a fresh vertex array.
+void upload(const std::vector<Vertex>& vertices, const std::vector<uint32_t>& indices, unsigned& vao,
+            unsigned& vbo, unsigned& ebo) {
+  glGenVertexArrays(1, &vao);
+  glGenBuffers(1, &vbo);
+  glGenBuffers(1, &ebo);
+  glBindVertexArray(vao);
+  glBindBuffer(GL_ARRAY_BUFFER, vbo);
+  glBufferData(GL_ARRAY_BUFFER, static_cast<GLsizeiptr>(vertices.size() * sizeof(Vertex)), vertices.data(),
+               GL_STATIC_DRAW);
+  glBindBuffer(GL_ELEMENT_ARRAY_BUFFER, ebo);
+  glBufferData(GL_ELEMENT_ARRAY_BUFFER, static_cast<GLsizeiptr>(indices.size() * sizeof(uint32_t)),
+               indices.data(), GL_STATIC_DRAW);
+  vertexLayout();
+  glBindVertexArray(0);
+}
+
+void freeMesh(unsigned& vao, unsigned& vbo, unsigned& ebo) {
+  if (vao) glDeleteVertexArrays(1, &vao);
+  if (vbo) glDeleteBuffers(1, &vbo);
+  if (ebo) glDeleteBuffers(1, &ebo);
+  vao = vbo = ebo = 0;
+}
+
+// The longest of the model matrix's axes: how much it stretches a sphere at most.
+float largestScale(const Mat4& m) {
+  float most = 0;
+  for (int c = 0; c < 3; ++c)
+    most = std::max(most,
+                    std::sqrt(m.at(0, c) * m.at(0, c) + m.at(1, c) * m.at(1, c) + m.at(2, c) * m.at(2, c)));
+  return most;
+}
+
+// The six planes of a view's frustum (Gribb and Hartmann), each (a, b, c, d)
+// with the inside where a x + b y + c z + d >= 0 and (a, b, c) unit.
+std::array<Vec4, 6> frustumPlanes(const Mat4& m) {
+  std::array<Vec4, 6> planes;
+  for (int i = 0; i < 3; ++i)
+    for (int sign = 0; sign < 2; ++sign) {
+      const float k = sign ? -1.0f : 1.0f;
+      Vec4 p{m.at(3, 0) + k * m.at(i, 0), m.at(3, 1) + k * m.at(i, 1), m.at(3, 2) + k * m.at(i, 2),
+             m.at(3, 3) + k * m.at(i, 3)};
+      const float length = std::sqrt(p.x * p.x + p.y * p.y + p.z * p.z);
+      if (length > 0) p = {p.x / length, p.y / length, p.z / length, p.w / length};
+      planes[static_cast<size_t>(i * 2 + sign)] = p;
+    }
+  return planes;
+}
+
+bool sphereInside(const std::array<Vec4, 6>& planes, Vec3 c, float r) {
+  for (const Vec4& p : planes)
+    if (p.x * c.x + p.y * c.y + p.z * c.z + p.w < -r) return false;
+  return true;
+}
+
+std::string rendererName() {
+  const auto* name = reinterpret_cast<const char*>(glGetString(GL_RENDERER));
+  return name ? name : "";
+}
+
+}  // namespace
+
 GlRenderer::~GlRenderer() { releaseGpu(); }
 
 bool GlRenderer::initGpu(std::string* error) {
@@ -299,61 +541,85 @@ bool GlRenderer::initGpu(std::string* error) {
                std::to_string(version % 10);
     return false;
   }
-  program_ = link({kVertexShader}, {kFragmentShader, kProjectorShade, kFragmentShaderMain}, error);
-  if (!program_) return false;
-  const auto loc = [this](const char* name) { return glGetUniformLocation(program_, name); };
-  uniforms_.model = loc("uModel");
-  uniforms_.normalMatrix = loc("uNormalMatrix");
-  uniforms_.viewProjection = loc("uViewProjection");
-  uniforms_.color = loc("uColor");
-  uniforms_.toSun = loc("uToSun");
-  uniforms_.sunColor = loc("uSunColor");
-  uniforms_.ambient = loc("uAmbient");
-  uniforms_.eye = loc("uEye");
-  uniforms_.fogColor = loc("uFogColor");
-  uniforms_.fog = loc("uFog");
-  for (const char* name : {"uShadowOn", "uWorldToProjector", "uOrthographic", "uHalfSize", "uClip",
-                           "uStrength", "uDrift", "uShadowTex"})
-    meshShadowUniforms_[name] = loc(name);
-
-  const bool built = buildProgram({kProjectorVertexShader},
-                                  {kProjectorFragmentShader, kProjectorShade, kProjectorFragmentShaderMain},
-                                  {"uModel", "uViewProjection", "uWorldToProjector", "uOrthographic",
-                                   "uHalfSize", "uClip", "uStrength", "uDrift", "uShadowTex", "uEye", "uFog"},
-                                  projectorProgram_.uniforms, projectorProgram_.id, error) &&
-                     buildProgram({kParticleVertexShader}, {kParticleFragmentShader},
-                                  {"uViewProjection", "uCamRight", "uCamUp", "uEye", "uFogColor", "uFog"},
-                                  particleProgram_.uniforms, particleProgram_.id, error) &&
-                     buildProgram({kSpriteVertexShader}, {kSpriteFragmentShader},
-                                  {"uModel", "uViewProjection", "uColor", "uTextured", "uTexture", "uEye",
-                                   "uFogColor", "uFog"},
-                                  spriteProgram_.uniforms, spriteProgram_.id, error);
+  const bool built =
+      buildProgram({kVertexShader, kSkyColour, kVertexShaderMain},
+                   {kFragmentShader, kProjectorShade, kSkyColour, kToSrgb, kFragmentShaderMain},
+                   {"uModel",
+                    "uNormalMatrix",
+                    "uViewProjection",
+                    "uColor",
+                    "uTextured",
+                    "uTexture",
+                    "uUvScale",
+                    "uUvFromPosition",
+                    "uSpecular",
+                    "uShininess",
+                    "uEmissive",
+                    "uToSun",
+                    "uSunColor",
+                    "uAmbientSky",
+                    "uAmbientGround",
+                    "uEye",
+                    "uFog",
+                    "uSkyHorizon",
+                    "uSkyZenith",
+                    "uShadowOn",
+                    "uWorldToProjector",
+                    "uOrthographic",
+                    "uHalfSize",
+                    "uClip",
+                    "uStrength",
+                    "uDrift",
+                    "uShadowTex",
+                    "uSunShadowOn",
+                    "uSunShadow",
+                    "uSunViewProjection",
+                    "uSunTexel"},
+                   program_.uniforms, program_.id, error) &&
+      buildProgram({kShadowVertexShader}, {kShadowFragmentShader}, {"uModel", "uViewProjection"},
+                   shadowProgram_.uniforms, shadowProgram_.id, error) &&
+      buildProgram({kSkyVertexShader}, {kSkyFragmentShader, kSkyColour, kToSrgb, kSkyFragmentShaderMain},
+                   {"uCamRight", "uCamUp", "uCamForward", "uTanHalf", "uSkyHorizon", "uSkyZenith", "uToSun",
+                    "uSunColor"},
+                   skyProgram_.uniforms, skyProgram_.id, error) &&
+      buildProgram({kProjectorVertexShader},
+                   {kProjectorFragmentShader, kProjectorShade, kToSrgb, kProjectorFragmentShaderMain},
+                   {"uModel", "uViewProjection", "uWorldToProjector", "uOrthographic", "uHalfSize", "uClip",
+                    "uStrength", "uDrift", "uShadowTex", "uEye", "uFog"},
+                   projectorProgram_.uniforms, projectorProgram_.id, error) &&
+      buildProgram({kParticleVertexShader}, {kParticleFragmentShader},
+                   {"uViewProjection", "uCamRight", "uCamUp", "uEye", "uFogColor", "uFog"},
+                   particleProgram_.uniforms, particleProgram_.id, error) &&
+      buildProgram(
+          {kSpriteVertexShader}, {kSpriteFragmentShader},
+          {"uModel", "uViewProjection", "uColor", "uTextured", "uTexture", "uEye", "uFogColor", "uFog"},
+          spriteProgram_.uniforms, spriteProgram_.id, error);
   if (!built) {
     releaseGpu();
     return false;
   }
+  lit_.model = program_["uModel"];
+  lit_.normalMatrix = program_["uNormalMatrix"];
+  lit_.color = program_["uColor"];
+  lit_.textured = program_["uTextured"];
+  lit_.uvScale = program_["uUvScale"];
+  lit_.uvFromPosition = program_["uUvFromPosition"];
+  lit_.specular = program_["uSpecular"];
+  lit_.shininess = program_["uShininess"];
+  lit_.emissive = program_["uEmissive"];
 
   for (size_t i = 0; i < meshes_.size(); ++i) {
     const MeshData data = buildMesh(static_cast<MeshShape>(i));
+    std::vector<Vertex> vertices;
+    vertices.reserve(data.vertices.size());
+    for (const MeshVertex& v : data.vertices) vertices.push_back({v.position, v.normal, {}, Color::white()});
+    const std::vector<uint32_t> indices(data.indices.begin(), data.indices.end());
     GpuMesh& m = meshes_[i];
-    glGenVertexArrays(1, &m.vao);
-    glGenBuffers(1, &m.vbo);
-    glGenBuffers(1, &m.ebo);
-    glBindVertexArray(m.vao);
-    glBindBuffer(GL_ARRAY_BUFFER, m.vbo);
-    glBufferData(GL_ARRAY_BUFFER, static_cast<GLsizeiptr>(data.vertices.size() * sizeof(MeshVertex)),
-                 data.vertices.data(), GL_STATIC_DRAW);
-    glBindBuffer(GL_ELEMENT_ARRAY_BUFFER, m.ebo);
-    glBufferData(GL_ELEMENT_ARRAY_BUFFER, static_cast<GLsizeiptr>(data.indices.size() * sizeof(uint16_t)),
-                 data.indices.data(), GL_STATIC_DRAW);
-    glEnableVertexAttribArray(0);
-    glVertexAttribPointer(0, 3, GL_FLOAT, GL_FALSE, sizeof(MeshVertex),
-                          reinterpret_cast<const void*>(offsetof(MeshVertex, position)));
-    glEnableVertexAttribArray(1);
-    glVertexAttribPointer(1, 3, GL_FLOAT, GL_FALSE, sizeof(MeshVertex),
-                          reinterpret_cast<const void*>(offsetof(MeshVertex, normal)));
-    m.indexCount = static_cast<int>(data.indices.size());
+    upload(vertices, indices, m.vao, m.vbo, m.ebo);
+    m.indexCount = static_cast<int>(indices.size());
+    boundingSphere(vertices, m.centre, m.radius);
   }
+  glGenVertexArrays(1, &skyVao_);
 
   // The quad's corners, shared by the sprite and the particle vertex arrays.
   glGenBuffers(1, &quadVbo_);
@@ -381,8 +647,7 @@ bool GlRenderer::initGpu(std::string* error) {
   glBindBuffer(GL_ELEMENT_ARRAY_BUFFER, streamEbo_);
   for (unsigned a = 0; a <= 5; ++a) glEnableVertexAttribArray(a);
   streamCapacity_ = streamQuads_ = 0;
-  const auto* rendererName = reinterpret_cast<const char*>(glGetString(GL_RENDERER));
-  const std::string name = rendererName ? rendererName : "";
+  const std::string name = rendererName();
   instancedParticles_ =
       name.find("llvmpipe") == std::string::npos && name.find("softpipe") == std::string::npos;
 
@@ -393,23 +658,43 @@ bool GlRenderer::initGpu(std::string* error) {
     releaseGpu();
     return false;
   }
-  textureUploads_ = 0;
+  textureUploads_ = meshUploads_ = 0;
+
+  quality_ = storedQuality(defaultQualityFor(name));
+  qualityPending_ = true;
+  applied_ = {};
+  prefsListener_ =
+      PreferenceStore::addWriteListener([this](const std::string& key, const PreferenceStore::Value&) {
+        if (key == kGraphicsQualityKey) {
+          quality_ = storedQuality(quality_);
+          qualityPending_ = true;
+        }
+      });
   return true;
 }
 
 void GlRenderer::releaseGpu() {
-  if (!program_) return;
+  if (prefsListener_ >= 0) PreferenceStore::removeWriteListener(prefsListener_);
+  prefsListener_ = -1;
+  if (!program_.id) return;
   for (GpuMesh& m : meshes_) {
-    if (m.vao) glDeleteVertexArrays(1, &m.vao);
-    if (m.vbo) glDeleteBuffers(1, &m.vbo);
-    if (m.ebo) glDeleteBuffers(1, &m.ebo);
+    freeMesh(m.vao, m.vbo, m.ebo);
     m = {};
   }
-  for (Program* p : {&projectorProgram_, &particleProgram_, &spriteProgram_}) {
+  for (auto& [key, mesh] : customMeshes_) freeMesh(mesh.gpu.vao, mesh.gpu.vbo, mesh.gpu.ebo);
+  customMeshes_.clear();
+  for (unsigned& t : surfaceTextures_) {
+    if (t) glDeleteTextures(1, &t);
+    t = 0;
+  }
+  freeSceneTarget();
+  freeShadowMap();
+  for (Program* p :
+       {&program_, &shadowProgram_, &skyProgram_, &projectorProgram_, &particleProgram_, &spriteProgram_}) {
     if (p->id) glDeleteProgram(p->id);
     *p = {};
   }
-  for (unsigned* vao : {&quadVao_, &particleVao_, &streamVao_}) {
+  for (unsigned* vao : {&quadVao_, &particleVao_, &streamVao_, &skyVao_}) {
     if (*vao) glDeleteVertexArrays(1, vao);
     *vao = 0;
   }
@@ -420,9 +705,99 @@ void GlRenderer::releaseGpu() {
   instanceCapacity_ = streamCapacity_ = streamQuads_ = 0;
   for (auto& [key, texture] : textures_) glDeleteTextures(1, &texture.id);
   textures_.clear();
-  glDeleteProgram(program_);
-  program_ = 0;
   frameInBackBuffer_ = false;
+  applied_ = {};
+}
+
+void GlRenderer::setQuality(GraphicsQuality quality) {
+  quality_ = quality;
+  qualityPending_ = true;
+}
+
+void GlRenderer::applyQuality() {
+  if (!qualityPending_) return;
+  qualityPending_ = false;
+  applied_ = settingsFor(quality_);
+  int maxSamples = 0;
+  glGetIntegerv(GL_MAX_SAMPLES, &maxSamples);
+  applied_.samples = std::min(applied_.samples, maxSamples);
+  freeSceneTarget();  // made again at the picture's size on the next frame
+  if (applied_.shadowMapSize != shadowSize_) {
+    freeShadowMap();
+    if (applied_.shadowMapSize > 0) makeShadowMap(applied_.shadowMapSize);
+  }
+  setCloudDensityFactor(applied_.cloudDensity);
+}
+
+bool GlRenderer::makeSceneTarget(int w, int h) {
+  freeSceneTarget();
+  glGenFramebuffers(1, &sceneFbo_);
+  glBindFramebuffer(GL_FRAMEBUFFER, sceneFbo_);
+  glGenRenderbuffers(1, &sceneColor_);
+  glBindRenderbuffer(GL_RENDERBUFFER, sceneColor_);
+  glRenderbufferStorageMultisample(GL_RENDERBUFFER, applied_.samples, GL_RGBA8, w, h);
+  glFramebufferRenderbuffer(GL_FRAMEBUFFER, GL_COLOR_ATTACHMENT0, GL_RENDERBUFFER, sceneColor_);
+  glGenRenderbuffers(1, &sceneDepth_);
+  glBindRenderbuffer(GL_RENDERBUFFER, sceneDepth_);
+  glRenderbufferStorageMultisample(GL_RENDERBUFFER, applied_.samples, GL_DEPTH_COMPONENT24, w, h);
+  glFramebufferRenderbuffer(GL_FRAMEBUFFER, GL_DEPTH_ATTACHMENT, GL_RENDERBUFFER, sceneDepth_);
+  glBindRenderbuffer(GL_RENDERBUFFER, 0);
+  const bool complete = glCheckFramebufferStatus(GL_FRAMEBUFFER) == GL_FRAMEBUFFER_COMPLETE;
+  glBindFramebuffer(GL_FRAMEBUFFER, 0);
+  if (!complete) {
+    Log::write("Multisampling (" + std::to_string(applied_.samples) +
+               " samples) unavailable: drawn without it");
+    freeSceneTarget();
+    applied_.samples = 0;
+    return false;
+  }
+  sceneWidth_ = w;
+  sceneHeight_ = h;
+  sceneSamples_ = applied_.samples;
+  return true;
+}
+
+void GlRenderer::freeSceneTarget() {
+  if (sceneFbo_) glDeleteFramebuffers(1, &sceneFbo_);
+  if (sceneColor_) glDeleteRenderbuffers(1, &sceneColor_);
+  if (sceneDepth_) glDeleteRenderbuffers(1, &sceneDepth_);
+  sceneFbo_ = sceneColor_ = sceneDepth_ = 0;
+  sceneWidth_ = sceneHeight_ = sceneSamples_ = 0;
+}
+
+void GlRenderer::makeShadowMap(int size) {
+  glGenTextures(1, &shadowDepth_);
+  glBindTexture(GL_TEXTURE_2D, shadowDepth_);
+  glTexImage2D(GL_TEXTURE_2D, 0, GL_DEPTH_COMPONENT24, size, size, 0, GL_DEPTH_COMPONENT, GL_UNSIGNED_INT,
+               nullptr);
+  glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MIN_FILTER, GL_LINEAR);
+  glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MAG_FILTER, GL_LINEAR);
+  glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_WRAP_S, GL_CLAMP_TO_EDGE);
+  glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_WRAP_T, GL_CLAMP_TO_EDGE);
+  glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_COMPARE_MODE, GL_COMPARE_REF_TO_TEXTURE);
+  glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_COMPARE_FUNC, GL_LEQUAL);
+  glGenFramebuffers(1, &shadowFbo_);
+  glBindFramebuffer(GL_FRAMEBUFFER, shadowFbo_);
+  glFramebufferTexture2D(GL_FRAMEBUFFER, GL_DEPTH_ATTACHMENT, GL_TEXTURE_2D, shadowDepth_, 0);
+  glDrawBuffer(GL_NONE);
+  glReadBuffer(GL_NONE);
+  const bool complete = glCheckFramebufferStatus(GL_FRAMEBUFFER) == GL_FRAMEBUFFER_COMPLETE;
+  glBindFramebuffer(GL_FRAMEBUFFER, 0);
+  glBindTexture(GL_TEXTURE_2D, 0);
+  if (!complete) {
+    Log::write("Sun shadows unavailable: the shadow map could not be made");
+    freeShadowMap();
+    applied_.shadowMapSize = 0;
+    return;
+  }
+  shadowSize_ = size;
+}
+
+void GlRenderer::freeShadowMap() {
+  if (shadowFbo_) glDeleteFramebuffers(1, &shadowFbo_);
+  if (shadowDepth_) glDeleteTextures(1, &shadowDepth_);
+  shadowFbo_ = shadowDepth_ = 0;
+  shadowSize_ = 0;
 }
 
 void GlRenderer::render() {
@@ -431,58 +806,272 @@ void GlRenderer::render() {
   frameInBackBuffer_ = true;
 }
 
+void GlRenderer::finishFrame() {
+  if (!gpuReady() || resolved_) return;
+  resolved_ = true;
+  if (!sceneFbo_) return;
+  glBindFramebuffer(GL_READ_FRAMEBUFFER, sceneFbo_);
+  glBindFramebuffer(GL_DRAW_FRAMEBUFFER, 0);
+  glBlitFramebuffer(0, 0, sceneWidth_, sceneHeight_, 0, 0, sceneWidth_, sceneHeight_, GL_COLOR_BUFFER_BIT,
+                    GL_NEAREST);
+  glBindFramebuffer(GL_FRAMEBUFFER, 0);
+}
+
 void GlRenderer::setFog(const Program& program, const CameraView& view) const {
   setVec3(program["uEye"], view.eye);
   if (program["uFogColor"] >= 0) setRgb(program["uFogColor"], settings.sky);
-  glUniform2f(program["uFog"], settings.fogStart, settings.fogEnd);
+  glUniform2f(program["uFog"], fogStart_, fogEnd_);
+}
+
+const GlRenderer::GpuMesh* GlRenderer::meshFor(const DrawItem& item) {
+  if (!item.instance) return &meshes_[static_cast<size_t>(item.mesh)];
+  const std::shared_ptr<const Mesh>& mesh = item.instance->mesh;
+  if (!mesh || mesh->indices.empty()) return nullptr;
+  CustomMesh& m = customMeshes_[mesh.get()];
+  const bool same =
+      m.gpu.vao && !m.source.owner_before(mesh) && !mesh.owner_before(m.source) && !m.source.expired();
+  if (!same) {
+    // A new mesh, or a freed one's address reused by another.
+    freeMesh(m.gpu.vao, m.gpu.vbo, m.gpu.ebo);
+    std::vector<uint32_t> indices;
+    const auto count = static_cast<uint32_t>(mesh->vertices.size());
+    const bool inRange =
+        std::all_of(mesh->indices.begin(), mesh->indices.end(), [count](uint32_t i) { return i < count; });
+    if (!inRange) {
+      // Indices past the vertices would read beyond the buffer: such a mesh is not drawn.
+      static bool logged = false;
+      if (!logged) Log::write("A mesh with indices past its vertices is not drawn");
+      logged = true;
+      customMeshes_.erase(mesh.get());
+      return nullptr;
+    }
+    upload(mesh->vertices, mesh->indices, m.gpu.vao, m.gpu.vbo, m.gpu.ebo);
+    m.gpu.indexCount = static_cast<int>(mesh->indices.size());
+    boundingSphere(mesh->vertices, m.gpu.centre, m.gpu.radius);
+    m.source = mesh;
+    ++meshUploads_;
+  }
+  return &m.gpu;
+}
+
+void GlRenderer::dropUnusedMeshes() {
+  for (auto it = customMeshes_.begin(); it != customMeshes_.end();) {
+    if (it->second.source.expired()) {
+      freeMesh(it->second.gpu.vao, it->second.gpu.vbo, it->second.gpu.ebo);
+      it = customMeshes_.erase(it);
+    } else {
+      ++it;
+    }
+  }
+}
+
+unsigned GlRenderer::surfaceTextureFor(SurfaceTexture kind) {
+  const auto index = static_cast<size_t>(kind);
+  if (kind == SurfaceTexture::None || index >= surfaceTextures_.size()) return 0;
+  unsigned& id = surfaceTextures_[index];
+  if (id) return id;
+  const std::shared_ptr<const Texture> picture = surfaceTexture(kind);
+  if (!picture) return 0;
+  glGenTextures(1, &id);
+  glBindTexture(GL_TEXTURE_2D, id);
+  glPixelStorei(GL_UNPACK_ALIGNMENT, 1);
+  // sRGB storage: the shader samples linear light, and the mipmaps average it.
+  glTexImage2D(GL_TEXTURE_2D, 0, GL_SRGB8_ALPHA8, picture->width, picture->height, 0, GL_RGBA,
+               GL_UNSIGNED_BYTE, picture->rgba.data());
+  glGenerateMipmap(GL_TEXTURE_2D);
+  glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MIN_FILTER, GL_LINEAR_MIPMAP_LINEAR);
+  glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MAG_FILTER, GL_LINEAR);
+  glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_WRAP_S, GL_REPEAT);
+  glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_WRAP_T, GL_REPEAT);
+  ++textureUploads_;
+  return id;
+}
+
+GlRenderer::SunView GlRenderer::sunView(const CameraView& view) const {
+  SunView s;
+  Vec3 forward = settings.sunDirection.normalized();
+  if (forward.lengthSquared() < 0.5f) forward = {0, -1, 0};
+  const Vec3 reference = std::abs(forward.y) > 0.99f ? Vec3{0, 0, 1} : Vec3{0, 1, 0};
+  s.right = cross(reference, forward).normalized();
+  s.up = cross(forward, s.right);
+  s.forward = forward;
+  // The square covers the ground ahead of the eye, where shadows are big enough to matter.
+  s.halfSize = 70;
+  const Vec3 camForward{view.view.at(2, 0), view.view.at(2, 1), view.view.at(2, 2)};
+  Vec3 focus = view.eye + camForward * (s.halfSize * 0.6f);
+  // Whole texels in the sun's plane, so the shadows do not shimmer as the eye moves.
+  const float texel = 2 * s.halfSize / static_cast<float>(std::max(shadowSize_, 1));
+  const float x = std::round(dot(focus, s.right) / texel) * texel;
+  const float y = std::round(dot(focus, s.up) / texel) * texel;
+  const float z = dot(focus, forward);
+  s.centre = s.right * x + s.up * y + forward * z;
+  s.nearClip = -250;
+  s.farClip = 400;
+  Mat4 toSun;
+  const Vec3 rows[3] = {s.right, s.up, forward};
+  for (int r = 0; r < 3; ++r) {
+    toSun.at(r, 0) = rows[r].x;
+    toSun.at(r, 1) = rows[r].y;
+    toSun.at(r, 2) = rows[r].z;
+    toSun.at(r, 3) = -dot(rows[r], s.centre);
+  }
+  s.viewProjection = orthographic(s.halfSize, s.halfSize, s.nearClip, s.farClip) * toSun;
+  return s;
+}
+
+void GlRenderer::drawShadowMap(const SunView& sun) {
+  lastShadowCasterCount_ = 0;
+  glBindFramebuffer(GL_FRAMEBUFFER, shadowFbo_);
+  glViewport(0, 0, shadowSize_, shadowSize_);
+  glDepthMask(GL_TRUE);
+  glClear(GL_DEPTH_BUFFER_BIT);
+  glEnable(GL_DEPTH_TEST);
+  glDepthFunc(GL_LESS);
+  // Both faces cast: many meshes made in code are open surfaces.
+  glDisable(GL_CULL_FACE);
+  glEnable(GL_POLYGON_OFFSET_FILL);
+  glPolygonOffset(1.5f, 2.0f);
+  glUseProgram(shadowProgram_.id);
+  glUniformMatrix4fv(shadowProgram_["uViewProjection"], 1, GL_FALSE, sun.viewProjection.data());
+  const int model = shadowProgram_["uModel"];
+  for (const DrawItem& item : items_) {
+    if (!item.castShadow || item.color.a < 1) continue;
+    const GpuMesh* mesh = meshFor(item);
+    if (!mesh) continue;
+    const Vec3 c = item.model.transformPoint(mesh->centre) - sun.centre;
+    const float r = mesh->radius * largestScale(item.model);
+    if (std::abs(dot(c, sun.right)) > sun.halfSize + r || std::abs(dot(c, sun.up)) > sun.halfSize + r)
+      continue;
+    const float depth = dot(c, sun.forward);
+    if (depth < sun.nearClip - r || depth > sun.farClip + r) continue;
+    glUniformMatrix4fv(model, 1, GL_FALSE, item.model.data());
+    glBindVertexArray(mesh->vao);
+    glDrawElements(GL_TRIANGLES, mesh->indexCount, GL_UNSIGNED_INT, nullptr);
+    ++lastShadowCasterCount_;
+  }
+  glDisable(GL_POLYGON_OFFSET_FILL);
+  glEnable(GL_CULL_FACE);
+}
+
+void GlRenderer::drawSky(const CameraView& view, const Camera& camera, int w, int h) {
+  const Program& p = skyProgram_;
+  glUseProgram(p.id);
+  setVec3(p["uCamRight"], Vec3{view.view.at(0, 0), view.view.at(0, 1), view.view.at(0, 2)});
+  setVec3(p["uCamUp"], Vec3{view.view.at(1, 0), view.view.at(1, 1), view.view.at(1, 2)});
+  setVec3(p["uCamForward"], Vec3{view.view.at(2, 0), view.view.at(2, 1), view.view.at(2, 2)});
+  const float tanHalf = std::tan(camera.fieldOfView * 0.5f * 3.14159265f / 180.0f);
+  const float aspect = h > 0 ? static_cast<float>(w) / static_cast<float>(h) : 1.0f;
+  glUniform2f(p["uTanHalf"], tanHalf * aspect, tanHalf);
+  setRgb(p["uSkyHorizon"], srgbToLinear(settings.sky));
+  setRgb(p["uSkyZenith"], srgbToLinear(settings.skyZenith));
+  setVec3(p["uToSun"], (-settings.sunDirection).normalized());
+  setRgb(p["uSunColor"], srgbToLinear(settings.sunColor), settings.sunIntensity);
+  // After the opaque meshes, at the far plane: only the pixels they left are shaded.
+  glEnable(GL_DEPTH_TEST);
+  glDepthFunc(GL_LEQUAL);
+  glDepthMask(GL_FALSE);
+  glDisable(GL_CULL_FACE);
+  glDisable(GL_BLEND);
+  glBindVertexArray(skyVao_);
+  glDrawArrays(GL_TRIANGLES, 0, 3);
+  glEnable(GL_CULL_FACE);
+  glDepthFunc(GL_LESS);
+  glDepthMask(GL_TRUE);
 }
 
 void GlRenderer::drawScene() {
   const int w = width(), h = height();
-  lastDrawCount_ = 0;
+  lastDrawCount_ = lastShadowCasterCount_ = 0;
   lastParticleBatches_ = lastParticleCount_ = lastProjectorCount_ = lastSpriteCount_ = 0;
   if (w <= 0 || h <= 0) return;
-  glBindFramebuffer(GL_FRAMEBUFFER, 0);
-  glViewport(0, 0, w, h);
-  glDepthMask(GL_TRUE);
-  glClearColor(settings.sky.r, settings.sky.g, settings.sky.b, 1);
-  glClear(GL_COLOR_BUFFER_BIT | GL_DEPTH_BUFFER_BIT);
+  applyQuality();
+  if (applied_.samples > 0 && (sceneWidth_ != w || sceneHeight_ != h || sceneSamples_ != applied_.samples))
+    makeSceneTarget(w, h);
+  const unsigned target = applied_.samples > 0 ? sceneFbo_ : 0;
 
   const Camera* camera = Camera::viewing();
-  if (!camera) return;
-  const CameraView view = viewFrom(*camera, w, h);
+  if (!camera) {
+    glBindFramebuffer(GL_FRAMEBUFFER, 0);
+    glViewport(0, 0, w, h);
+    const Color sky = settings.sky;
+    glClearColor(sky.r, sky.g, sky.b, 1);
+    glClear(GL_COLOR_BUFFER_BIT | GL_DEPTH_BUFFER_BIT);
+    resolved_ = true;
+    dropUnusedMeshes();
+    return;
+  }
+  // The draw distance shortens the fog, and nothing past the fog's end is drawn.
+  const bool fogOn = settings.fogEnd > settings.fogStart;
+  fogStart_ = settings.fogStart * (fogOn ? applied_.drawDistanceScale : 1.0f);
+  fogEnd_ = settings.fogEnd * (fogOn ? applied_.drawDistanceScale : 1.0f);
+  CameraView view = viewFrom(*camera, w, h);
+  if (fogOn && fogEnd_ < camera->farClip && fogEnd_ > camera->nearClip) {
+    view.projection = perspective(camera->fieldOfView, static_cast<float>(w) / static_cast<float>(h),
+                                  camera->nearClip, fogEnd_);
+    view.viewProjection = view.projection * view.view;
+  }
   collectDraws(*engine_, items_);
   collectProjectors(*engine_, projectors_);
+
+  shadowsDrawn_ = shadowFbo_ != 0;
+  if (shadowsDrawn_) {
+    sun_ = sunView(view);
+    drawShadowMap(sun_);
+  }
+
+  glBindFramebuffer(GL_FRAMEBUFFER, target);
+  glViewport(0, 0, w, h);
+  glDepthMask(GL_TRUE);
+  glClear(GL_DEPTH_BUFFER_BIT);
+
+  // What the camera sees, each item with its mesh.
+  const std::array<Vec4, 6> planes = frustumPlanes(view.viewProjection);
+  opaque_.clear();
+  blended_.clear();
+  for (const DrawItem& item : items_) {
+    const GpuMesh* mesh = meshFor(item);
+    if (!mesh) continue;
+    if (!sphereInside(planes, item.model.transformPoint(mesh->centre),
+                      mesh->radius * largestScale(item.model)))
+      continue;
+    (item.color.a < 1 ? blended_ : opaque_).push_back({&item, mesh});
+  }
 
   glEnable(GL_DEPTH_TEST);
   glDepthFunc(GL_LESS);
   glEnable(GL_CULL_FACE);
   glCullFace(GL_BACK);
   glDisable(GL_BLEND);
-  glUseProgram(program_);
-  glUniformMatrix4fv(uniforms_.viewProjection, 1, GL_FALSE, view.viewProjection.data());
-  setVec3(uniforms_.toSun, (-settings.sunDirection).normalized());
-  setRgb(uniforms_.sunColor, settings.sunColor, settings.sunIntensity);
-  setRgb(uniforms_.ambient, settings.ambient);
-  setVec3(uniforms_.eye, view.eye);
-  setRgb(uniforms_.fogColor, settings.sky);
-  glUniform2f(uniforms_.fog, settings.fogStart, settings.fogEnd);
+  const Program& p = program_;
+  glUseProgram(p.id);
+  glUniformMatrix4fv(p["uViewProjection"], 1, GL_FALSE, view.viewProjection.data());
+  setVec3(p["uToSun"], (-settings.sunDirection).normalized());
+  setRgb(p["uSunColor"], srgbToLinear(settings.sunColor), settings.sunIntensity);
+  setRgb(p["uAmbientSky"], srgbToLinear(settings.ambient));
+  setRgb(p["uAmbientGround"], srgbToLinear(settings.groundAmbient));
+  setRgb(p["uSkyHorizon"], srgbToLinear(settings.sky));
+  setRgb(p["uSkyZenith"], srgbToLinear(settings.skyZenith));
+  setVec3(p["uEye"], view.eye);
+  glUniform2f(p["uFog"], fogStart_, fogEnd_);
+  glUniform1i(p["uTexture"], 1);
+  glUniform1i(p["uSunShadow"], 2);
+  glUniform1i(p["uSunShadowOn"], shadowsDrawn_ ? 1 : 0);
+  glUniform1i(p["uSoftShadows"], applied_.softShadows ? 1 : 0);
+  if (shadowsDrawn_) {
+    glActiveTexture(GL_TEXTURE2);
+    glBindTexture(GL_TEXTURE_2D, shadowDepth_);
+    glUniformMatrix4fv(p["uSunViewProjection"], 1, GL_FALSE, sun_.viewProjection.data());
+    glUniform1f(p["uSunTexel"], 2 * sun_.halfSize / static_cast<float>(shadowSize_));
+  }
   // The first projector darkens the opaque meshes as they are drawn; any others get a pass each.
   const bool shadowOn = !projectors_.empty() && projectors_.front().strength > 0;
-  glUniform1i(meshShadowUniforms_["uShadowOn"], shadowOn ? 1 : 0);
+  glUniform1i(p["uShadowOn"], shadowOn ? 1 : 0);
   if (shadowOn) {
-    setProjectorUniforms(meshShadowUniforms_, projectors_.front());
+    setProjectorUniforms(p.uniforms, projectors_.front());
     ++lastProjectorCount_;
   }
-
-  blended_.clear();
-  for (const DrawItem& item : items_) {
-    if (item.color.a < 1) {
-      blended_.push_back(&item);
-    } else {
-      drawItem(item);
-    }
-  }
+  for (const Visible& v : opaque_) drawItem(v);
+  drawSky(view, *camera, w, h);
 
   glDepthMask(GL_FALSE);
   drawProjectors(view);
@@ -490,16 +1079,16 @@ void GlRenderer::drawScene() {
 
   // See-through meshes last, far to near, testing depth but not writing it.
   if (!blended_.empty()) {
-    const auto distanceOf = [&](const DrawItem* d) {
-      return distance(Vec3{d->model.at(0, 3), d->model.at(1, 3), d->model.at(2, 3)}, view.eye);
+    const auto distanceOf = [&](const Visible& v) {
+      return distance(Vec3{v.item->model.at(0, 3), v.item->model.at(1, 3), v.item->model.at(2, 3)}, view.eye);
     };
     std::stable_sort(blended_.begin(), blended_.end(),
-                     [&](const DrawItem* a, const DrawItem* b) { return distanceOf(a) > distanceOf(b); });
-    glUseProgram(program_);
-    glUniform1i(meshShadowUniforms_["uShadowOn"], 0);  // see-through meshes are drawn over the shadows
+                     [&](const Visible& a, const Visible& b) { return distanceOf(a) > distanceOf(b); });
+    glUseProgram(p.id);
+    glUniform1i(p["uShadowOn"], 0);  // see-through meshes are drawn over the cloud shadows
     glEnable(GL_BLEND);
     glBlendFunc(GL_SRC_ALPHA, GL_ONE_MINUS_SRC_ALPHA);
-    for (const DrawItem* item : blended_) drawItem(*item);
+    for (const Visible& v : blended_) drawItem(v);
   }
   drawSprites(view);
 
@@ -508,9 +1097,18 @@ void GlRenderer::drawScene() {
   glFrontFace(GL_CCW);
   glBindVertexArray(0);
   glUseProgram(0);
+  glActiveTexture(GL_TEXTURE2);
+  glBindTexture(GL_TEXTURE_2D, 0);
+  glActiveTexture(GL_TEXTURE1);
+  glBindTexture(GL_TEXTURE_2D, 0);
+  glActiveTexture(GL_TEXTURE0);
+  // The widget UI and the overlays are drawn over the scene in the same target;
+  // a multisampled one is resolved into the window's back buffer as the frame is shown.
+  glBindFramebuffer(GL_FRAMEBUFFER, target);
+  resolved_ = target == 0;
   dropUnusedTextures();
+  dropUnusedMeshes();
 }
-
 void GlRenderer::setProjectorUniforms(const std::unordered_map<std::string, int>& u,
                                       const ProjectorItem& item) {
   const auto at = [&u](const char* name) {
@@ -542,13 +1140,12 @@ void GlRenderer::drawProjectors(const CameraView& view) {
     const ProjectorItem& item = projectors_[i];
     if (item.strength <= 0) continue;  // nothing to darken
     setProjectorUniforms(p.uniforms, item);
-    for (const DrawItem& d : items_) {
-      if (d.color.a < 1) continue;  // see-through meshes are drawn over the shadows, not under them
-      const GpuMesh& mesh = meshes_[static_cast<size_t>(d.mesh)];
-      glFrontFace(d.mirrored ? GL_CCW : GL_CW);
-      glUniformMatrix4fv(p["uModel"], 1, GL_FALSE, d.model.data());
-      glBindVertexArray(mesh.vao);
-      glDrawElements(GL_TRIANGLES, mesh.indexCount, GL_UNSIGNED_SHORT, nullptr);
+    // See-through meshes are drawn over the shadows, not under them.
+    for (const Visible& v : opaque_) {
+      glFrontFace(v.item->mirrored ? GL_CCW : GL_CW);
+      glUniformMatrix4fv(p["uModel"], 1, GL_FALSE, v.item->model.data());
+      glBindVertexArray(v.mesh->vao);
+      glDrawElements(GL_TRIANGLES, v.mesh->indexCount, GL_UNSIGNED_INT, nullptr);
     }
     ++lastProjectorCount_;
   }
@@ -693,15 +1290,32 @@ void GlRenderer::dropUnusedTextures() {
   }
 }
 
-void GlRenderer::drawItem(const DrawItem& item) {
-  const GpuMesh& mesh = meshes_[static_cast<size_t>(item.mesh)];
+void GlRenderer::setMaterial(const DrawItem& item) {
+  const Material& m = item.material;
+  const unsigned texture = surfaceTextureFor(m.texture);
+  glUniform1i(lit_.textured, texture ? 1 : 0);
+  if (texture) {
+    glActiveTexture(GL_TEXTURE1);
+    glBindTexture(GL_TEXTURE_2D, texture);
+    glActiveTexture(GL_TEXTURE0);
+  }
+  glUniform1f(lit_.uvScale, m.uvScale);
+  glUniform1i(lit_.uvFromPosition, item.instance ? 0 : 1);
+  glUniform1f(lit_.specular, m.specular);
+  glUniform1f(lit_.shininess, std::max(m.shininess, 1.0f));
+  glUniform3f(lit_.emissive, m.emissive.r, m.emissive.g, m.emissive.b);
+}
+
+void GlRenderer::drawItem(const Visible& v) {
+  const DrawItem& item = *v.item;
   // Our axes are not mirrored on the way to the screen, so outward faces come out clockwise (matrix.h).
   glFrontFace(item.mirrored ? GL_CCW : GL_CW);
-  glUniformMatrix4fv(uniforms_.model, 1, GL_FALSE, item.model.data());
-  setMat3(uniforms_.normalMatrix, item.normalMatrix);
-  glUniform4f(uniforms_.color, item.color.r, item.color.g, item.color.b, item.color.a);
-  glBindVertexArray(mesh.vao);
-  glDrawElements(GL_TRIANGLES, mesh.indexCount, GL_UNSIGNED_SHORT, nullptr);
+  glUniformMatrix4fv(lit_.model, 1, GL_FALSE, item.model.data());
+  setMat3(lit_.normalMatrix, item.normalMatrix);
+  glUniform4f(lit_.color, item.color.r, item.color.g, item.color.b, item.color.a);
+  setMaterial(item);
+  glBindVertexArray(v.mesh->vao);
+  glDrawElements(GL_TRIANGLES, v.mesh->indexCount, GL_UNSIGNED_INT, nullptr);
   ++lastDrawCount_;
 }
 
@@ -719,6 +1333,7 @@ bool GlRenderer::saveScreenshot(const std::string& pngPath) {
     drawScene();
     frameInBackBuffer_ = true;
   }
+  finishFrame();
   std::vector<uint8_t> bottomUp(static_cast<size_t>(w) * static_cast<size_t>(h) * 3);
   glBindFramebuffer(GL_READ_FRAMEBUFFER, 0);
   glReadBuffer(GL_BACK);

@@ -1,13 +1,23 @@
-// The OpenGL 3.3 core renderer: lit primitive meshes under one sun, with fog,
-// on a sky-coloured background; projected textures darkening the opaque
-// surfaces (cloud shadows); instanced particles; sprites.
+// The OpenGL 3.3 core renderer: a sky with the sun's disc, lit meshes under
+// one sun with its shadow map, hemisphere ambient, specular highlights,
+// emissive parts, tiling surface textures and distance fog matched to the sky
+// at the horizon, all lit in linear light and written out in sRGB; projected
+// textures darkening the opaque surfaces (cloud shadows); instanced
+// particles; sprites.
 //
-// A frame: opaque meshes, darkened by the first projector as they are drawn,
-// then each further projector over the opaque meshes as a pass of its own, then
-// the particle systems (one instanced draw each, in scene order, unsorted:
-// soft puffs of one colour hide the order), then see-through meshes far to
-// near, then sprites far to near. Everything after the opaque meshes tests
-// depth without writing it.
+// A frame: the sun's shadow map (every opaque shadow caster near the view),
+// then, in the multisampled target when the quality asks for one, the opaque
+// meshes darkened by the first projector as they are drawn, the sky as a
+// full-screen pass behind them (at the far plane, where nothing was drawn),
+// each further projector as a pass of its own, the particle systems (one
+// draw each, in scene order, unsorted: soft puffs of one colour hide the
+// order), see-through meshes far to near, then sprites far to near.
+// Everything after the opaque meshes tests depth without writing it. The
+// multisampled picture, with the UI drawn over it, is resolved into the
+// window's back buffer as the frame is shown.
+//
+// Shared meshes made in code (MeshInstance) go up to the GPU once, keyed by
+// the mesh, and are freed once nothing holds the mesh any more.
 #pragma once
 
 #include <array>
@@ -17,6 +27,7 @@
 #include <vector>
 
 #include "engine/render/draw_list.h"
+#include "engine/render/graphics_quality.h"
 #include "engine/render/renderer.h"
 
 namespace engine {
@@ -29,16 +40,23 @@ class GlRenderer : public Renderer {
   GlRenderer(const GlRenderer&) = delete;
   GlRenderer& operator=(const GlRenderer&) = delete;
 
-  // Builds the shader and the meshes in the current OpenGL context (3.3 core
-  // or later). False, with the reason in `error`, when that fails.
+  // Builds the shaders and the meshes in the current OpenGL context (3.3 core
+  // or later) and applies the stored graphics quality (low on a software
+  // renderer when none is stored). False, with the reason in `error`, when that fails.
   bool initGpu(std::string* error);
   // Frees the GPU objects while their context is still current. Until the
   // next `initGpu` nothing is drawn.
   void releaseGpu();
-  bool gpuReady() const { return program_ != 0; }
+  bool gpuReady() const { return program_.id != 0; }
 
-  // Draws into the back buffer of the current context.
+  // Draws the scene from the viewing camera. With multisampling the picture
+  // is in the renderer's own target, which stays bound so that the UI drawn
+  // after it lands there too, until `finishFrame`.
   void render() override;
+  // Puts the frame into the window's back buffer (resolving a multisampled
+  // picture, with everything drawn over it since); the window loop calls it
+  // just before showing the frame. Does nothing when already done.
+  void finishFrame();
   // Reads the back buffer as the frame left it (with anything drawn over the
   // scene since) when it has not been presented yet; else draws the scene first.
   bool saveScreenshot(const std::string& pngPath) override;
@@ -49,8 +67,22 @@ class GlRenderer : public Renderer {
   // Tells the renderer the back buffer has been shown (swapped) and is no longer the frame's.
   void presented() { frameInBackBuffer_ = false; }
 
-  // Meshes drawn in the last frame (a capsule counts three).
+  // The level drawn at. Setting it takes effect from the next frame on (the
+  // multisampled target and the shadow map are made again); it is not stored.
+  // A write of the stored preference applies the same way.
+  void setQuality(GraphicsQuality quality);
+  GraphicsQuality quality() const { return quality_; }
+  // What the level gives, as applied: samples the driver refused are 0 here.
+  const QualitySettings& qualitySettings() const { return applied_; }
+
+  // Meshes drawn in the last frame (a capsule counts three), and those of
+  // them drawn into the sun's shadow map.
   int lastDrawCount() const { return lastDrawCount_; }
+  int lastShadowCasterCount() const { return lastShadowCasterCount_; }
+  // Shared meshes made in code that are on the GPU now.
+  int uploadedMeshCount() const { return static_cast<int>(customMeshes_.size()); }
+  // Shared-mesh uploads since `initGpu`.
+  int meshUploads() const { return meshUploads_; }
   // Particle draw calls (one per system with live particles) and the particles they drew.
   int lastParticleBatches() const { return lastParticleBatches_; }
   int lastParticleCount() const { return lastParticleCount_; }
@@ -72,6 +104,12 @@ class GlRenderer : public Renderer {
   struct GpuMesh {
     unsigned vao = 0, vbo = 0, ebo = 0;
     int indexCount = 0;
+    Vec3 centre;  // bounding sphere in mesh space
+    float radius = 0;
+  };
+  struct CustomMesh {
+    std::weak_ptr<const Mesh> source;  // to tell a freed mesh from a new one at the same address
+    GpuMesh gpu;
   };
   struct GpuTexture {
     std::weak_ptr<const Texture> source;  // to tell a freed texture from a new one at the same address
@@ -88,9 +126,32 @@ class GlRenderer : public Renderer {
     std::unordered_map<std::string, int> uniforms;
     int operator[](const std::string& name) const;
   };
+  // An opaque or blended item with the mesh it is drawn from, kept for the frame.
+  struct Visible {
+    const DrawItem* item;
+    const GpuMesh* mesh;
+  };
+  // The sun's view for the shadow map of this frame.
+  struct SunView {
+    Mat4 viewProjection;  // world to the shadow map's clip space
+    Vec3 right, up, forward, centre;
+    float halfSize = 0, nearClip = 0, farClip = 0;
+  };
 
   void drawScene();
-  void drawItem(const DrawItem& item);
+  void applyQuality();
+  bool makeSceneTarget(int w, int h);
+  void freeSceneTarget();
+  void makeShadowMap(int size);
+  void freeShadowMap();
+  SunView sunView(const CameraView& view) const;
+  void drawShadowMap(const SunView& sun);
+  void drawSky(const CameraView& view, const Camera& camera, int w, int h);
+  void drawItem(const Visible& v);
+  void setMaterial(const DrawItem& item);
+  const GpuMesh* meshFor(const DrawItem& item);
+  unsigned surfaceTextureFor(SurfaceTexture kind);
+  void dropUnusedMeshes();
   void drawProjectors(const CameraView& view);
   void setProjectorUniforms(const std::unordered_map<std::string, int>& uniforms, const ProjectorItem& item);
   void drawParticles(const CameraView& view);
@@ -103,19 +164,36 @@ class GlRenderer : public Renderer {
   void dropUnusedTextures();
 
   Engine* engine_;
-  unsigned program_ = 0;
+  Program program_, shadowProgram_, skyProgram_, projectorProgram_, particleProgram_, spriteProgram_;
   std::array<GpuMesh, static_cast<size_t>(MeshShape::Count)> meshes_{};
-  struct {
-    int model = -1, normalMatrix = -1, viewProjection = -1, color = -1, toSun = -1, sunColor = -1,
-        ambient = -1, eye = -1, fogColor = -1, fog = -1;
-  } uniforms_;
-  std::unordered_map<std::string, int> meshShadowUniforms_;  // the mesh shader's projector values
+  std::unordered_map<const Mesh*, CustomMesh> customMeshes_;
+  std::array<unsigned, static_cast<size_t>(SurfaceTexture::Metal) + 1> surfaceTextures_{};
   std::vector<DrawItem> items_;
-  std::vector<const DrawItem*> blended_;
+  std::vector<Visible> opaque_, blended_;
   bool frameInBackBuffer_ = false;
-  int lastDrawCount_ = 0;
+  bool resolved_ = true;  // the frame is in the window's back buffer
+  int lastDrawCount_ = 0, lastShadowCasterCount_ = 0, meshUploads_ = 0;
 
-  Program projectorProgram_, particleProgram_, spriteProgram_;
+  // Quality, and the targets it sizes.
+  GraphicsQuality quality_ = GraphicsQuality::High;
+  bool qualityPending_ = false;
+  QualitySettings applied_;
+  int prefsListener_ = -1;
+  unsigned sceneFbo_ = 0, sceneColor_ = 0, sceneDepth_ = 0;  // multisampled target
+  int sceneWidth_ = 0, sceneHeight_ = 0, sceneSamples_ = 0;
+  unsigned shadowFbo_ = 0, shadowDepth_ = 0;
+  int shadowSize_ = 0;
+  bool shadowsDrawn_ = false;  // the shadow map holds this frame's casters
+  SunView sun_;
+  float fogStart_ = 0, fogEnd_ = 0;  // this frame's, after the draw distance
+  unsigned skyVao_ = 0;
+
+  // The lit program's per-draw uniforms.
+  struct {
+    int model = -1, normalMatrix = -1, color = -1, textured = -1, uvScale = -1, uvFromPosition = -1,
+        specular = -1, shininess = -1, emissive = -1;
+  } lit_;
+
   unsigned quadVao_ = 0, quadVbo_ = 0;          // the unit quad's corners, for sprites
   unsigned particleVao_ = 0, instanceVbo_ = 0;  // the same corners plus the per-particle stream
   size_t instanceCapacity_ = 0;                 // bytes the instance buffer holds

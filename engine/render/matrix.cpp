@@ -108,6 +108,15 @@ Mat4 perspective(float fovYDegrees, float aspect, float nearClip, float farClip)
   return r;
 }
 
+Mat4 orthographic(float halfWidth, float halfHeight, float nearClip, float farClip) {
+  Mat4 r;
+  r.at(0, 0) = 1 / halfWidth;
+  r.at(1, 1) = 1 / halfHeight;
+  r.at(2, 2) = 2 / (farClip - nearClip);
+  r.at(2, 3) = -(farClip + nearClip) / (farClip - nearClip);
+  return r;
+}
+
 Vec3 worldToScreen(const Mat4& viewProjection, const Mat4& view, Vec3 world, int width, int height) {
   const Vec4 clip = viewProjection * Vec4{world.x, world.y, world.z, 1};
   const float depth = view.transformPoint(world).z;

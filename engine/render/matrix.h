@@ -46,6 +46,11 @@ Mat4 viewMatrix(Vec3 eye, Quat rotation);
 // `aspect` is width over height.
 Mat4 perspective(float fovYDegrees, float aspect, float nearClip, float farClip);
 
+// A box of camera space to clip space without perspective: x from -halfWidth
+// to halfWidth, y from -halfHeight to halfHeight, and z (forward) from
+// nearClip to farClip map to -1..1.
+Mat4 orthographic(float halfWidth, float halfHeight, float nearClip, float farClip);
+
 // Where a world point lands in a picture of `width` x `height` pixels: x from
 // the left edge, y from the top edge (as the mouse is given), z the distance
 // in front of the camera along its forward axis (negative when behind it).

@@ -11,12 +11,9 @@
 #include "engine/core/color.h"
 #include "engine/core/component.h"
 #include "engine/core/math.h"
+#include "engine/core/vec2.h"
 
 namespace engine {
-
-struct Vec2 {
-  float x = 0, y = 0;
-};
 
 struct Vertex {
   Vec3 position;  // object space (m)

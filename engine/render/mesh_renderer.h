@@ -3,6 +3,7 @@
 
 #include "engine/core/component.h"
 #include "engine/core/math.h"
+#include "engine/render/mesh.h"
 #include "engine/render/render_types.h"
 
 namespace engine {
@@ -27,9 +28,13 @@ class MeshRenderer : public Component {
   Primitive shape = Primitive::Box;
   Vec3 size{1, 1, 1};
   Vec3 offset{};  // centre of the shape from the object's origin (local)
-  Color color{};
+  Color color{};  // as authored (sRGB); the material's tint multiplies it
+  // Specular, emissive and a tiling texture; the texture is laid on each face
+  // along the two world axes closest to it, so it keeps its size as the shape
+  // stretches. No highlight unless asked for, as primitives have always been drawn.
+  Material material{.specular = 0};
   bool enabled = true;
-  bool castShadow = true;  // for the shadow pass to come; no shadows are drawn yet
+  bool castShadow = true;  // dark on the surfaces below it in the sun's shadow map
 };
 
 }  // namespace engine

@@ -45,6 +45,9 @@ class ParticleSystem : public Component {
   int maxParticles = 1000;  // setParticles keeps at most this many
   float startRotation =
       0;  // degrees; the system's setting for new particles (owners set each particle's own)
+  // Share of the particles drawn, 0..1, picked evenly through the list and the
+  // same ones every frame: a lighter field at a lower graphics quality.
+  float drawShare = 1;
 
   std::vector<Particle>& particles() { return particles_; }
   const std::vector<Particle>& particles() const { return particles_; }

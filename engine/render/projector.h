@@ -34,7 +34,7 @@ struct Texture {
 };
 
 // Values a shader reads by name ("_ShadowTex", "_Transparency"...).
-struct Material {
+struct ProjectorMaterial {
   std::string shader;  // asset name of the shader
   std::map<std::string, float, std::less<>> floats;
   std::map<std::string, std::shared_ptr<const Texture>, std::less<>> textures;
@@ -65,7 +65,7 @@ class Projector : public Component {
   float aspectRatio = 1;        // width over height of the projected rectangle
   float nearClipPlane = 0.1f;   // world units along the forward axis
   float farClipPlane = 100;     // world units along the forward axis
-  Material material;
+  ProjectorMaterial material;
 };
 
 // Where a projector throws its picture, from its object's pose and settings.

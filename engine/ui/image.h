@@ -23,10 +23,23 @@ class Image : public Behaviour {
     Ring,  // a circle's band, `ringThickness` of the radius wide
   };
 
+  // A picture drawn in code in place of the rect (and of any sprite), the
+  // largest that fits the rect, centred, in `color`, turned with the object's
+  // rotation about the screen's axis.
+  enum class Icon {
+    None,
+    Pause,          // two upright bars
+    Camera,         // a camera body with its lens
+    Coin,           // a gold coin, shaded, with a rim (`color` is its gold)
+    SteeringWheel,  // rim, three spokes and a hub
+    Gamepad,        // a game controller: cross and buttons
+  };
+
   Color color = Color::white();                // multiplies the sprite's texels
   std::string sprite;                          // texture asset name; empty draws a plain rect of `color`
   FillMethod fillMethod = FillMethod::Simple;  // a radial fill sweeps within the shape
   Shape shape = Shape::Rect;
+  Icon icon = Icon::None;
   float ringThickness = 0.25f;  // band width over the radius, for a ring (0..1; 1 is a full circle)
   bool raycastTarget = true;    // takes the pointer, blocking what lies under it
 

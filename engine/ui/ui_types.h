@@ -2,20 +2,9 @@
 #pragma once
 
 #include "engine/core/color.h"
+#include "engine/core/vec2.h"
 
 namespace engine {
-
-struct Vec2 {
-  float x = 0, y = 0;
-
-  constexpr Vec2() = default;
-  constexpr Vec2(float x_, float y_) : x(x_), y(y_) {}
-
-  constexpr Vec2 operator+(Vec2 o) const { return {x + o.x, y + o.y}; }
-  constexpr Vec2 operator-(Vec2 o) const { return {x - o.x, y - o.y}; }
-  constexpr Vec2 operator*(float s) const { return {x * s, y * s}; }
-  constexpr bool operator==(const Vec2&) const = default;
-};
 
 // An axis-aligned rectangle in window pixels: (x, y) is the top-left corner, y grows downwards.
 struct Rect {

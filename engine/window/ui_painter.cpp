@@ -8,6 +8,7 @@
 #include <cmath>
 #include <filesystem>
 #include <numbers>
+#include <optional>
 #include <string_view>
 
 #include "engine/base/log.h"
@@ -159,7 +160,142 @@ void paintImage(ImDrawList& list, Rect r, const Image& image, const Color& color
   }
 }
 
+Color shade(const Color& c, float k) { return {c.r * k, c.g * k, c.b * k, c.a}; }
+Color towardWhite(const Color& c, float t) {
+  return {c.r + (1 - c.r) * t, c.g + (1 - c.g) * t, c.b + (1 - c.b) * t, c.a};
+}
+
+// Draws icon shapes in a square of side `size` round `centre`, turned
+// `turn` radians clockwise on the screen; shapes are given in units of the
+// side, from -0.5 to 0.5, y down.
+struct IconPen {
+  ImDrawList& list;
+  Vec2 centre;
+  float size;
+  float turn;
+
+  ImVec2 at(float x, float y) const {
+    const float c = std::cos(turn), s = std::sin(turn);
+    return {centre.x + (x * c - y * s) * size, centre.y + (x * s + y * c) * size};
+  }
+  float length(float units) const { return units * size; }
+  void circle(float x, float y, float radius, const Color& color) const {
+    list.AddCircleFilled(at(x, y), length(radius), packed(color), 48);
+  }
+  void ring(float x, float y, float radius, float width, const Color& color) const {
+    list.AddCircle(at(x, y), length(radius), packed(color), 64, length(width));
+  }
+  void line(float x0, float y0, float x1, float y1, float width, const Color& color) const {
+    list.AddLine(at(x0, y0), at(x1, y1), packed(color), length(width));
+  }
+  // A box from (x0, y0) to (x1, y1), turned with the pen.
+  void box(float x0, float y0, float x1, float y1, const Color& color) const {
+    list.AddQuadFilled(at(x0, y0), at(x1, y0), at(x1, y1), at(x0, y1), packed(color));
+  }
+  // A disc lit from the top left: brighter there, darker at the bottom right.
+  void shadedDisc(float radius, const Color& light, const Color& dark) const {
+    constexpr int kSegments = 48;
+    list.PrimReserve(kSegments * 3, kSegments + 1);
+    const auto base = static_cast<ImDrawIdx>(list._VtxCurrentIdx);
+    const ImVec2 white = list._Data->TexUvWhitePixel;
+    list.PrimWriteVtx(at(0, 0), white, packed(light));
+    for (int i = 0; i < kSegments; ++i) {
+      const float a = kTurn * static_cast<float>(i) / kSegments;
+      const float x = std::cos(a), y = std::sin(a);
+      // 1 facing the top left, 0 facing the bottom right.
+      const float lit = 0.5f - 0.35f * (x + y);
+      const Color c{dark.r + (light.r - dark.r) * lit, dark.g + (light.g - dark.g) * lit,
+                    dark.b + (light.b - dark.b) * lit, light.a};
+      list.PrimWriteVtx(at(x * radius, y * radius), white, packed(c));
+    }
+    for (int i = 0; i < kSegments; ++i) {
+      list.PrimWriteIdx(base);
+      list.PrimWriteIdx(static_cast<ImDrawIdx>(base + 1 + i));
+      list.PrimWriteIdx(static_cast<ImDrawIdx>(base + 1 + (i + 1) % kSegments));
+    }
+  }
+};
+
+void paintIcon(ImDrawList& list, Rect r, Image::Icon icon, const Color& color, float turn) {
+  if (r.width <= 0 || r.height <= 0 || color.a <= 0) return;
+  const IconPen pen{list, r.center(), std::min(r.width, r.height), turn};
+  switch (icon) {
+    case Image::Icon::None:
+      return;
+    case Image::Icon::Pause:
+      pen.box(-0.26f, -0.3f, -0.07f, 0.3f, color);
+      pen.box(0.07f, -0.3f, 0.26f, 0.3f, color);
+      return;
+    case Image::Icon::Camera: {
+      pen.box(-0.16f, -0.3f, 0.06f, -0.2f, color);  // the viewfinder hump
+      list.AddRectFilled(pen.at(-0.42f, -0.22f), pen.at(0.42f, 0.3f), packed(color), pen.length(0.08f));
+      pen.circle(0, 0.04f, 0.2f, shade(color, 0.25f));  // the lens
+      pen.ring(0, 0.04f, 0.2f, 0.04f, shade(color, 0.8f));
+      pen.circle(0, 0.04f, 0.1f, shade(color, 0.45f));
+      pen.circle(-0.05f, -0.01f, 0.035f, towardWhite(color, 0.6f));  // a glint on the glass
+      pen.circle(0.3f, -0.13f, 0.035f, shade(color, 0.4f));          // the flash
+      return;
+    }
+    case Image::Icon::Coin: {
+      pen.shadedDisc(0.5f, towardWhite(color, 0.25f), shade(color, 0.55f));  // the rim
+      pen.shadedDisc(0.39f, shade(color, 0.8f),
+                     towardWhite(color, 0.35f));                   // the face, sunk: lit the other way
+      pen.ring(0, 0, 0.3f, 0.035f, shade(color, 0.68f));           // the inner bead
+      pen.box(-0.05f, -0.18f, 0.05f, 0.18f, shade(color, 0.62f));  // a stamped bar
+      list.AddCircle(pen.at(0, 0), pen.length(0.46f),
+                     packed(towardWhite(color, 0.7f).withAlpha(color.a * 0.6f)), 48, pen.length(0.02f));
+      pen.circle(-0.18f, -0.2f, 0.06f, towardWhite(color, 0.8f).withAlpha(color.a * 0.8f));  // the shine
+      return;
+    }
+    case Image::Icon::SteeringWheel: {
+      const Color dark = shade(color, 0.55f);
+      pen.ring(0, 0, 0.42f, 0.13f, dark);  // the rim's shadow side
+      pen.ring(0, 0, 0.42f, 0.1f, color);
+      // Spokes to the left, right and bottom, under the hub.
+      pen.line(-0.1f, 0.02f, -0.4f, 0.06f, 0.1f, color);
+      pen.line(0.1f, 0.02f, 0.4f, 0.06f, 0.1f, color);
+      pen.line(0, 0.1f, 0, 0.4f, 0.1f, color);
+      pen.circle(0, 0.02f, 0.14f, color);
+      pen.circle(0, 0.02f, 0.09f, dark);
+      pen.box(-0.035f, -0.48f, 0.035f, -0.36f, Color{0.9f, 0.25f, 0.2f, color.a});  // top-centre mark
+      return;
+    }
+    case Image::Icon::Gamepad: {
+      list.AddRectFilled(pen.at(-0.42f, -0.2f), pen.at(0.42f, 0.16f), packed(color), pen.length(0.16f));
+      pen.circle(-0.28f, 0.14f, 0.14f, color);  // the grips
+      pen.circle(0.28f, 0.14f, 0.14f, color);
+      const Color mark = shade(color, 0.3f);
+      pen.box(-0.33f, -0.04f, -0.13f, 0.02f, mark);  // the cross
+      pen.box(-0.26f, -0.11f, -0.2f, 0.09f, mark);
+      pen.circle(0.2f, -0.06f, 0.045f, Color{0.9f, 0.3f, 0.25f, color.a});
+      pen.circle(0.3f, 0.03f, 0.045f, Color{0.3f, 0.75f, 0.4f, color.a});
+      return;
+    }
+  }
+}
+
+// The screen-clockwise turn of a widget, from its rotation about the screen's axis.
+float screenTurn(const SceneObject& widget) {
+  const float z = widget.transform.eulerAngles().z;
+  return -z * kTurn / 360.0f;
+}
+
+// The centre of the held, usable button at or above `widget`, if any.
+std::optional<Vec2> heldButtonCentre(const SceneObject& widget, Vec2 screen) {
+  for (const Transform* t = &widget.transform; t; t = t->parent()) {
+    const SceneObject& o = t->object();
+    if (const auto* button = o.getComponent<Button>(); button && button->pressed && button->usable())
+      return screenRect(o, screen).center();
+  }
+  return std::nullopt;
+}
+
 }  // namespace
+
+Rect pressedRect(Rect r, Vec2 c) {
+  const float k = kPressedScale;
+  return {c.x + (r.x - c.x) * k, c.y + (r.y - c.y) * k, r.width * k, r.height * k};
+}
 
 std::vector<Vec2> radialFillOutline(Rect rect, float fillAmount) {
   if (!(fillAmount > 0) || rect.width <= 0 || rect.height <= 0) return {};
@@ -260,7 +396,8 @@ void UiPainter::paint() {
   GlTextureCache* textures = engine_->system<GlTextureCache>();
   const Vec2 screen{static_cast<float>(engine_->screenWidth), static_cast<float>(engine_->screenHeight)};
   for (SceneObject* widget : widgetsInDrawOrder(*engine_)) {
-    const Rect r = screenRect(*widget, screen);
+    Rect r = screenRect(*widget, screen);
+    if (const auto held = heldButtonCentre(*widget, screen)) r = pressedRect(r, *held);
     if (auto* image = widget->getComponent<Image>(); image && image->enabled()) {
       Color color = image->color;
       float rounding = 0;
@@ -268,10 +405,14 @@ void UiPainter::paint() {
         color = times(color, button->currentColor());
         rounding = std::min(r.width, r.height) * 0.2f;
       }
-      // A sprite that finds no texture draws as a plain shape of its colour.
-      const GlTexture texture =
-          textures && image->hasSprite() ? textures->texture(image->sprite) : GlTexture{};
-      paintImage(list, r, *image, color, rounding, texture);
+      if (image->icon != Image::Icon::None) {
+        paintIcon(list, r, image->icon, color, screenTurn(*widget));
+      } else {
+        // A sprite that finds no texture draws as a plain shape of its colour.
+        const GlTexture texture =
+            textures && image->hasSprite() ? textures->texture(image->sprite) : GlTexture{};
+        paintImage(list, r, *image, color, rounding, texture);
+      }
     }
     if (auto* slider = widget->getComponent<Slider>(); slider && slider->enabled()) {
       const float rounding = std::min(r.width, r.height) * 0.5f;

@@ -44,6 +44,12 @@ struct RingOutline {
 };
 RingOutline ringFillOutline(Rect rect, float fillAmount, float thickness, int segments = kCircleSegments);
 
+// How much a widget under a held button shrinks about the button's centre:
+// the press a player sees.
+inline constexpr float kPressedScale = 0.92f;
+// `rect` shrunk by kPressedScale about `centre`.
+Rect pressedRect(Rect rect, Vec2 centre);
+
 // The top-left corner of each line of a text block in `rect`, lines of
 // `lineHeight` pixels and of the given widths, placed by `alignment`.
 std::vector<Vec2> textLineOrigins(Rect rect, TextAlignment alignment, const std::vector<float>& lineWidths,

@@ -30,14 +30,16 @@ bool named(const char* variable) {
 
 bool displayNamed() { return named("DISPLAY") || named("WAYLAND_DISPLAY") || named("SDL_VIDEODRIVER"); }
 
-void setContextAttributes(bool multisample) {
+// The window's own buffer is never multisampled: the renderer draws the scene
+// into a multisampled target of its own when the graphics quality asks for one.
+void setContextAttributes() {
   SDL_GL_SetAttribute(SDL_GL_CONTEXT_MAJOR_VERSION, 3);
   SDL_GL_SetAttribute(SDL_GL_CONTEXT_MINOR_VERSION, 3);
   SDL_GL_SetAttribute(SDL_GL_CONTEXT_PROFILE_MASK, SDL_GL_CONTEXT_PROFILE_CORE);
   SDL_GL_SetAttribute(SDL_GL_DOUBLEBUFFER, 1);
   SDL_GL_SetAttribute(SDL_GL_DEPTH_SIZE, 24);
-  SDL_GL_SetAttribute(SDL_GL_MULTISAMPLEBUFFERS, multisample ? 1 : 0);
-  SDL_GL_SetAttribute(SDL_GL_MULTISAMPLESAMPLES, multisample ? 4 : 0);
+  SDL_GL_SetAttribute(SDL_GL_MULTISAMPLEBUFFERS, 0);
+  SDL_GL_SetAttribute(SDL_GL_MULTISAMPLESAMPLES, 0);
 }
 
 }  // namespace
@@ -64,16 +66,15 @@ std::unique_ptr<Window> Window::open(const WindowOptions& options, std::string* 
   std::unique_ptr<Window> w(new Window());
   Uint32 flags = SDL_WINDOW_OPENGL | SDL_WINDOW_RESIZABLE | SDL_WINDOW_ALLOW_HIGHDPI;
   if (options.fullscreen) flags |= SDL_WINDOW_FULLSCREEN_DESKTOP;
-  // Four samples smooth the edges; some displays (a virtual one) offer none, so try without.
-  for (const bool multisample : {true, false}) {
-    setContextAttributes(multisample);
-    w->window_ = SDL_CreateWindow(options.title.c_str(), SDL_WINDOWPOS_CENTERED, SDL_WINDOWPOS_CENTERED,
-                                  options.width, options.height, flags);
-    if (!w->window_) continue;
+  setContextAttributes();
+  w->window_ = SDL_CreateWindow(options.title.c_str(), SDL_WINDOWPOS_CENTERED, SDL_WINDOWPOS_CENTERED,
+                                options.width, options.height, flags);
+  if (w->window_) {
     w->context_ = SDL_GL_CreateContext(w->window_);
-    if (w->context_) break;
-    SDL_DestroyWindow(w->window_);
-    w->window_ = nullptr;
+    if (!w->context_) {
+      SDL_DestroyWindow(w->window_);
+      w->window_ = nullptr;
+    }
   }
   if (!w->context_) return fail(std::string("no OpenGL 3.3 core context: ") + SDL_GetError());
   SDL_GL_MakeCurrent(w->window_, w->context_);
@@ -225,6 +226,7 @@ int runWindowed(Engine& engine, const WindowOptions& options,
     if (beforeFrame) beforeFrame(seconds);
     if (engine.quitRequested) break;  // the caller has nothing more to run
     engine.frame(seconds);
+    renderer->finishFrame();
     window->swap();
     renderer->presented();
     if (engine.quitRequested) break;

@@ -16,17 +16,20 @@
 #include <vector>
 
 #include "adsdk/ad_ids.h"
-#include "driving/play_ui.h"
 #include "engine/ads/mediation_sdk.h"
 #include "engine/base/tests/test_support.h"
 #include "engine/core/engine.h"
 #include "engine/prefs/prefs.h"
 #include "engine/web/network.h"
 #include "engine/web/url_opener.h"
-#include "frontend/mediation_ads.h"
+#include "frontend/frontend_operations.h"
 #include "frontend/native_ad_scene.h"
+#include "placements/mediation_ads.h"
+#include "progress/scene_flags.h"
 
-namespace frontend::testing {
+namespace frontend::test_support {
+
+using placements::MediationAds;
 
 using Call = std::pair<std::string, std::vector<std::string>>;
 using Calls = std::vector<Call>;
@@ -55,7 +58,8 @@ class FrontEnd {
     MediationAds::bannerInit = false;
     MediationAds::BigbannerInit = false;
     NativeAdScene::isPluginsLoaded = true;
-    driving::PlayUI::isnextClick = false;
+    progress::SceneFlags::isnextClick = false;
+    registerFrontendOperations();  // as the game does before any scene exists
 
     EXPECT_TRUE(engine::PreferenceStore::open((folder / "prefs.db").string()));
     engine::Network::setOverride(true);
@@ -124,4 +128,4 @@ inline Call rewardedRequested(const char* unit) {
   return {"requestRewardedVideo", {unit, "", "", "", "99999", "99999", ""}};
 }
 
-}  // namespace frontend::testing
+}  // namespace frontend::test_support

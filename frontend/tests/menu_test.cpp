@@ -6,7 +6,6 @@
 #include <string>
 #include <vector>
 
-#include "driving/play_ui.h"
 #include "engine/core/application.h"
 #include "engine/core/object.h"
 #include "engine/core/reflection.h"
@@ -16,22 +15,23 @@
 #include "engine/ui/text.h"
 #include "frontend/guis.h"
 #include "frontend_fixture.h"
+#include "progress/scene_flags.h"
 
 namespace frontend {
 namespace {
 
 using engine::PreferenceStore;
 using engine::SceneObject;
-using testing::bannerRequested;
-using testing::bannerShown;
-using testing::Calls;
-using testing::interstitialRequested;
-using testing::interstitialShown;
+using test_support::bannerRequested;
+using test_support::bannerShown;
+using test_support::Calls;
+using test_support::interstitialRequested;
+using test_support::interstitialShown;
 using Lines = std::vector<std::string>;
 
 // The main menu as the scene leaves it: main panel shown, every page and
 // dialog hidden, every level button locked with its lock (child 1) showing.
-class Menu : public testing::FrontEnd {
+class Menu : public test_support::FrontEnd {
  public:
   GUIs* ui = nullptr;
   SceneObject* mainPanel = nullptr;
@@ -159,7 +159,7 @@ TEST(MenuTest, UnlocksLevelsUpToTheStoredMark) {
 TEST(MenuTest, AfterTheLastLevelTheNextLevelFlagStillOpensTheLevelPage) {
   Menu m;
   PreferenceStore::setInt("compare", 15);
-  driving::PlayUI::isnextClick = true;
+  progress::SceneFlags::isnextClick = true;
   m.arrive();
   EXPECT_EQ(m.panels(), (std::vector<bool>{false, true, false, false, true, false, false}));
 }
@@ -168,10 +168,10 @@ TEST(MenuTest, OpensOnTheLevelPageOnlyAfterTheNextLevelOperation) {
   for (const bool next : {false, true}) {
     SCOPED_TRACE(next);
     Menu m;
-    driving::PlayUI::isnextClick = next;
+    progress::SceneFlags::isnextClick = next;
     m.arrive();
     EXPECT_EQ(m.panels(), (std::vector<bool>{!next, next, false, false, next, false, false}));
-    EXPECT_EQ(driving::PlayUI::isnextClick, next) << "the menu never changes the flag";
+    EXPECT_EQ(progress::SceneFlags::isnextClick, next) << "the menu never changes the flag";
   }
 }
 
@@ -274,7 +274,7 @@ TEST(MenuTest, ChoosingALevelLoadsTheDrivingSceneAtOnceOrAfterTheLoadingBar) {
     }
     m.clearCalls();
     ASSERT_TRUE(m.runUntil([&] { return m.gamePlayLoads > 0; }, 6));
-    EXPECT_NEAR(m.gamePlayLoadedAt - chosenAt, c.delayed ? 5.0 : 0.0, 2.5 * testing::kFrame);
+    EXPECT_NEAR(m.gamePlayLoadedAt - chosenAt, c.delayed ? 5.0 : 0.0, 2.5 * test_support::kFrame);
     EXPECT_EQ(m.calls(), (Calls{bannerShown("big-1", false), bannerShown("banner-1", true)}));
     const Lines expectedLines = c.delayed ? Lines{"InDelayy", "SBB level", "HBB level"} : Lines{"HBB level"};
     EXPECT_EQ(m.linesAmong({"InDelayy", "SBB level", "HBB level"}), expectedLines);

@@ -24,13 +24,13 @@ namespace {
 
 using adsdk::AdIDs;
 using engine::SceneObject;
-using testing::bannerRequested;
-using testing::bannerShown;
-using testing::Call;
-using testing::Calls;
-using testing::interstitialRequested;
-using testing::kFrame;
-using testing::rewardedRequested;
+using test_support::bannerRequested;
+using test_support::bannerShown;
+using test_support::Call;
+using test_support::Calls;
+using test_support::interstitialRequested;
+using test_support::kFrame;
+using test_support::rewardedRequested;
 
 const Call kHideBigBanner = bannerShown("big-1", false);
 
@@ -38,7 +38,7 @@ const Call kHideBigBanner = bannerShown("big-1", false);
 // (disabled), the cross-promotion icon, and the SDK's manager object, made
 // unless one has been kept from an earlier load. The builder keeps it across
 // loads unless told not to.
-class StartScene : public testing::FrontEnd {
+class StartScene : public test_support::FrontEnd {
  public:
   NativeAdScene* startup = nullptr;
   SceneObject* panel = nullptr;

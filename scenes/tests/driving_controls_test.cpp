@@ -1,5 +1,7 @@
-// The vehicle-control panel's choice of on-screen steering: buttons or a wheel.
-#include "scenes/driving_controls.h"
+// The driving controls as the driving scene wires them: the vehicle-control
+// panel's choice of steering buttons or a wheel, and every control held
+// through the pointer or the keyboard reaching the driven vehicle.
+#include "driving/driving_controls.h"
 
 #include <gtest/gtest.h>
 
@@ -30,7 +32,7 @@ class DrivingControls : public ::testing::Test {
     fs::create_directories(dir_);
     engine::PreferenceStore::open((dir_ / "prefs.sqlite").string());
     engine::Files::setAssetFolder(fs::path(BY_SOURCE_DIR) / "assets");
-    scenes::ControlLayout::chosen = scenes::ControlLayout::Layout::Buttons;
+    driving::ControlLayout::chosen = driving::ControlLayout::Layout::Buttons;
     scenes::registerOperations();
     scenes::registerScenes(e);
     ASSERT_TRUE(e.loadSceneNow("GamePlay"));
@@ -67,41 +69,6 @@ TEST_F(DrivingControls, ButtonsByDefaultAndTheWheelWhenChosen) {
   engine::findButton(e, "ButtonsLayoutbtn")->click();
   EXPECT_NE(activeObject("SteerLeftbtn"), nullptr);
   EXPECT_EQ(activeObject("SteeringWheel"), nullptr);
-}
-
-TEST_F(DrivingControls, HoldingTheWheelRightOfItsCentreSteersRightAndLettingGoCentres) {
-  scenes::ControlLayout::chosen = scenes::ControlLayout::Layout::Wheel;
-  engine::SceneObject* rc = activeObject("RcPanel");
-  ASSERT_NE(rc, nullptr);
-  rc->getComponent<scenes::ControlLayout>()->apply();
-  engine::SceneObject* wheel = activeObject("SteeringWheel");
-  ASSERT_NE(wheel, nullptr);
-  const engine::Rect r = engine::screenRect(*wheel, {1280, 720});
-  auto* button = wheel->getComponent<engine::Button>();
-  button->pressed = true;
-  engine::Input::setMouse(r.center().x + r.width / 4, r.center().y, true);
-  e.frame(1.0 / 60);
-  EXPECT_NEAR(engine::Input::virtualAxis("Steer"), 0.5f, 1e-3f);
-  engine::Input::setMouse(r.center().x - r.width, r.center().y, true);
-  e.frame(1.0 / 60);
-  EXPECT_FLOAT_EQ(engine::Input::virtualAxis("Steer"), -1.0f);
-  button->pressed = false;
-  e.frame(1.0 / 60);
-  EXPECT_FLOAT_EQ(engine::Input::virtualAxis("Steer"), 0.0f);
-}
-
-TEST_F(DrivingControls, EscapePausesWhileDrivingAndResumesFromThePauseDialog) {
-  engine::Input::setKey(engine::Key::Escape, true);
-  e.frame(1.0 / 60);
-  engine::Input::setKey(engine::Key::Escape, false);
-  ASSERT_NE(activeObject("PausePanel"), nullptr);
-  EXPECT_FLOAT_EQ(engine::Time::timeScale(), 0.0001f);
-  e.frame(1.0 / 60);
-  engine::Input::setKey(engine::Key::Escape, true);
-  e.frame(1.0 / 60);
-  engine::Input::setKey(engine::Key::Escape, false);  // input is process-wide: leave nothing held
-  EXPECT_EQ(activeObject("PausePanel"), nullptr);
-  EXPECT_FLOAT_EQ(engine::Time::timeScale(), 1.0f);
 }
 
 // What the driven vehicle is asked to do while one control is held, through

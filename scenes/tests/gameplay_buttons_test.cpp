@@ -14,6 +14,7 @@
 #include "engine/prefs/prefs.h"
 #include "engine/ui/button.h"
 #include "engine/ui/ui_input.h"
+#include "progress/scene_flags.h"
 #include "scenes/gameplay_scene.h"
 #include "scenes/scenes.h"
 
@@ -75,7 +76,7 @@ class GamePlayButton : public ::testing::TestWithParam<Click> {
 
 TEST_P(GamePlayButton, ReachesItsOperation) {
   const Click& c = GetParam();
-  driving::PlayUI::isnextClick = false;
+  progress::SceneFlags::isnextClick = false;
   if (c.panel) e_.scene().findAny(c.panel)->setActive(true);
   engine::Button* button = engine::findButton(e_, c.button);
   ASSERT_NE(button, nullptr) << c.button;
@@ -88,7 +89,7 @@ TEST_P(GamePlayButton, ReachesItsOperation) {
     EXPECT_FLOAT_EQ(engine::Time::timeScale(), c.timeScale);
   }
   EXPECT_EQ(engine::PreferenceStore::getInt("level_number"), c.level);
-  EXPECT_EQ(driving::PlayUI::isnextClick, c.next);
+  EXPECT_EQ(progress::SceneFlags::isnextClick, c.next);
 }
 
 INSTANTIATE_TEST_SUITE_P(Buttons, GamePlayButton, ::testing::ValuesIn(kClicks),

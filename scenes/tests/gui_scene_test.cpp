@@ -18,7 +18,8 @@
 #include "engine/ui/text.h"
 #include "engine/web/network.h"
 #include "frontend/guis.h"
-#include "frontend/mediation_ads.h"
+#include "placements/mediation_ads.h"
+#include "progress/scene_flags.h"
 
 namespace scenes {
 namespace {
@@ -38,9 +39,9 @@ class GuiSceneTest : public ::testing::Test {
     AdIDs::_interstitialOnExit = "exit-1";
     AdIDs::_VideoOnRewardId = "video-1";
     AdIDs::_NativeAdID = "native-1";
-    frontend::MediationAds::bannerInit = false;
-    frontend::MediationAds::BigbannerInit = false;
-    driving::PlayUI::isnextClick = false;
+    placements::MediationAds::bannerInit = false;
+    placements::MediationAds::BigbannerInit = false;
+    progress::SceneFlags::isnextClick = false;
     ASSERT_TRUE(engine::PreferenceStore::open((tmp / "prefs.sqlite").string()));
     engine::Network::setOverride(true);
     engine::ads::MediationSdk::install(e);

@@ -32,8 +32,8 @@
 #include "engine/ui/button.h"
 #include "engine/web/network.h"
 #include "engine/web/url_opener.h"
-#include "frontend/mediation_ads.h"
 #include "frontend/native_ad_scene.h"
+#include "placements/mediation_ads.h"
 
 namespace scenes {
 namespace {
@@ -56,8 +56,8 @@ class StartSceneTest : public ::testing::Test {
     adsdk::ShowLoadingPanel::adsAlreadyShown = false;
     adsdk::MiniADdIcon2_script::statics = {};
     frontend::NativeAdScene::isPluginsLoaded = true;
-    frontend::MediationAds::bannerInit = false;
-    frontend::MediationAds::BigbannerInit = false;
+    placements::MediationAds::bannerInit = false;
+    placements::MediationAds::BigbannerInit = false;
     // The facade copies its units once a process: every test sets the same ones.
     AdIDs::_bannerAdUnitId = "banner-1";
     AdIDs::_BigBannerAdUnitId = "big-1";

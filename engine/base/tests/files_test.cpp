@@ -4,6 +4,7 @@
 
 #include <optional>
 #include <string>
+#include <vector>
 
 #include "engine/base/tests/test_support.h"
 
@@ -86,6 +87,44 @@ TEST(FilesTest, AssetFolderDefaultsToTheSourceTreeFromABuildTree) {
   EXPECT_TRUE(Files::exists(Files::assetFolder() / "settings.json"));
   Files::setAssetFolder({});
 }
+
+// Folders made under a scratch root, the program's folder, and what it should find.
+struct AssetLayoutCase {
+  const char* name;
+  std::vector<std::string> folders;
+  std::string programFolder;
+  std::string expected;  // empty: nothing found
+};
+
+void PrintTo(const AssetLayoutCase& c, std::ostream* os) { *os << c.name; }
+
+class AssetFolderBesideTest : public testing::TestWithParam<AssetLayoutCase> {};
+
+TEST_P(AssetFolderBesideTest, FindsInstalledThenBuildTreeAssets) {
+  const AssetLayoutCase& c = GetParam();
+  TempFolder tmp;
+  for (const std::string& folder : c.folders) fs::create_directories(tmp / folder);
+  const fs::path found = Files::assetFolderBeside(tmp / c.programFolder);
+  if (c.expected.empty()) {
+    EXPECT_TRUE(found.empty()) << found;
+  } else {
+    EXPECT_EQ(found, tmp / c.expected);
+  }
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Layouts, AssetFolderBesideTest,
+    testing::Values(
+        AssetLayoutCase{
+            "InstalledPrefix", {"usr/bin", "usr/share/brambleyard"}, "usr/bin", "usr/share/brambleyard"},
+        AssetLayoutCase{"BuildTree", {"src/build/bin", "src/assets"}, "src/build/bin", "src/assets"},
+        // A prefix whose grandparent happens to hold an assets/ folder still uses its own.
+        AssetLayoutCase{"InstalledWinsOverStrayAssets",
+                        {"assets", "p/bin", "p/share/brambleyard"},
+                        "p/bin",
+                        "p/share/brambleyard"},
+        AssetLayoutCase{"NeitherFolder", {"p/bin", "p/share/other"}, "p/bin", ""}),
+    [](const testing::TestParamInfo<AssetLayoutCase>& info) { return std::string(info.param.name); });
 
 TEST(FilesTest, WriteThenReadKeepsEveryByte) {
   TempFolder tmp;

@@ -196,3 +196,72 @@ TEST(DrawListTest, NegativeScaleMarksTheItemMirrored) {
 }
 
 }  // namespace
+
+namespace {
+
+std::shared_ptr<const engine::Mesh> triangle() {
+  auto m = std::make_shared<engine::Mesh>();
+  m->vertices = {{{0, 0, 0}, {0, 1, 0}, {0, 0}, engine::Color::white()},
+                 {{1, 0, 0}, {0, 1, 0}, {1, 0}, engine::Color::white()},
+                 {{0, 0, 1}, {0, 1, 0}, {0, 1}, engine::Color::white()}};
+  m->indices = {0, 2, 1};
+  return m;
+}
+
+// Mesh instances join the primitives in component order; those without a
+// mesh, disabled or on inactive objects give nothing.
+TEST(DrawListTest, MeshInstancesWithAMeshAreDrawnAtTheirPoseWithTheirMaterial) {
+  engine::Engine e;
+  const auto mesh = triangle();
+  auto& shown = e.scene().create("Shown");
+  shown.transform.setPosition({5, 0, 0});
+  shown.transform.setLocalScale({2, 2, -2});
+  engine::Material paint;
+  paint.tint = {0.2f, 0.4f, 0.6f, 1};
+  paint.emissive = {1, 0, 0, 0};
+  shown.addComponent<engine::MeshInstance>(mesh, paint).castShadow = false;
+  shown.addComponent<engine::MeshRenderer>(Primitive::Box);
+  e.scene().create("NoMesh").addComponent<engine::MeshInstance>();
+  e.scene().create("Disabled").addComponent<engine::MeshInstance>(mesh, paint).enabled = false;
+  auto& off = e.scene().create("Off");
+  off.addComponent<engine::MeshInstance>(mesh, paint);
+  off.setActive(false);
+
+  std::vector<engine::DrawItem> items;
+  engine::collectDraws(e, items);
+  ASSERT_EQ(items.size(), 2u);
+  const engine::DrawItem& item = items[0];
+  ASSERT_NE(item.instance, nullptr);
+  EXPECT_EQ(item.instance->mesh, mesh);
+  EXPECT_EQ(items[1].instance, nullptr) << "the box after it";
+  EXPECT_EQ(item.color, paint.tint) << "a mesh's tint is linear already";
+  EXPECT_EQ(item.material.emissive, paint.emissive);
+  EXPECT_FALSE(item.castShadow);
+  EXPECT_TRUE(item.mirrored);
+  const Vec3 far = item.model.transformPoint({1, 0, 1});
+  EXPECT_NEAR(far.x, 7, 1e-5);
+  EXPECT_NEAR(far.z, -2, 1e-5);
+}
+
+TEST(DrawListTest, APrimitivesAuthoredColourIsMadeLinearAndTintedByItsMaterial) {
+  engine::Engine e;
+  auto& r = e.scene().create("Box").addComponent<engine::MeshRenderer>(Primitive::Box, Vec3{1, 1, 1},
+                                                                       engine::Color{0.5f, 1, 0, 0.5f});
+  r.material.tint = {0.5f, 0.5f, 1, 1};
+  std::vector<engine::DrawItem> items;
+  engine::collectDraws(e, items);
+  ASSERT_EQ(items.size(), 1u);
+  EXPECT_NEAR(items[0].color.r, 0.214f * 0.5f, 1e-3) << "sRGB 0.5 is about 0.214 linear";
+  EXPECT_NEAR(items[0].color.g, 0.5f, 1e-6);
+  EXPECT_NEAR(items[0].color.b, 0, 1e-6);
+  EXPECT_NEAR(items[0].color.a, 0.5f, 1e-6) << "alpha is not a light level";
+}
+
+TEST(ColourSpaceTest, SrgbAndLinearAreInversesAtTheEndsTheKneeAndInBetween) {
+  for (const float v : {0.0f, 0.02f, 0.04045f, 0.2f, 0.5f, 0.8f, 1.0f})
+    EXPECT_NEAR(engine::linearToSrgb(engine::srgbToLinear(v)), v, 1e-5) << v;
+  EXPECT_NEAR(engine::srgbToLinear(0.02f), 0.02f / 12.92f, 1e-7) << "the straight part near black";
+  EXPECT_LT(engine::srgbToLinear(0.5f), 0.5f);
+}
+
+}  // namespace

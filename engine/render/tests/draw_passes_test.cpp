@@ -120,6 +120,30 @@ TEST(CollectParticlesTest, NoDistanceLimitKeepsFarParticles) {
   EXPECT_EQ(out.size(), 1u);
 }
 
+// A share of the field, the same particles every time, spread along it rather than its first part.
+TEST(CollectParticlesTest, DrawShareKeepsThatShareSpreadEvenlyAndTheSameEachTime) {
+  engine::Engine e;
+  std::vector<Particle> field;
+  for (int i = 0; i < 1000; ++i) field.push_back(particle({static_cast<float>(i), 0, 0}, 1));
+  auto& system = e.scene().create("Field").addComponent<engine::ParticleSystem>();
+  system.setParticles(field);
+  std::vector<engine::ParticleInstance> out, again;
+  std::vector<engine::ParticleBatch> batches;
+  for (const float share : {1.0f, 0.5f, 0.0f}) {
+    system.drawShare = share;
+    engine::collectParticles(e, out, batches);
+    EXPECT_NEAR(static_cast<double>(out.size()), 1000 * share, 2) << share;
+    if (share == 0.5f) {
+      int firstHalf = 0;
+      for (const auto& p : out) firstHalf += p.position.x < 500;
+      EXPECT_NEAR(firstHalf, 250, 10) << "spread along the list";
+      engine::collectParticles(e, again, batches);
+      ASSERT_EQ(again.size(), out.size());
+      for (size_t i = 0; i < out.size(); ++i) EXPECT_EQ(again[i].position.x, out[i].position.x);
+    }
+  }
+}
+
 // A camera at the origin turned 90 degrees to look along +x: its right is -z, its up +y.
 engine::CameraView sideView(engine::Engine& e) {
   auto& o = e.scene().create("Camera");

@@ -36,6 +36,8 @@ struct Session : engine::test::GlSession {
     auto& o = engine.scene().create("Camera");
     o.tag = "MainCamera";
     camera = &o.addComponent<engine::Camera>();
+    // A sky of one colour, so any pixel of it can be compared with that colour.
+    if (renderer) renderer->settings.skyZenith = renderer->settings.sky;
   }
   // Draws a frame and reads it back.
   std::optional<engine::RgbImage> shoot() {
@@ -156,8 +158,14 @@ struct ShadowScene {
 struct StrengthCase {
   const char* name;
   float transparency;
-  float keptInside;  // share of the plain ground's brightness left inside the box
+  float keptInside;  // share of the plain ground's light left inside the box
 };
+
+// A channel of the picture with its light scaled by `k`: the shade works in
+// linear light, and the picture holds sRGB.
+float scaledChannel(uint8_t srgb, float k) {
+  return engine::linearToSrgb(k * engine::srgbToLinear(srgb / 255.0f)) * 255;
+}
 void PrintTo(const StrengthCase& c, std::ostream* os) { *os << c.name; }
 
 class ProjectorStrengthTest : public RenderPassesTest, public ::testing::WithParamInterface<StrengthCase> {};
@@ -178,7 +186,8 @@ TEST_P(ProjectorStrengthTest, ABlackTextureDarkensThePlaneInsideTheBoxOnlyByTheT
   ASSERT_GT(outside[0], 100) << "the lit ground " << rgb(outside);
   EXPECT_TRUE(near(outsideFar, outside[0], outside[1], outside[2])) << rgb(outsideFar);
   for (const uint8_t* p : {inside, centre})
-    for (int c = 0; c < 3; ++c) EXPECT_NEAR(p[c], outside[c] * GetParam().keptInside, 3) << rgb(p);
+    for (int c = 0; c < 3; ++c)
+      EXPECT_NEAR(p[c], scaledChannel(outside[c], GetParam().keptInside), 3) << rgb(p);
 }
 
 INSTANTIATE_TEST_SUITE_P(Cases, ProjectorStrengthTest,
@@ -208,7 +217,8 @@ TEST_F(RenderPassesTest, EachOfSeveralProjectorsDarkensItsOwnBox) {
   const uint8_t* lit = s.pixel(*image, {-7, 0, 0});
   ASSERT_GT(lit[0], 100) << rgb(lit);
   EXPECT_LT(s.pixel(*image, {0, 0, 0})[0], 5) << rgb(s.pixel(*image, {0, 0, 0}));
-  EXPECT_NEAR(s.pixel(*image, {7, 0, 0})[0], lit[0] * 0.5f, 3) << rgb(s.pixel(*image, {7, 0, 0}));
+  EXPECT_NEAR(s.pixel(*image, {7, 0, 0})[0], scaledChannel(lit[0], 0.5f), 3)
+      << rgb(s.pixel(*image, {7, 0, 0}));
   EXPECT_TRUE(near(s.pixel(*image, {3.5f, 0, 0}), lit[0], lit[1], lit[2])) << "between the boxes";
 }
 

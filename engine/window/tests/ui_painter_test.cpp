@@ -408,5 +408,90 @@ TEST_F(UiImageWindowTest, ARingLeavesItsCentreUndrawnAndACircleItsCorners) {
   EXPECT_GT(test::countNear(*shot, 240, 40, 400, 200, 242, 191, 51), 19000);  // about pi x 80^2 = 20106
 }
 
+// Each icon in a 160-pixel square of its own on the dark backdrop, white
+// (the coin gold): three in a row from the window's (40, 40), 200 apart, the
+// wheel below the first at (40, 200).
+TEST_F(UiImageWindowTest, IconsAreDrawnAsTheirShapesNotAsRects) {
+  const Color gold{0.98f, 0.75f, 0.16f};
+  const Image::Icon kinds[] = {Image::Icon::Pause, Image::Icon::Camera, Image::Icon::Coin,
+                               Image::Icon::SteeringWheel};
+  for (int i = 0; i < 4; ++i) {
+    Image& icon = image("Icon", 80 + 400.0f * static_cast<float>(i % 3),
+                        80 + 320.0f * static_cast<float>(i / 3), 320, 320);
+    icon.icon = kinds[i];
+    icon.color = kinds[i] == Image::Icon::Coin ? gold : Color::white();
+  }
+  const auto shot = shoot("ui_icons.png", 2);
+  ASSERT_TRUE(shot.has_value());
+  const auto white = [](const uint8_t* p) { return p[0] > 230 && p[1] > 230 && p[2] > 230; };
+  const auto backdrop = [](const uint8_t* p) { return test::near(p, 26, 26, 38); };
+  // Pause: two bars with the backdrop between them and round them.
+  EXPECT_TRUE(white(shot->at(92, 120))) << test::rgb(shot->at(92, 120));    // the left bar
+  EXPECT_TRUE(white(shot->at(148, 120))) << test::rgb(shot->at(148, 120));  // the right bar
+  EXPECT_TRUE(backdrop(shot->at(120, 120))) << test::rgb(shot->at(120, 120));
+  EXPECT_TRUE(backdrop(shot->at(120, 60))) << test::rgb(shot->at(120, 60));
+  // Camera: a white body with a dark lens in its middle, nothing in the rect's corners.
+  EXPECT_TRUE(white(shot->at(260, 140))) << test::rgb(shot->at(260, 140));
+  const uint8_t* lens = shot->at(320, 126);
+  EXPECT_LT(lens[0], 120) << test::rgb(lens);
+  EXPECT_TRUE(backdrop(shot->at(246, 46))) << test::rgb(shot->at(246, 46));
+  // Coin: gold, lit from the top left, a darker rim than the face next to it, and round.
+  const uint8_t* rimTopLeft = shot->at(520 - 56, 120 - 56);
+  const uint8_t* rimBottomRight = shot->at(520 + 54, 120 + 54);
+  EXPECT_GT(rimTopLeft[0], rimBottomRight[0] + 30)
+      << test::rgb(rimTopLeft) << " against " << test::rgb(rimBottomRight);
+  EXPECT_GT(shot->at(520, 120)[0], 150) << test::rgb(shot->at(520, 120));
+  EXPECT_GT(shot->at(520, 120)[0], shot->at(520, 120)[2] + 80)
+      << "gold, not grey " << test::rgb(shot->at(520, 120));
+  EXPECT_TRUE(backdrop(shot->at(444, 44))) << "the rect's corner " << test::rgb(shot->at(444, 44));
+  // Steering wheel (window (40, 200) to (200, 360)): rim, hub and spoke drawn, the gap between them not.
+  EXPECT_TRUE(white(shot->at(120 - 67, 280))) << "the rim " << test::rgb(shot->at(120 - 67, 280));
+  EXPECT_TRUE(white(shot->at(120 + 18, 283))) << "the hub's edge " << test::rgb(shot->at(120 + 18, 283));
+  EXPECT_TRUE(backdrop(shot->at(120 - 28, 280 - 28))) << test::rgb(shot->at(120 - 28, 280 - 28));
+  EXPECT_TRUE(white(shot->at(120, 280 + 45))) << "the lower spoke " << test::rgb(shot->at(120, 280 + 45));
+}
+
+// A steering wheel's picture turns with its object: the lower spoke swings round.
+TEST_F(UiImageWindowTest, AnIconTurnsWithItsObject) {
+  Image& wheel = image("Wheel", 80, 80, 320, 320);  // window (40, 40) to (200, 200)
+  wheel.icon = Image::Icon::SteeringWheel;
+  wheel.object().transform.setLocalEulerAngles({0, 0, -90});  // a quarter turn clockwise on the screen
+  const auto shot = shoot("ui_wheel_turned.png", 2);
+  ASSERT_TRUE(shot.has_value());
+  const auto white = [](const uint8_t* p) { return p[0] > 230 && p[1] > 230 && p[2] > 230; };
+  EXPECT_FALSE(white(shot->at(120, 170))) << "no spoke straight down " << test::rgb(shot->at(120, 170));
+  EXPECT_TRUE(white(shot->at(70, 120))) << "it points left now " << test::rgb(shot->at(70, 120));
+}
+
+// While held, a button and the widgets on it shrink about its centre and its colour darkens.
+TEST_F(UiImageWindowTest, AHeldButtonShrinksAndDarkens) {
+  Image& face = image("Button", 80, 80, 400, 400);  // window (40, 40) to (240, 240)
+  face.color = {0.2f, 0.6f, 1};
+  auto& button = face.object().addComponent<Button>();
+  SceneObject& mark = e.scene().create("Mark", &face.object());
+  mark.addComponent<RectTransform>().stretch();
+  mark.addComponent<Image>().color = Color::white();
+  mark.getComponent<RectTransform>()->place({1, 0.5f}, {-20, 0}, {40, 40});  // at the right edge, inside
+  const auto shot = shoot("ui_pressed.png", 2, [&](int frame) { button.pressed = frame >= 1; });
+  ASSERT_TRUE(shot.has_value());
+  // The face's edge, 8 pixels in from its rect, is now outside it (8% of 200 is 16 pixels off the width).
+  EXPECT_TRUE(test::near(shot->at(44, 140), 26, 26, 38)) << test::rgb(shot->at(44, 140));
+  const uint8_t* middle = shot->at(140, 140);
+  EXPECT_TRUE(test::near(middle, 40, 119, 199)) << "pressed: 0.78 of its colour " << test::rgb(middle);
+  // The mark, once 0..20 pixels in from the right edge, moved in with it.
+  EXPECT_FALSE(test::near(shot->at(237, 140), 255, 255, 255)) << test::rgb(shot->at(237, 140));
+  EXPECT_TRUE(test::near(shot->at(225, 140), 255, 255, 255)) << test::rgb(shot->at(225, 140));
+}
+
+TEST(PressedRectTest, ShrinksAboutTheGivenCentre) {
+  const Rect r = pressedRect({100, 50, 200, 100}, {200, 100});
+  EXPECT_FLOAT_EQ(r.x, 108);
+  EXPECT_FLOAT_EQ(r.y, 54);
+  EXPECT_FLOAT_EQ(r.width, 184);
+  EXPECT_FLOAT_EQ(r.height, 92);
+  const Rect child = pressedRect({280, 90, 20, 20}, {200, 100});  // a mark at the parent's right edge
+  EXPECT_FLOAT_EQ(child.xMax(), 200 + 100 * kPressedScale);
+}
+
 }  // namespace
 }  // namespace engine

@@ -42,6 +42,8 @@ bool sky(const uint8_t* p, const Color& c) {
   };
   return near(p[0], c.r) && near(p[1], c.g) && near(p[2], c.b);
 }
+// Clear sky above the horizon, somewhere between its horizon and zenith colours.
+bool skyAbove(const uint8_t* p) { return p[2] > 180 && p[2] > p[0] + 40 && p[1] > p[0]; }
 
 // Leak checking in sanitizer builds. SDL's D-Bus connection keeps a little
 // memory for the life of the process. Mesa unloads its driver when the display
@@ -88,8 +90,7 @@ TEST_F(WindowTest, RedBoxInFrontOfTheCameraFillsTheCentreOverTheSky) {
   const uint8_t* centre = image->at(kWidth / 2, kHeight / 2);
   EXPECT_TRUE(reddish(centre)) << int(centre[0]) << "," << int(centre[1]) << "," << int(centre[2]);
   const uint8_t* corner = image->at(2, 2);
-  EXPECT_TRUE(sky(corner, s.renderer->settings.sky))
-      << int(corner[0]) << "," << int(corner[1]) << "," << int(corner[2]);
+  EXPECT_TRUE(skyAbove(corner)) << int(corner[0]) << "," << int(corner[1]) << "," << int(corner[2]);
 }
 
 struct PlaneCase {
@@ -196,7 +197,7 @@ TEST_F(WindowTest, RunWindowedDrawsTheSceneAndTheGuiUntilQuitAtTheTargetFrameRat
   ASSERT_TRUE(image.has_value());
   EXPECT_TRUE(reddish(image->at(kWidth / 2, kHeight / 2)));
   EXPECT_TRUE(greenish(image->at(5, kHeight - 5)));
-  EXPECT_TRUE(sky(image->at(kWidth - 3, 2), engine::Color{0.53f, 0.72f, 0.90f}));
+  EXPECT_TRUE(skyAbove(image->at(kWidth - 3, 2)));
 }
 
 // The window side of F11, run in a child process that ends with _exit: the

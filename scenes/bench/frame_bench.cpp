@@ -2,8 +2,10 @@
 // 1280 x 720 window (Xvfb and Mesa's software renderer in CI), against a frame
 // of an empty scene in the same window. Each frame is split into simulation
 // (everything before the renderer), draw submission (the renderer's calls)
-// and the rest (the UI layers, finishing the picture and showing it), as
-// counters in milliseconds. Without a display both cases skip themselves.
+// and the rest (the UI layers, finishing the picture: resolving the
+// multisampled target and the rasterising a software renderer defers to
+// then, and showing it), as counters in milliseconds. Each runs at low and at
+// high graphics quality (the argument). Without a display both cases skip themselves.
 #include <benchmark/benchmark.h>
 #include <epoxy/gl.h>
 
@@ -55,7 +57,7 @@ struct Windowed {
   FrameMark* afterDraw = nullptr;
   std::string error;
 
-  Windowed() {
+  explicit Windowed(engine::GraphicsQuality quality) {
     if (!engine::displayAvailable()) {
       error = "no display: skipped";
       return;
@@ -74,6 +76,7 @@ struct Windowed {
       window.reset();
       return;
     }
+    renderer->setQuality(quality);
     gui = &e->addSystem<engine::ImGuiLayer>(*e);
     e->addSystem<engine::UiPainter>(*e, *gui);
     e->addSystem<engine::UiInput>(*e);
@@ -92,6 +95,7 @@ struct Windowed {
     window->pumpEvents(*e);
     const Clock::time_point start = Clock::now();
     e->frame(kFrame);
+    renderer->finishFrame();
     glFinish();
     window->swap();
     renderer->presented();
@@ -111,11 +115,16 @@ void runFrames(benchmark::State& state, Windowed& w) {
   state.counters["rest_ms"] = rest / n;
   state.counters["particles_drawn"] = w.renderer->lastParticleCount();
   state.counters["meshes_drawn"] = w.renderer->lastDrawCount();
+  state.counters["shadow_casters"] = w.renderer->lastShadowCasterCount();
 }
 
 // Level 0 from the showroom with the autopilot driving, two seconds in, the clouds overhead.
+engine::GraphicsQuality qualityOf(const benchmark::State& state) {
+  return static_cast<engine::GraphicsQuality>(state.range(0));
+}
+
 void BM_DrivingFrameWithClouds(benchmark::State& state) {
-  Windowed w;
+  Windowed w(qualityOf(state));
   if (!w.ready()) {
     state.SkipWithError(w.error.c_str());
     return;
@@ -143,11 +152,16 @@ void BM_DrivingFrameWithClouds(benchmark::State& state) {
   std::error_code ec;
   fs::remove_all(data, ec);
 }
-BENCHMARK(BM_DrivingFrameWithClouds)->Unit(benchmark::kMillisecond)->MinTime(3);
+BENCHMARK(BM_DrivingFrameWithClouds)
+    ->ArgName("quality")
+    ->Arg(0)
+    ->Arg(2)
+    ->Unit(benchmark::kMillisecond)
+    ->MinTime(3);
 
 // The same window and systems with only a camera: clearing, the empty UI pass and showing the picture.
 void BM_DrivingFrameWithClouds_Baseline(benchmark::State& state) {
-  Windowed w;
+  Windowed w(qualityOf(state));
   if (!w.ready()) {
     state.SkipWithError(w.error.c_str());
     return;
@@ -159,6 +173,11 @@ void BM_DrivingFrameWithClouds_Baseline(benchmark::State& state) {
   for (int i = 0; i < 10; ++i) w.frame(sim, draw, rest);
   runFrames(state, w);
 }
-BENCHMARK(BM_DrivingFrameWithClouds_Baseline)->Unit(benchmark::kMillisecond)->MinTime(3);
+BENCHMARK(BM_DrivingFrameWithClouds_Baseline)
+    ->ArgName("quality")
+    ->Arg(0)
+    ->Arg(2)
+    ->Unit(benchmark::kMillisecond)
+    ->MinTime(3);
 
 }  // namespace

@@ -3,7 +3,7 @@
 // written reads 0 and a string never written reads empty.
 #pragma once
 
-namespace driving::keys {
+namespace progress::keys {
 
 // Progress (integers).
 inline constexpr const char* kCash = "cashin";               // coin balance
@@ -31,4 +31,4 @@ inline constexpr const char* kMoreApps = "MoreApps";
 inline constexpr const char* kPrivacyPolicy = "PrivacyPolicy";
 inline constexpr const char* kStartAppId = "StartAppID";
 
-}  // namespace driving::keys
+}  // namespace progress::keys

@@ -1,6 +1,6 @@
-// The on-screen driving controls a player can choose between in the
-// vehicle-control panel: steering buttons or a steering wheel. Pedals, pause
-// and the camera button stay the same in both.
+// The on-screen driving controls: the held buttons that feed the control
+// axes, and the choice in the vehicle-control panel between steering buttons
+// and a steering wheel. Pedals, pause and the camera button stay the same in both.
 #pragma once
 
 #include <vector>
@@ -8,10 +8,11 @@
 #include "engine/core/behaviour.h"
 
 namespace engine {
+class Button;
 class SceneObject;
-}
+}  // namespace engine
 
-namespace scenes {
+namespace driving {
 
 // A wheel under the finger: while it is held, the pointer's sideways offset
 // from its centre, as a share of half its width, is the "Steer" axis (-1..1);
@@ -54,6 +55,22 @@ class PauseKey : public engine::Behaviour {
   void update() override;
 };
 
-void registerDrivingControlsOperations();
+// On an on-screen driving button: while the button is held, adds `value` to
+// the named control axis ("Throttle", "Steer", "Brake", "Handbrake") that the
+// vehicle reads from the player's controls. The buttons of one axis add up.
+class HoldAxisButton : public engine::Behaviour {
+  BY_BEHAVIOUR(HoldAxisButton)
+ public:
+  const char* axis = "Throttle";
+  float value = 1;
 
-}  // namespace scenes
+  void update() override;
+  void onDisable() override;
+
+ private:
+  [[gnu::noinline]] void follow();    // takes the button's state into the axis
+  engine::Button* button_ = nullptr;  // kept once found, as components stay for the object's life
+  bool holding_ = false;              // `value` is in the axis now
+};
+
+}  // namespace driving

@@ -12,7 +12,7 @@
 
 #include "engine/ads/ad_types.h"
 
-namespace frontend {
+namespace placements {
 
 // A unit identifier copied from AdIDs on the facade's first use. Reads like a
 // string; reading it counts as a use.
@@ -87,7 +87,4 @@ class MediationAds {
   static inline bool copied_ = false;
 };
 
-// Scenario and delayed-call access to the facade's operations.
-void registerMediationAdsOperations();
-
-}  // namespace frontend
+}  // namespace placements

@@ -1,4 +1,4 @@
-#include "frontend/mediation_ads.h"
+#include "placements/mediation_ads.h"
 
 #include <gtest/gtest.h>
 
@@ -8,7 +8,7 @@
 
 namespace {
 
-using frontend::MediationAds;
+using placements::MediationAds;
 
 // The facade's state is process-wide and never reset, as in the game; the
 // tests run in one order inside one fixture process and say what they expect

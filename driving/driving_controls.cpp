@@ -1,4 +1,4 @@
-#include "scenes/driving_controls.h"
+#include "driving/driving_controls.h"
 
 #include <algorithm>
 
@@ -6,11 +6,10 @@
 #include "engine/core/application.h"
 #include "engine/core/engine.h"
 #include "engine/core/input.h"
-#include "engine/core/reflection.h"
 #include "engine/ui/button.h"
 #include "engine/ui/rect_transform.h"
 
-namespace scenes {
+namespace driving {
 
 void SteeringWheel::give(float steer) {
   if (steer == steer_) return;
@@ -50,7 +49,7 @@ void ControlLayout::apply() {
 
 void PauseKey::update() {
   if (!engine::Input::keyDown(engine::Key::Escape)) return;
-  driving::PlayUI* ui = driving::PlayUI::inst;
+  PlayUI* ui = PlayUI::inst;
   if (!ui) return;
   if (ui->PausePanel && ui->PausePanel->activeInHierarchy()) {
     ui->OnResume();
@@ -59,9 +58,26 @@ void PauseKey::update() {
   }
 }
 
-void registerDrivingControlsOperations() {
-  engine::Reflection::add<ControlLayout>("useButtons", &ControlLayout::useButtons);
-  engine::Reflection::add<ControlLayout>("useWheel", &ControlLayout::useWheel);
+void HoldAxisButton::update() {
+  // The common frame, a found button that is up while nothing is added, returns
+  // here before the rest is set up.
+  if (button_ && !button_->pressed && !holding_) return;
+  follow();
 }
 
-}  // namespace scenes
+void HoldAxisButton::follow() {
+  if (!button_) button_ = object().getComponent<engine::Button>();
+  const engine::Button* button = button_;
+  const bool held = button && button->pressed && button->usable();
+  if (held == holding_) return;
+  holding_ = held;
+  engine::Input::setVirtualAxis(axis, engine::Input::virtualAxis(axis) + (held ? value : -value));
+}
+
+void HoldAxisButton::onDisable() {
+  if (!holding_) return;
+  holding_ = false;
+  engine::Input::setVirtualAxis(axis, engine::Input::virtualAxis(axis) - value);
+}
+
+}  // namespace driving

@@ -1,0 +1,18 @@
+#include "driving/demo_finish.h"
+
+#include "engine/base/log.h"
+#include "engine/core/object.h"
+#include "engine/physics/collider.h"
+
+namespace driving {
+
+void DemoFinish::onTriggerEnter(engine::Collider& other) {
+  if (reached) return;
+  const engine::SceneObject* root = &other.object();
+  while (root->parentObject()) root = root->parentObject();
+  if (root->tag != "Player") return;
+  reached = true;
+  engine::Log::write("Demo finish reached");
+}
+
+}  // namespace driving

@@ -1,0 +1,55 @@
+#include "engine/render/graphics_quality.h"
+
+#include <algorithm>
+#include <string>
+
+#include "engine/base/log.h"
+#include "engine/prefs/prefs.h"
+
+namespace engine {
+namespace {
+
+float gCloudDensity = 1;
+
+}  // namespace
+
+QualitySettings settingsFor(GraphicsQuality quality) {
+  switch (quality) {
+    case GraphicsQuality::Low:
+      return {.samples = 0, .shadowMapSize = 1024, .cloudDensity = 0.75f, .drawDistanceScale = 1};
+    case GraphicsQuality::Medium:
+      return {.samples = 2, .shadowMapSize = 2048, .cloudDensity = 0.9f, .drawDistanceScale = 1.5f};
+    case GraphicsQuality::High:
+      break;
+  }
+  return {
+      .samples = 4, .shadowMapSize = 2048, .softShadows = true, .cloudDensity = 1, .drawDistanceScale = 2};
+}
+
+GraphicsQuality defaultQualityFor(std::string_view rendererName) {
+  const bool software = rendererName.find("llvmpipe") != std::string_view::npos ||
+                        rendererName.find("softpipe") != std::string_view::npos;
+  return software ? GraphicsQuality::Low : GraphicsQuality::High;
+}
+
+GraphicsQuality storedQuality(GraphicsQuality fallback) {
+  if (!PreferenceStore::hasKey(kGraphicsQualityKey)) return fallback;
+  const int32_t value = PreferenceStore::getInt(kGraphicsQualityKey, -1);
+  if (value < 0 || value > 2) {
+    static bool logged = false;
+    if (!logged)
+      Log::write("Graphics quality " + std::to_string(value) + " is not 0, 1 or 2: the default is used");
+    logged = true;
+    return fallback;
+  }
+  return static_cast<GraphicsQuality>(value);
+}
+
+void storeQuality(GraphicsQuality quality) {
+  PreferenceStore::setInt(kGraphicsQualityKey, static_cast<int32_t>(quality));
+}
+
+float cloudDensityFactor() { return gCloudDensity; }
+void setCloudDensityFactor(float factor) { gCloudDensity = std::clamp(factor, 0.0f, 1.0f); }
+
+}  // namespace engine

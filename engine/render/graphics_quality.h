@@ -1,0 +1,41 @@
+// The graphics quality setting: low, medium or high, kept in the preference
+// store, and what each level means for the windowed renderer. Headless runs
+// never read it, so whatever they simulate is the same at every level.
+#pragma once
+
+#include <cstdint>
+#include <string_view>
+
+namespace engine {
+
+enum class GraphicsQuality : int32_t { Low = 0, Medium = 1, High = 2 };
+
+// The preference key; its value is 0, 1 or 2.
+inline constexpr std::string_view kGraphicsQualityKey = "graphics_quality";
+
+struct QualitySettings {
+  int samples = 0;              // multisampling of the 3-D scene: 0 (off), 2 or 4
+  int shadowMapSize = 0;        // texels along each side of the sun's shadow map; 0: no sun shadows
+  bool softShadows = false;     // four filtered look-ups of the shadow map a pixel instead of one
+  float cloudDensity = 1;       // share of the cloud field's cells that get particles, 0..1
+  float drawDistanceScale = 1;  // multiplies the fog's start and end; the far plane follows the end
+};
+
+QualitySettings settingsFor(GraphicsQuality quality);
+
+// The level for a renderer of this name (GL_RENDERER): low on a software
+// renderer (Mesa's llvmpipe or softpipe), high otherwise.
+GraphicsQuality defaultQualityFor(std::string_view rendererName);
+
+// The stored level, or `fallback` when none is stored; a stored value out of
+// range counts as none (logged once a process).
+GraphicsQuality storedQuality(GraphicsQuality fallback);
+void storeQuality(GraphicsQuality quality);
+
+// The cloud density factor of the level the windowed renderer draws at; 1 in
+// a headless run, so its simulation does not depend on the setting.
+float cloudDensityFactor();
+// Set by the windowed renderer whenever it applies a level.
+void setCloudDensityFactor(float factor);
+
+}  // namespace engine

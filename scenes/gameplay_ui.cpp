@@ -1,0 +1,350 @@
+#include "scenes/gameplay_ui.h"
+
+#include <functional>
+#include <string>
+#include <string_view>
+#include <vector>
+
+#include "driving/driving_controls.h"
+#include "driving/play_ui.h"
+#include "engine/core/scene.h"
+#include "engine/ui/animator.h"
+#include "engine/ui/button.h"
+#include "engine/ui/image.h"
+#include "engine/ui/rect_transform.h"
+#include "engine/ui/scale_pulse.h"
+#include "engine/ui/slider.h"
+#include "engine/ui/text.h"
+#include "scenes/ui_builders.h"
+#include "scenes/ui_style.h"
+
+namespace scenes {
+namespace {
+
+using driving::PlayUI;
+using engine::Color;
+using engine::SceneObject;
+using Icon = engine::Image::Icon;
+using engine::Vec2;
+using engine::Vec3;
+namespace st = style;
+
+SceneObject& widget(engine::Scene& s, const std::string& name, SceneObject& parent, Vec2 anchor,
+                    Vec2 position, Vec2 size) {
+  auto& o = s.create(name, &parent);
+  o.addComponent<engine::RectTransform>().place(anchor, position, size);
+  return o;
+}
+
+SceneObject& panel(engine::Scene& s, const std::string& name, SceneObject& parent, Color colour) {
+  auto& o = s.create(name, &parent);
+  o.addComponent<engine::RectTransform>().stretch();
+  o.addComponent<engine::Image>().color = colour;
+  return o;
+}
+
+engine::Text& label(engine::Scene& s, const std::string& name, SceneObject& parent, Vec2 anchor,
+                    Vec2 position, Vec2 size, const std::string& text, float fontSize = 28) {
+  auto& o = widget(s, name, parent, anchor, position, size);
+  auto& t = o.addComponent<engine::Text>();
+  t.text = text;
+  t.fontSize = fontSize;
+  t.color = Color::white();
+  t.alignment = engine::TextAlignment::MiddleCenter;
+  return t;
+}
+
+SceneObject& button(engine::Scene& s, const std::string& name, SceneObject& parent, Vec2 anchor,
+                    Vec2 position, Vec2 size, const std::string& caption, std::function<void()> action,
+                    Color colour = st::kBlue, float fontSize = 28) {
+  auto& o = widget(s, name, parent, anchor, position, size);
+  o.addComponent<engine::Image>().color = colour;
+  auto& b = o.addComponent<engine::Button>();
+  if (action) b.addListener(std::move(action));
+  auto& text = label(s, "Label", o, {0.5f, 0.5f}, {0, 0}, size, caption, fontSize);
+  text.color = colour == st::kAmber ? st::kInk : st::kWhite;
+  text.object().getComponent<engine::RectTransform>()->stretch();
+  return o;
+}
+
+// A text with a soft shadow a few pixels down and right.
+engine::Text& title(engine::Scene& s, const std::string& name, SceneObject& parent, Vec2 anchor,
+                    Vec2 position, Vec2 size, const std::string& text, float fontSize,
+                    Color colour = st::kAmber) {
+  label(s, name + "Shadow", parent, anchor, position + Vec2{3, -3}, size, text, fontSize).color = st::kShadow;
+  auto& t = label(s, name, parent, anchor, position, size, text, fontSize);
+  t.color = colour;
+  return t;
+}
+
+// A framed card: an amber edge round a plain inside. Decoration only: it takes no pointer.
+SceneObject& card(engine::Scene& s, const std::string& name, SceneObject& parent, Vec2 anchor, Vec2 position,
+                  Vec2 size, Color inside = st::kCard) {
+  auto& edge = widget(s, name + "Edge", parent, anchor, position, size + Vec2{2 * st::kEdge, 2 * st::kEdge});
+  auto& edgeImage = edge.addComponent<engine::Image>();
+  edgeImage.color = st::kCardEdge;
+  edgeImage.raycastTarget = false;
+  auto& o = widget(s, name, edge, {0.5f, 0.5f}, {0, 0}, size);
+  auto& image = o.addComponent<engine::Image>();
+  image.color = inside;
+  image.raycastTarget = false;
+  return o;
+}
+
+// A call to the controller of the running scene, for a button.
+std::function<void()> onController(void (PlayUI::*operation)()) {
+  return [operation] {
+    if (PlayUI::inst) (PlayUI::inst->*operation)();
+  };
+}
+
+engine::Slider& tallyBar(engine::Scene& s, const std::string& name, SceneObject& parent, float y, float max) {
+  auto& o = widget(s, name, parent, {0.5f, 0.5f}, {40, y}, {420, 28});
+  auto& bar = o.addComponent<engine::Slider>();
+  bar.backgroundColor = st::kNight;
+  bar.fillColor = st::kAmber;
+  bar.minValue = 0;
+  bar.maxValue = max;
+  bar.wholeNumbers = false;  // counting steps below one half must not be swallowed
+  bar.interactable = false;
+  bar.setValue(0);
+  return bar;
+}
+
+}  // namespace
+
+GamePlayUi buildGamePlayUi(engine::Scene& s) {
+  GamePlayUi ui;
+  auto& canvas = s.create("Canvas");
+  canvas.addComponent<engine::Canvas>();
+  canvas.addComponent<engine::RectTransform>().stretch();
+  ui.canvas = &canvas;
+
+  // The balance, top left, on a framed plate with a coin.
+  auto& coins = card(s, "CoinBox", canvas, {0, 1}, {140, -44}, {232, 56});
+  ui::icon(s, widget(s, "Coin", coins, {0.5f, 0.5f}, {-88, 0}, {40, 40}), Icon::Coin, {40, 40}, st::kAmber);
+  ui.cash = &label(s, "cash", coins, {0.5f, 0.5f}, {20, 0}, {170, 56}, " 0", 34);
+  ui.cash->color = st::kAmber;
+
+  // Showroom: paging, price, lock, buy and select.
+  auto& room = s.create("CarSelectionPanel", &canvas);
+  room.addComponent<engine::RectTransform>().stretch();
+  ui.selectionPanel = &room;
+  title(s, "RoomTitle", room, {0.5f, 1}, {0, -48}, {800, 70}, "CHOOSE YOUR TRUCK", 48);
+  button(s, "previousbtn", room, {0, 0.5f}, {90, 0}, {110, 110}, "<", onController(&PlayUI::PreviousModleBtn),
+         st::kAmber, 56);
+  button(s, "nextbtn", room, {1, 0.5f}, {-90, 0}, {110, 110}, ">", onController(&PlayUI::NextModleBtn),
+         st::kAmber, 56);
+  // Buy and select share one place: only one of them shows at a time. The
+  // price rides on the buy button, so it goes with it.
+  ui.buyButton = &button(s, "buybtn", room, {0.5f, 0}, {0, 80}, {300, 84}, "BUY",
+                         onController(&PlayUI::buyCars), st::kAmber, 36);
+  auto& tag = card(s, "PriceTag", *ui.buyButton, {0.5f, 1}, {0, 42}, {220, 52});
+  ui::icon(s, widget(s, "Coin", tag, {0.5f, 0.5f}, {-80, 0}, {36, 36}), Icon::Coin, {36, 36}, st::kAmber);
+  ui.cashRequired = &label(s, "CashRequired", tag, {0.5f, 0.5f}, {16, 0}, {170, 52}, "", 32);
+  ui.cashRequired->color = st::kAmber;
+  ui.buyButton->setActive(false);  // the stored model is always an owned one
+  ui.selectButton = &button(s, "Selectbtn", room, {0.5f, 0}, {0, 80}, {300, 84}, "SELECT",
+                            onController(&PlayUI::ModleSelctionBtn), st::kGreen, 36);
+  auto& lock = widget(s, "LockImage", room, {0.5f, 1}, {0, -130}, {280, 64});
+  lock.addComponent<engine::Image>().color = st::kRed;
+  label(s, "LockLabel", lock, {0.5f, 0.5f}, {0, 0}, {280, 64}, "LOCKED", 34);
+  lock.setActive(false);
+  ui.lockImage = &lock;
+  // The purchase notices: a dark plate under the lock badge, the text in the notice's colour.
+  struct Notice {
+    SceneObject** slot;
+    const char* name;
+    const char* text;
+    Color colour;
+  };
+  for (const Notice& n :
+       {Notice{&ui.purchasedText, "PurchasedText", "PURCHASED!", Color{0.45f, 0.92f, 0.55f}},
+        Notice{&ui.lowCashText, "LowCashText", "NOT ENOUGH COINS", Color{1, 0.55f, 0.48f}}}) {
+    auto& notice = label(s, n.name, room, {0.5f, 0.5f}, {0, 150}, {560, 70}, n.text, 36);
+    notice.color = n.colour;
+    auto& plate = notice.object().addComponent<engine::Image>();
+    plate.color = st::kNight.withAlpha(0.88f);
+    plate.raycastTarget = false;
+    *n.slot = &notice.object();
+    notice.object().setActive(false);
+  }
+
+  // Driving controls: pedals, steering, pause, the camera pull-in, the vehicle-control button.
+  auto& rc = s.create("RcPanel", &canvas);
+  rc.addComponent<engine::RectTransform>().stretch();
+  ui.rcPanel = &rc;
+  struct Pedal {
+    const char* name;
+    Vec2 anchor, position;
+    const char* caption;
+    const char* axis;
+    float value;
+    Color colour;
+  };
+  std::vector<SceneObject*> steerButtons;
+  // Dark glass with white marks reads over the sky and the road alike; the
+  // pedals keep their colours.
+  const Color glass{0.04f, 0.06f, 0.11f, 0.5f};
+  for (const Pedal& p :
+       {Pedal{"SteerLeftbtn", {0, 0}, {90, 90}, "<", "Steer", -1, glass},
+        Pedal{"SteerRightbtn", {0, 0}, {230, 90}, ">", "Steer", 1, glass},
+        Pedal{"Throttlebtn", {1, 0}, {-90, 110}, "GO", "Throttle", 1, st::kGreen.withAlpha(0.8f)},
+        Pedal{"Brakebtn", {1, 0}, {-230, 90}, "BRAKE", "Throttle", -1, st::kRed.withAlpha(0.8f)},
+        Pedal{"Handbrakebtn", {1, 0}, {-230, 220}, "P", "Handbrake", 1, glass}}) {
+    auto& b = button(s, p.name, rc, p.anchor, p.position, {120, 120}, p.caption, nullptr, p.colour,
+                     p.caption[1] ? 26 : 44);
+    auto& hold = b.addComponent<driving::HoldAxisButton>();
+    hold.axis = p.axis;
+    hold.value = p.value;
+    if (std::string_view(p.axis) == "Steer") steerButtons.push_back(&b);
+  }
+  // The other steering layout: a wheel in the bottom-left corner.
+  auto& wheel = button(s, "SteeringWheel", rc, {0, 0}, {160, 130}, {220, 220}, "", nullptr,
+                       Color{0.86f, 0.88f, 0.92f, 0.95f});
+  wheel.getComponent<engine::Image>()->icon = Icon::SteeringWheel;
+  wheel.addComponent<driving::SteeringWheel>();
+  canvas.addComponent<driving::PauseKey>();
+  auto& layout = rc.addComponent<driving::ControlLayout>();
+  layout.buttonsLayout = steerButtons;
+  layout.wheelLayout = {&wheel};
+  ui::icon(s, button(s, "pausebtn", rc, {1, 1}, {-60, -50}, {90, 70}, "", onController(&PlayUI::OnPause)),
+           Icon::Pause, {54, 54});
+  ui::icon(s,
+           button(s, "camreversebtn", rc, {1, 1}, {-170, -50}, {110, 70}, "",
+                  onController(&PlayUI::cameraReverse)),
+           Icon::Camera, {60, 60});
+  ui.carPanelButton = &button(s, "CarcPanellbtn", rc, {0, 1}, {94, -130}, {148, 70}, "TRUCK",
+                              onController(&PlayUI::ShowCarCpanel), st::kAmber);
+  ui.carPanelButton->addComponent<engine::ScalePulse>();
+  rc.setActive(false);
+
+  // Vehicle-control panel: slides in from the left (time stops), out again.
+  auto& carPanel = widget(s, "CarcPanell", canvas, {0, 0.5f}, {-300, 0}, {560, 380});
+  carPanel.addComponent<engine::Image>().color = st::kCard;
+  title(s, "Title", carPanel, {0.5f, 1}, {0, -36}, {500, 50}, "VEHICLE", 36);
+  label(s, "ControlsHelp", carPanel, {0.5f, 1}, {0, -120}, {520, 120},
+        "Arrows or WASD drive, Space is the handbrake, Esc pauses.\n"
+        "A game controller: triggers drive, left stick steers.\n"
+        "On screen, steer with buttons or with a wheel:",
+        20);
+  auto* controls = &layout;
+  button(s, "ButtonsLayoutbtn", carPanel, {0.5f, 0.5f}, {-120, -40}, {200, 70}, "BUTTONS",
+         [controls] { controls->useButtons(); });
+  button(s, "WheelLayoutbtn", carPanel, {0.5f, 0.5f}, {120, -40}, {200, 70}, "WHEEL",
+         [controls] { controls->useWheel(); });
+  button(s, "CarcPanelClosebtn", carPanel, {0.5f, 0}, {0, 60}, {200, 70}, "CLOSE",
+         onController(&PlayUI::HideCarCpanel), st::kRed);
+  auto& slide = carPanel.addComponent<engine::Animator>();
+  slide.unscaledTime = true;  // the panel stops game time while it is open
+  engine::AnimatorState in;
+  in.anchoredPosition = engine::Track<Vec2>{{-300, 0}, {300, 0}};
+  engine::AnimatorState out;
+  out.anchoredPosition = engine::Track<Vec2>{{300, 0}, {-300, 0}};
+  slide.addState("CntPanel2", in);
+  slide.addState("CntPanel3", out);
+  ui.carPanel = &carPanel;
+
+  // Dialogs live under "Outer", whose animator (off until a dialog asks for the
+  // delay) pops them in after a moment. Real time: dialogs come up with the
+  // world slowed or stopped.
+  auto& outer = s.create("Outer", &canvas);
+  outer.addComponent<engine::RectTransform>().stretch();
+  auto& delay = outer.addComponent<engine::Animator>();
+  delay.unscaledTime = true;
+  engine::AnimatorState popIn;
+  popIn.delay = 1.5f;
+  popIn.duration = 0.3f;
+  popIn.ease = engine::Ease::EaseOut;
+  popIn.localScale = engine::Track<Vec3>{{0.01f, 0.01f, 1}, {1, 1, 1}};
+  delay.addState("ButtonsIn", popIn);
+  delay.defaultState = "ButtonsIn";
+  delay.setEnabled(false);
+
+  auto& pause = panel(s, "PausePanel", outer, st::kDim);
+  card(s, "PauseCard", pause, {0.5f, 0.5f}, {0, 0}, {460, 480});
+  title(s, "Title", pause, {0.5f, 0.5f}, {0, 170}, {440, 80}, "PAUSED", 56);
+  button(s, "resumebtn", pause, {0.5f, 0.5f}, {0, 50}, {320, 84}, "RESUME", onController(&PlayUI::OnResume),
+         st::kGreen, 32);
+  button(s, "restartbtn", pause, {0.5f, 0.5f}, {0, -55}, {320, 84}, "RESTART",
+         onController(&PlayUI::OnRestart), st::kBlue, 32);
+  button(s, "homebtn", pause, {0.5f, 0.5f}, {0, -160}, {320, 84}, "HOME", onController(&PlayUI::OnHome),
+         st::kRed, 32);
+  pause.setActive(false);
+  ui.pausePanel = &pause;
+
+  auto& fail = panel(s, "FailPanel", outer, Color{0.20f, 0.02f, 0.02f, 0.55f});
+  card(s, "FailCard", fail, {0.5f, 0.5f}, {0, -30}, {740, 300});
+  title(s, "Title", fail, {0.5f, 0.5f}, {0, 60}, {700, 80}, "LEVEL FAILED", 56, st::kRed);
+  label(s, "FailHint", fail, {0.5f, 0.5f}, {0, 0}, {700, 40}, "Mind the spikes and keep to the road", 26);
+  button(s, "FailRestartbtn", fail, {0.5f, 0.5f}, {-170, -95}, {300, 84}, "RESTART",
+         onController(&PlayUI::OnRestart), st::kBlue, 32);
+  button(s, "FailHomebtn", fail, {0.5f, 0.5f}, {170, -95}, {300, 84}, "HOME", onController(&PlayUI::OnHome),
+         st::kRed, 32);
+  fail.setActive(false);
+  ui.failPanel = &fail;
+  // Shown at the touch, before the panel comes: a red plate above where the panel's card will be.
+  auto& failText = label(s, "FailText", canvas, {0.5f, 0.5f}, {0, 245}, {520, 90}, "CRASHED!", 60);
+  auto& failPlate = failText.object().addComponent<engine::Image>();
+  failPlate.color = st::kRed;
+  failPlate.raycastTarget = false;
+  ui.failText = &failText.object();
+  ui.failText->setActive(false);
+
+  auto& points = panel(s, "PointsPanel", canvas, st::kDim);
+  card(s, "PointsCard", points, {0.5f, 0.5f}, {0, -10}, {840, 380});
+  title(s, "Title", points, {0.5f, 0.5f}, {0, 125}, {600, 70}, "RESULTS", 56);
+  struct Row {
+    const char* label;
+    const char* caption;
+    const char* bar;
+    const char* count;
+    float y, max;
+    engine::Slider** slider;
+    engine::Text** text;
+  };
+  for (const Row& r :
+       {Row{"TimeLabel", "TIME", "TimeSlider", "TTimeText", 40, 100, &ui.timeBar, &ui.timeText},
+        Row{"StuntsLabel", "STUNTS", "StuntsSlider", "SStuntsText", -40, 149, &ui.stuntsBar, &ui.stuntsText},
+        Row{"BonusLabel", "BONUS", "BonusSlider", "BBonusText", -120, 49, &ui.bonusBar, &ui.bonusText}}) {
+    auto& name = label(s, r.label, points, {0.5f, 0.5f}, {-310, r.y}, {180, 44}, r.caption, 30);
+    name.alignment = engine::TextAlignment::MiddleLeft;
+    *r.slider = &tallyBar(s, r.bar, points, r.y, r.max);
+    auto& count = label(s, r.count, points, {0.5f, 0.5f}, {330, r.y}, {140, 44}, "+0", 32);
+    count.color = st::kAmber;
+    count.alignment = engine::TextAlignment::MiddleRight;
+    *r.text = &count;
+  }
+  points.setActive(false);
+  ui.pointsPanel = &points;
+
+  auto& complete = panel(s, "CompletePanel", outer, st::kDim);
+  card(s, "CompleteCard", complete, {0.5f, 0.5f}, {0, 0}, {1020, 420});
+  title(s, "Title", complete, {0.5f, 0.5f}, {0, 140}, {900, 80}, "LEVEL COMPLETE", 60);
+  label(s, "EarnedLabel", complete, {0.5f, 0.5f}, {0, 70}, {500, 40}, "COINS EARNED", 26);
+  ui.cashEarned = &label(s, "cashEarned", complete, {0.5f, 0.5f}, {0, 20}, {400, 64}, "", 52);
+  ui.cashEarned->color = st::kAmber;
+  button(s, "CompleteRestartbtn", complete, {0.5f, 0.5f}, {-330, -110}, {300, 84}, "RESTART",
+         onController(&PlayUI::OnCompleteRestart), st::kBlue, 32);
+  button(s, "CompleteHomebtn", complete, {0.5f, 0.5f}, {0, -110}, {300, 84}, "HOME",
+         onController(&PlayUI::OnHome), st::kRed, 32);
+  button(s, "Nextlevelbtn", complete, {0.5f, 0.5f}, {330, -110}, {300, 84}, "NEXT",
+         onController(&PlayUI::OnNext), st::kGreen, 32);
+  complete.setActive(false);
+  ui.completePanel = &complete;
+
+  auto& bar = widget(s, "ParkingBar", canvas, {0.5f, 1}, {0, -60}, {360, 24});
+  ui.parkingSlider = &bar.addComponent<engine::Slider>();
+  bar.setActive(false);
+  ui.parkingBar = &bar;
+
+  auto& loading = panel(s, "Loadingg", canvas, st::kNight);
+  title(s, "Text", loading, {0.5f, 0.5f}, {0, 30}, {600, 80}, "LOADING...", 56);
+  label(s, "Hint", loading, {0.5f, 0.5f}, {0, -50}, {900, 50}, "Drive to the yellow bay and park inside it",
+        28);
+  loading.setActive(false);
+  ui.loading = &loading;
+  return ui;
+}
+
+}  // namespace scenes
