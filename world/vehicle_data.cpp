@@ -1,6 +1,7 @@
 #include "world/vehicle_data.h"
 
 #include <algorithm>
+#include <cmath>
 
 #include "vehicle/vehicle_settings.h"
 
@@ -13,9 +14,14 @@ engine::Vec3 vec3(const nlohmann::json& j, engine::Vec3 fallback) {
   return {j[0].get<float>(), j[1].get<float>(), j[2].get<float>()};
 }
 
+// The data's colours are as shown on screen (sRGB); vertex colours are linear light.
+float linear(float srgb) {
+  return srgb <= 0.04045f ? srgb / 12.92f : std::pow((srgb + 0.055f) / 1.055f, 2.4f);
+}
+
 engine::Color colour(const nlohmann::json& j, engine::Color fallback) {
   const engine::Vec3 v = vec3(j, {fallback.r, fallback.g, fallback.b});
-  return {v.x, v.y, v.z};
+  return {linear(v.x), linear(v.y), linear(v.z)};
 }
 
 }  // namespace

@@ -9,7 +9,7 @@
 namespace world {
 
 // The entry's "body": "style" (box when missing or unknown), "size", "colour"
-// and "cabColour" (the factory's defaults when missing); the wheels' centres at
+// and "cabColour" (screen colours, made linear; the factory's defaults when missing); the wheels' centres at
 // their suspension's rest length below its top. Throws vehicle::SettingsError on
 // an entry the driving model rejects.
 VehicleShape vehicleShape(const nlohmann::json& entry);

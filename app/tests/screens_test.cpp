@@ -335,9 +335,10 @@ TEST_F(Screens, StuntSlowsTheGameAndFliesTheCameraRoundTheVehicle) {
   SHOT(image, "stunt");
   // The flown camera keeps facing the vehicle: its orange load bed is in the
   // middle of the picture, seen from the side, not from the chase camera's
-  // place behind it (where the cab's blue hides most of the bed).
+  // place behind it (where the cab's blue hides most of the bed). Orange as lit
+  // paint shows it, its sides a little darker than its top.
   EXPECT_GT(share(*image, {340, 160, 940, 560},
-                  [](const uint8_t* p) { return p[0] > 200 && p[1] > 90 && p[1] < 160 && p[2] < 80; }),
+                  [](const uint8_t* p) { return p[0] > 170 && p[1] > 70 && p[1] < 160 && p[2] < 80; }),
             0.03)
       << "the vehicle in view";
   expectDrivingControls(*image);
