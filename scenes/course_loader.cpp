@@ -89,6 +89,7 @@ std::shared_ptr<engine::Texture> paintNitroArrow() {
 bool isDeck(const CoursePiece& p) { return p.kind == "road" || p.kind == "ramp" || p.kind == "bridge"; }
 
 constexpr float kFallbackBoundaryY = -260;  // a course file that names no boundary has the default one
+constexpr float kBayClearance = 9;       // beyond the goal's centre, the bay's half-length and a margin (m)
 constexpr float kNitroAboveRoad = 1.2f;  // a pickup's centre above the road (the course tool puts it there)
 
 }  // namespace
@@ -130,6 +131,9 @@ CourseData loadCourse(const std::string& path) {
                                                 : world::RoadKind::Road,
                              leg.at("thickness").get<float>()});
       }
+      // The bay is painted without the centre line through it.
+      const Vec3 goal = c.goal.position, end = road.points.back();
+      road.unmarkedEnd = std::hypot(goal.x - end.x, goal.z - end.z) + kBayClearance;
       world::validate(road);
       c.road = std::move(road);
     }
@@ -166,8 +170,10 @@ SceneObject& buildCourse(engine::Scene& s, const CourseData& c, const std::strin
     o.transform.setPosition(p.position);
     o.transform.setEulerAngles(p.euler);
     o.addComponent<engine::BoxCollider>().size = p.size;
-    o.addComponent<engine::MeshRenderer>(engine::Primitive::Box, p.size, p.colour);
-    if (drawn && p.kind == "wall") world::showWall(s, o, p.size);
+    if (drawn && p.kind == "wall")
+      world::showWall(s, o, p.size);
+    else
+      o.addComponent<engine::MeshRenderer>(engine::Primitive::Box, p.size, p.colour);
   }
   if (c.road) {
     // Boxes under each leg, meeting in the mitre at each bend: the drivable surface is the drawn one.
@@ -178,7 +184,6 @@ SceneObject& buildCourse(engine::Scene& s, const CourseData& c, const std::strin
       o.transform.setPosition(box.centre);
       o.transform.setEulerAngles(box.euler);
       o.addComponent<engine::BoxCollider>().size = box.size;
-      o.addComponent<engine::MeshRenderer>(engine::Primitive::Box, box.size, Color{0.26f, 0.26f, 0.28f});
     }
     if (drawn) world::showCourse(s, root, *c.road, c.boundary.value_or(kFallbackBoundaryY), c.level);
   }
@@ -195,8 +200,11 @@ SceneObject& buildCourse(engine::Scene& s, const CourseData& c, const std::strin
   for (size_t i = 0; i < c.spikes.size(); ++i) {
     auto& o = trigger(s, numbered("Spikes", i), root, c.spikes[i]);
     o.tag = "Sspikes";
-    o.addComponent<engine::MeshRenderer>(engine::Primitive::Box, c.spikes[i].size, Color{0.55f, 0.55f, 0.6f});
-    if (drawn) world::showSpikes(s, o, c.spikes[i].size);
+    if (drawn)
+      world::showSpikes(s, o, c.spikes[i].size);
+    else
+      o.addComponent<engine::MeshRenderer>(engine::Primitive::Box, c.spikes[i].size,
+                                           Color{0.55f, 0.55f, 0.6f});
     auto& swing = o.addComponent<engine::LegacyAnimation>();
     swing.moveAmplitude = {0, 0.25f, 0};
     swing.period = 0.8f;

@@ -83,11 +83,15 @@ SceneObject& buildGoal(engine::Scene& s, const GamePlayUi& ui, SceneObject& rcca
   auto& volume = goal.addComponent<engine::BoxCollider>();
   volume.isTrigger = true;
   volume.size = kGoalSize;
-  goal.addComponent<engine::MeshRenderer>(engine::Primitive::Box, Vec3{kGoalSize.x, 0.06f, kGoalSize.z},
-                                          Color{0.95f, 0.82f, 0.12f})
-      .offset = {0, -kGoalAboveRoad + 0.04f, 0};
-  // The bay painted on the road, and its glowing outline seen from down the last straight.
-  if (!engine::Application::headless()) world::showBay(s, goal, kGoalSize.x, kGoalSize.z, -kGoalAboveRoad);
+  // The bay painted on the road, and its glowing outline seen from down the last straight;
+  // headless, the plain square stands in for it.
+  if (!engine::Application::headless()) {
+    world::showBay(s, goal, kGoalSize.x, kGoalSize.z, -kGoalAboveRoad);
+  } else {
+    goal.addComponent<engine::MeshRenderer>(engine::Primitive::Box, Vec3{kGoalSize.x, 0.06f, kGoalSize.z},
+                                            Color{0.95f, 0.82f, 0.12f})
+        .offset = {0, -kGoalAboveRoad + 0.04f, 0};
+  }
   auto& anim = goal.addComponent<engine::Animator>();
   anim.setBool("cal", true);
 

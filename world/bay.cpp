@@ -10,7 +10,7 @@ namespace {
 
 constexpr float kLift = 0.03f;  // paint above the road (m)
 const Color kWhite{0.95f, 0.95f, 0.93f};
-const Color kGlow{1.0f, 0.78f, 0.22f};
+const Color kGlow{1.0f, 0.45f, 0.05f};  // warm amber, lit further by the emissive
 
 // A rectangle on the ground from (x0, z0) to (x1, z1), facing up.
 void patch(MeshBuilder& m, float x0, float z0, float x1, float z1, float y, Color c) {

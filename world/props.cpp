@@ -10,9 +10,9 @@
 namespace world {
 namespace {
 
-const Color kConcrete{0.70f, 0.69f, 0.66f};
-const Color kStripeRed{0.78f, 0.09f, 0.07f};
-const Color kStripeWhite{0.93f, 0.93f, 0.91f};
+const Color kConcrete{1.0f, 1.0f, 1.0f};  // drawn over the concrete texture
+const Color kStripeRed{1.1f, 0.1f, 0.08f};
+const Color kStripeWhite{1.3f, 1.3f, 1.28f};
 const Color kOrange{0.95f, 0.38f, 0.05f};
 const Color kGalvanised{0.62f, 0.64f, 0.66f};
 const Color kBark{0.30f, 0.21f, 0.13f};

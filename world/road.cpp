@@ -20,11 +20,11 @@ Vec3 planDirection(Vec3 from, Vec3 to, Vec3 fallback) {
 
 Vec3 rightOf(Vec3 planForward) { return {planForward.z, 0, -planForward.x}; }
 
-const Color kAsphalt{0.95f, 0.95f, 0.95f};
+const Color kAsphalt{0.95f, 0.95f, 0.95f};  // the asphalt texture carries the colour
 const Color kPaint{0.92f, 0.92f, 0.88f};
-const Color kConcrete{0.62f, 0.61f, 0.58f};
-const Color kRampRed{0.72f, 0.10f, 0.08f};
-const Color kRampWhite{0.90f, 0.90f, 0.88f};
+const Color kConcrete{0.95f, 0.95f, 0.95f};  // the concrete texture carries the colour
+const Color kRampRed{1.0f, 0.12f, 0.09f};    // over concrete
+const Color kRampWhite{1.15f, 1.15f, 1.12f};
 constexpr float kRampBand = 2;         // length of each red or white band on the ramp (m)
 constexpr float kCapDepth = 1.2f;      // pillar cap under the deck (m)
 constexpr float kCapOverhang = 0.6f;   // beyond each deck edge (m)
@@ -221,6 +221,8 @@ RoadMeshes buildRoadMeshes(const RoadPath& path, float groundY) {
   const std::vector<CrossSection> s = crossSections(path);
   MeshBuilder asphalt, ramps, markings, concrete;
 
+  float totalLength = 0;
+  for (size_t i = 0; i < path.legs.size(); ++i) totalLength += legLength(path, i);
   float travelled = 0;
   for (size_t i = 0; i < path.legs.size(); ++i) {
     const float length = legLength(path, i);
@@ -242,9 +244,9 @@ RoadMeshes buildRoadMeshes(const RoadPath& path, float groundY) {
       // Centre dashes, counted along the whole road so they run on across joints.
       const float dashHalf = kLineWidth / 2 / half;
       const float period = kDashLength + kDashGap;
-      for (float start = std::floor(travelled / period) * period; start < travelled + length;
-           start += period) {
-        const float a = std::max(start, travelled), b = std::min(start + kDashLength, travelled + length);
+      const float dashesEnd = std::min(travelled + length, totalLength - path.unmarkedEnd);
+      for (float start = std::floor(travelled / period) * period; start < dashesEnd; start += period) {
+        const float a = std::max(start, travelled), b = std::min(start + kDashLength, dashesEnd);
         if (b - a < 0.05f || length <= 0) continue;
         strip(markings, s, i, (a - travelled) / length, (b - travelled) / length, -dashHalf, dashHalf, kPaint,
               kMarkingLift);

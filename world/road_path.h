@@ -21,6 +21,7 @@ struct RoadPath {
   float width = 14;  // (m)
   std::vector<engine::Vec3> points;
   std::vector<RoadLeg> legs;
+  float unmarkedEnd = 0;  // the last metres without centre dashes: the parking bay and its run-out
 };
 
 // Throws std::invalid_argument on a path that cannot be paved: fewer than two

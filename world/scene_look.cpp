@@ -104,7 +104,7 @@ void showBay(engine::Scene& s, SceneObject& goal, float width, float length, flo
   const auto paint = sharedOnce<engine::Mesh>(key + " paint", [&] { return buildBay(spec).paint; });
   const auto glow = sharedOnce<engine::Mesh>(key + " glow", [&] { return buildBay(spec).glow; });
   show(s, "BayLines", goal, paint, finish(SurfaceTexture::None, 1, 0.15f, 16), false);
-  show(s, "BayGlow", goal, glow, finish(SurfaceTexture::None, 1, 0, 1, {1.6f, 1.1f, 0.3f}), false);
+  show(s, "BayGlow", goal, glow, finish(SurfaceTexture::None, 1, 0, 1, {0.9f, 0.42f, 0.04f}), false);
 }
 
 void showVehicle(engine::Scene& s, SceneObject& root, const nlohmann::json& entry) {

@@ -52,26 +52,30 @@ float heightAt(const TerrainSpec& spec, float x, float z, float roadDistance) {
   return level + keepFlat * (hills + mountains);
 }
 
+// The colours below are the ground's own (linear); the vertices carry them as
+// tints over the grass texture, whose mean they are divided by.
+Color overGrass(Color c) { return {c.r / kGrassTexture.r, c.g / kGrassTexture.g, c.b / kGrassTexture.b}; }
+
 Color groundColour(const TerrainSpec& spec, float x, float z, float height, float roadDistance) {
   const engine::Vec3 o = noiseOrigin(spec.seed);
   const float level = spec.groundY + kGroundAboveBoundary;
   if (spec.yardRadius > 0 && std::hypot(x - spec.yard.x, z - spec.yard.z) < spec.yardRadius)
-    return {0.52f, 0.51f, 0.49f};
+    return overGrass({0.30f, 0.29f, 0.27f});
   // Fields: patches of crops in a patchwork near the road, grass further out.
   const float patch = engine::perlinNoise(x / 160 + o.z * 3, z / 160 + o.x * 3);
   const float tone = engine::perlinNoise(x / 37 + o.x, z / 37 + o.z);
-  Color c{0.24f + 0.06f * tone, 0.42f + 0.08f * tone, 0.16f};
+  Color c{kGrassTexture.r * (0.85f + 0.3f * tone), kGrassTexture.g * (0.85f + 0.3f * tone), kGrassTexture.b};
   if (roadDistance < 900 && patch > 0.62f)
-    c = {0.55f + 0.08f * tone, 0.50f + 0.05f * tone, 0.26f};                          // stubble
-  if (roadDistance < 900 && patch < 0.33f) c = {0.34f, 0.26f + 0.04f * tone, 0.17f};  // tilled
+    c = {0.40f + 0.06f * tone, 0.33f + 0.04f * tone, 0.10f};                          // stubble
+  if (roadDistance < 900 && patch < 0.33f) c = {0.16f, 0.10f + 0.02f * tone, 0.05f};  // tilled
   // Shores are sandy, slopes rockier as they rise.
   const float rise = height - level;
-  if (rise < -0.05f) c = {0.62f, 0.57f, 0.42f};
+  if (rise < -0.05f) c = {0.50f, 0.42f, 0.25f};
   if (rise > 150) {
     const float rock = smoothstep(150, 320, rise);
-    c = {c.r + (0.48f - c.r) * rock, c.g + (0.46f - c.g) * rock, c.b + (0.43f - c.b) * rock};
+    c = {c.r + (0.26f - c.r) * rock, c.g + (0.25f - c.g) * rock, c.b + (0.22f - c.b) * rock};
   }
-  return c;
+  return overGrass(c);
 }
 
 }  // namespace

@@ -6,6 +6,7 @@
 
 #include <cstdint>
 
+#include "engine/core/color.h"
 #include "engine/core/math.h"
 #include "engine/render/mesh.h"
 #include "world/road.h"
@@ -24,15 +25,17 @@ struct TerrainSpec {
 };
 
 inline constexpr float kGroundAboveBoundary = 0.3f;  // (m)
-inline constexpr float kFlatBesideRoad = 90;         // ground stays level this far from the road (m)
-inline constexpr float kWaterBelowGround = 0.15f;    // lake surfaces under the level ground (m)
+// The grass texture's mean colour (linear): the ground's vertex colours are tints over it.
+inline constexpr engine::Color kGrassTexture{0.14f, 0.27f, 0.03f};
+inline constexpr float kFlatBesideRoad = 90;       // ground stays level this far from the road (m)
+inline constexpr float kWaterBelowGround = 0.15f;  // lake surfaces under the level ground (m)
 
 // Ground height at (x, z): level near the road and in the yard, rolling hills
 // further out, mountains at the rim.
 float terrainHeight(const TerrainSpec& spec, float x, float z);
 
 struct TerrainMeshes {
-  engine::Mesh ground;  // vertex colours: grass, fields, dirt, yard concrete
+  engine::Mesh ground;  // vertex colours tint the grass texture into grass, fields, shores, rock and the yard
   engine::Mesh water;   // flat, over the hollows that dip below it
 };
 TerrainMeshes buildTerrain(const TerrainSpec& spec);
