@@ -78,7 +78,7 @@ BayMeshes buildBay(const BaySpec& spec) {
   for (const float sx : {-1.0f, 1.0f}) {
     for (const float sz : {-1.0f, 1.0f}) {
       glow.box({sx * (hx + g / 2), spec.surfaceY + kGlowPostHeight / 2, sz * (hz + g / 2)},
-               {0.35f, kGlowPostHeight, 0.35f}, kGlow);
+               {0.5f, kGlowPostHeight, 0.5f}, kGlow);
     }
   }
   return {paint.take(), glow.take()};

@@ -13,10 +13,11 @@ struct BaySpec {
   float surfaceY = -1.5f;  // the road surface in the goal's frame (m)
 };
 
-inline constexpr float kBayLineWidth = 0.3f;    // (m)
-inline constexpr float kStopAreaDepth = 2.4f;   // hatched strip at the stop end (m)
-inline constexpr float kGlowWidth = 0.6f;       // the glowing band round the bay (m)
-inline constexpr float kGlowPostHeight = 1.4f;  // glowing posts at the corners (m)
+inline constexpr float kBayLineWidth = 0.3f;   // (m)
+inline constexpr float kStopAreaDepth = 2.4f;  // hatched strip at the stop end (m)
+inline constexpr float kGlowWidth = 0.6f;      // the glowing band round the bay (m)
+inline constexpr float kGlowPostHeight =
+    2.2f;  // glowing posts at the corners, seen from down the last straight (m)
 
 struct BayMeshes {
   engine::Mesh paint;  // white: side and stop lines, the hatching and a "P" in the middle
