@@ -6,6 +6,7 @@
 #include "engine/core/object.h"
 #include "engine/core/transform.h"
 #include "engine/physics/collider.h"
+#include "engine/render/mesh.h"
 #include "engine/render/mesh_renderer.h"
 
 namespace course {
@@ -19,6 +20,13 @@ void ParkingBay::show(BayState state, float holdLeft) {
   state_ = state;
   holdLeft_ = state == BayState::Parked ? std::max(0.0f, holdLeft) : 0.0f;
   if (outline) outline->color = colourOf(state);
+  // Outside, the outline glows warm orange so the bay stands out down the last straight. The
+  // tint follows the glow so that light on the outline keeps its hue instead of washing it white.
+  if (glow) {
+    const engine::Color c = state == BayState::Outside ? engine::Color{0.9f, 0.42f, 0.04f} : colourOf(state);
+    glow->material.emissive = c;
+    glow->material.tint = c;
+  }
 }
 
 engine::Color ParkingBay::colourOf(BayState state) {

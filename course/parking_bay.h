@@ -12,6 +12,7 @@
 #include "engine/core/math.h"
 
 namespace engine {
+class MeshInstance;
 class MeshRenderer;
 class SceneObject;
 class Transform;
@@ -44,6 +45,7 @@ class ParkingBay : public engine::Behaviour {
   float width = 10;                         // between the side lines, across the bay's heading (m)
   float length = 14;                        // between the end lines, along the heading (m)
   engine::MeshRenderer* outline = nullptr;  // painted in the state's colour; null: nothing painted
+  engine::MeshInstance* glow = nullptr;     // glows in the state's colour; null: no glow
 
   BayState state() const { return state_; }
   float holdLeft() const { return holdLeft_; }  // (s) of the countdown while Parked; 0 otherwise

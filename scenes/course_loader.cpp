@@ -17,6 +17,7 @@
 #include "course/player_car.h"
 #include "course/stunt_viewpoints.h"
 #include "engine/base/files.h"
+#include "engine/core/application.h"
 #include "engine/core/object.h"
 #include "engine/core/scene.h"
 #include "engine/physics/collider.h"
@@ -24,6 +25,7 @@
 #include "engine/render/projector.h"
 #include "engine/render/sprite_renderer.h"
 #include "engine/ui/legacy_animation.h"
+#include "world/scene_look.h"
 
 namespace scenes {
 namespace {
@@ -112,6 +114,12 @@ std::shared_ptr<engine::Texture> paintNitroArrow() {
   return tex;
 }
 
+bool isDeck(const CoursePiece& p) { return p.kind == "road" || p.kind == "ramp" || p.kind == "bridge"; }
+
+constexpr float kFallbackBoundaryY = -260;  // a course file that names no boundary has the default one
+constexpr float kBayClearance = 9;       // beyond the goal's centre, the bay's half-length and a margin (m)
+constexpr float kNitroAboveRoad = 1.2f;  // a pickup's centre above the road (the course tool puts it there)
+
 }  // namespace
 
 std::shared_ptr<const engine::Texture> nitroArrowTexture() {
@@ -144,6 +152,27 @@ CourseData parseCourse(const std::string& text, const std::string& path) {
     c.length = doc.contains("length") ? number(doc.at("length")) : 0.0f;
     c.start = pose(doc.at("start"));
     c.goal = pose(doc.at("goal"));
+    if (doc.contains("boundary")) c.boundary = number(doc.at("boundary"));
+    if (doc.contains("road")) {
+      const json& r = doc.at("road");
+      world::RoadPath road;
+      road.width = number(r.at("width"));
+      for (const auto& point : list(r, "points")) road.points.push_back(vec3(point));
+      for (const auto& leg : list(r, "legs")) {
+        const std::string kind = leg.at("kind").get<std::string>();
+        if (kind != "road" && kind != "ramp" && kind != "bridge")
+          throw std::runtime_error("unknown road kind " + kind);
+        road.legs.push_back({kind == "ramp"     ? world::RoadKind::Ramp
+                             : kind == "bridge" ? world::RoadKind::Bridge
+                                                : world::RoadKind::Road,
+                             number(leg.at("thickness"))});
+      }
+      // The bay is painted without the centre line through it.
+      const Vec3 goal = c.goal.position, end = road.points.back();
+      road.unmarkedEnd = std::hypot(goal.x - end.x, goal.z - end.z) + kBayClearance;
+      world::validate(road);
+      c.road = std::move(road);
+    }
     for (const auto& p : list(doc, "pieces")) {
       const Vec3 rgb = vec3(p.at("colour"));
       c.pieces.push_back({p.at("kind").get<std::string>(), vec3(p.at("position")), vec3(p.at("size")),
@@ -169,13 +198,18 @@ CourseData parseCourse(const std::string& text, const std::string& path) {
 SceneObject& buildCourse(engine::Scene& s, const CourseData& c, const std::string& rootName,
                          const FailWiring& wiring) {
   auto& root = s.create(rootName);
+  const bool drawn = !engine::Application::headless();
   for (size_t i = 0; i < c.pieces.size(); ++i) {
     const CoursePiece& p = c.pieces[i];
+    if (c.road && isDeck(p)) continue;  // the road's centre line gives the deck below
     auto& o = s.create(numbered(p.kind.c_str(), i), &root);
     o.transform.setPosition(p.position);
     o.transform.setEulerAngles(p.euler);
     o.addComponent<engine::BoxCollider>().size = p.size;
-    o.addComponent<engine::MeshRenderer>(engine::Primitive::Box, p.size, p.colour);
+    if (drawn && p.kind == "wall")
+      world::showWall(s, o, p.size);
+    else
+      o.addComponent<engine::MeshRenderer>(engine::Primitive::Box, p.size, p.colour);
     if (p.kind == "wall") {
       auto& sleeve = s.create("Barrier", &o);
       sleeve.tag = "Barrier";
@@ -184,6 +218,18 @@ SceneObject& buildCourse(engine::Scene& s, const CourseData& c, const std::strin
       touch.size = p.size + Vec3{2 * kBarrierSleeve, 0, 2 * kBarrierSleeve};
       sleeve.addComponent<course::BarrierTouch>().score = wiring.score;
     }
+  }
+  if (c.road) {
+    // Boxes under each leg, meeting in the mitre at each bend: the drivable surface is the drawn one.
+    const world::DeckColliders deck = world::deckColliders(*c.road);
+    for (size_t i = 0; i < deck.boxes.size(); ++i) {
+      const world::DeckBox& box = deck.boxes[i];
+      auto& o = s.create(numbered("deck", i), &root);
+      o.transform.setPosition(box.centre);
+      o.transform.setEulerAngles(box.euler);
+      o.addComponent<engine::BoxCollider>().size = box.size;
+    }
+    if (drawn) world::showCourse(s, root, *c.road, c.boundary.value_or(kFallbackBoundaryY), c.level);
   }
 
   for (size_t i = 0; i < c.failVolumes.size(); ++i) {
@@ -199,7 +245,11 @@ SceneObject& buildCourse(engine::Scene& s, const CourseData& c, const std::strin
   for (size_t i = 0; i < c.spikes.size(); ++i) {
     auto& o = trigger(s, numbered("Spikes", i), root, c.spikes[i]);
     o.tag = "Sspikes";
-    o.addComponent<engine::MeshRenderer>(engine::Primitive::Box, c.spikes[i].size, Color{0.55f, 0.55f, 0.6f});
+    if (drawn)
+      world::showSpikes(s, o, c.spikes[i].size);
+    else
+      o.addComponent<engine::MeshRenderer>(engine::Primitive::Box, c.spikes[i].size,
+                                           Color{0.55f, 0.55f, 0.6f});
     auto& swing = o.addComponent<engine::LegacyAnimation>();
     swing.moveAmplitude = {0, 0.25f, 0};
     swing.period = 0.8f;
@@ -215,6 +265,7 @@ SceneObject& buildCourse(engine::Scene& s, const CourseData& c, const std::strin
     sprite.rotation = engine::Quat::euler(60, 0, 0);
     sprite.offset = {0, 0.25f, 0};
     o.addComponent<course::nos>().Max = n.max;
+    if (drawn) world::showNitroPad(s, o, kNitroAboveRoad);
   }
 
   for (size_t i = 0; i < c.stunts.size(); ++i) {

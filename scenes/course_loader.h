@@ -6,6 +6,10 @@
 //   "length"         road length from the start to the goal (m)
 //   "start"          {"position": [x, y, z], "yaw": deg}: where a vehicle stands at the start
 //   "goal"           {"position": [x, y, z], "yaw": deg}: the parking goal the road leads to
+//   "boundary"       height of the boundary volume's top under the course (m; optional)
+//   "road"           {"width", "points": [[x, y, z] ...], "legs": [{"kind", "thickness"} ...]} (optional):
+//                    the road's centre line on its driven face; when present it is paved and collided
+//                    with as one continuous deck, and the road, ramp and bridge boxes are not built
 //   "pieces"         [{"kind": "road"|"ramp"|"bridge"|"wall", "position", "size", "euler", "colour"}]:
 //                    static boxes (full extents, Euler angles in degrees); a road's top face is driven on
 //   "stunts"         [{"start": volume, "end": volume, "viewpoints": [[x, y, z] x 3]}]
@@ -17,11 +21,13 @@
 #pragma once
 
 #include <memory>
+#include <optional>
 #include <string>
 #include <vector>
 
 #include "engine/core/color.h"
 #include "engine/core/math.h"
+#include "world/road_path.h"
 
 namespace engine {
 class Scene;
@@ -71,6 +77,8 @@ struct CourseData {
   float length = 0;  // (m)
   Pose start;
   Pose goal;
+  std::optional<float> boundary;        // (m)
+  std::optional<world::RoadPath> road;  // the continuous deck; without it the road pieces are the road
   std::vector<CoursePiece> pieces;
   std::vector<Stunt> stunts;
   std::vector<Nitro> nitros;

@@ -35,6 +35,7 @@
 #include "scenes/vehicle_factory.h"
 #include "vehicle/autopilot.h"
 #include "vehicle/vehicle_camera.h"
+#include "world/scene_look.h"
 
 namespace scenes {
 
@@ -62,7 +63,7 @@ SceneObject& staticBox(engine::Scene& s, const std::string& name, SceneObject* p
 
 SceneObject& camera(engine::Scene& s, const std::string& name, SceneObject* parent = nullptr) {
   auto& o = s.create(name, parent);
-  o.addComponent<engine::Camera>().farClip = 1500;
+  o.addComponent<engine::Camera>().farClip = 6000;  // the ground under the course reaches this far
   return o;
 }
 
@@ -88,15 +89,21 @@ SceneObject& buildGoal(engine::Scene& s, const GamePlayUi& ui, SceneObject& rcca
   auto& volume = goal.addComponent<engine::BoxCollider>();
   volume.isTrigger = true;
   volume.size = kGoalSize;
-  auto& paint =
-      goal.addComponent<engine::MeshRenderer>(engine::Primitive::Box, Vec3{kGoalSize.x, 0.06f, kGoalSize.z},
-                                              course::ParkingBay::colourOf(course::BayState::Outside));
-  paint.offset = {0, -kGoalAboveRoad + 0.04f, 0};
-  // The bay's lines are the painted area; its colour shows how the vehicle stands in it.
+  // The bay's lines are the painted area; its colour shows how the vehicle stands in it. In a
+  // window the bay is painted on the road with a glowing outline seen from down the last
+  // straight; headless, a plain square stands in for it.
   auto& bay = goal.addComponent<course::ParkingBay>();
   bay.width = kGoalSize.x;
   bay.length = kGoalSize.z;
-  bay.outline = &paint;
+  if (!engine::Application::headless()) {
+    bay.glow = &world::showBay(s, goal, kGoalSize.x, kGoalSize.z, -kGoalAboveRoad);
+  } else {
+    auto& paint =
+        goal.addComponent<engine::MeshRenderer>(engine::Primitive::Box, Vec3{kGoalSize.x, 0.06f, kGoalSize.z},
+                                                course::ParkingBay::colourOf(course::BayState::Outside));
+    paint.offset = {0, -kGoalAboveRoad + 0.04f, 0};
+    bay.outline = &paint;
+  }
 
   auto& score = goal.addComponent<course::LevelScore>();
   if (course) score.parSeconds = kParMargin + course->length / kParSpeed;
@@ -265,7 +272,8 @@ void buildGamePlayScene(engine::Scene& s) {
   // Headless runs draw nothing, and the cloud field would cost them as much as
   // the rest of the game's frame, so they get the sky object alone.
   addCloudySky(s, start.position, /*withCloudField=*/!engine::Application::headless());
-  addWindTurbine(s, start.position, start.yaw);
+  addWindTurbine(s, start.position, start.yaw,
+                 course ? course->boundary.value_or(kDefaultBoundaryY) : kDefaultBoundaryY);
 
   play.RcPanel = ui.rcPanel;
   play.PausePanel = ui.pausePanel;

@@ -5,12 +5,14 @@
 #include "effects/scs.h"
 #include "effects/shadows.h"
 #include "effects/sky_follows_driven_vehicle.h"
+#include "engine/core/application.h"
 #include "engine/core/engine.h"
 #include "engine/core/object.h"
 #include "engine/core/scene.h"
 #include "engine/render/mesh_renderer.h"
 #include "engine/render/particle_system.h"
 #include "engine/render/projector.h"
+#include "world/scene_look.h"
 
 namespace scenes {
 namespace {
@@ -31,10 +33,12 @@ constexpr float kRotorSpeed = 40;     // degrees per second
 
 }  // namespace
 
-engine::SceneObject& addWindTurbine(engine::Scene& s, engine::Vec3 position, float yawDegrees) {
+engine::SceneObject& addWindTurbine(engine::Scene& s, engine::Vec3 position, float yawDegrees,
+                                    float groundY) {
   using engine::Color;
   using engine::MeshRenderer;
   using engine::Primitive;
+  using engine::SceneObject;
   using engine::Vec3;
   const engine::Quat facing = engine::Quat::euler(0, yawDegrees, 0);
   auto& turbine = s.create("WindTurbine");
@@ -59,6 +63,13 @@ engine::SceneObject& addWindTurbine(engine::Scene& s, engine::Vec3 position, flo
     blade.addComponent<MeshRenderer>(Primitive::Box, Vec3{1.6f, kBladeLength, 0.4f}, white).offset = {
         0, kBladeLength / 2, 0};
     spinner.Finzz[static_cast<size_t>(i)] = &blade;
+  }
+  if (!engine::Application::headless()) {
+    // Drawn as a real turbine instead: the boxes stay for what they measure, unseen.
+    const Vec3 axle = hub.transform.localPosition() + Vec3{0, 0, -3.2f};
+    world::showWindTurbine(s, turbine, *spinner.Finzz[0], axle, axle.y + position.y - groundY, kBladeLength);
+    for (SceneObject* part : {&tower, &hub}) part->getComponent<MeshRenderer>()->enabled = false;
+    for (SceneObject* blade : spinner.Finzz) blade->getComponent<MeshRenderer>()->enabled = false;
   }
   return turbine;
 }

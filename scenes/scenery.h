@@ -24,7 +24,10 @@ engine::SceneObject& addCloudySky(engine::Scene& scene, engine::Vec3 centre, boo
 
 // A wind turbine standing beside the road ahead of a start at `position`
 // facing `yawDegrees`: a tower, a hub and four blades that an
-// effects::PlaneFinzRot spins about the hub. Returns the turbine's root.
-engine::SceneObject& addWindTurbine(engine::Scene& scene, engine::Vec3 position, float yawDegrees);
+// effects::PlaneFinzRot spins about the hub. In a window it is drawn as a
+// tower rising from `groundY`, a nacelle and a three-bladed rotor turning on
+// the first blade. Returns the turbine's root.
+engine::SceneObject& addWindTurbine(engine::Scene& scene, engine::Vec3 position, float yawDegrees,
+                                    float groundY = -260);
 
 }  // namespace scenes

@@ -8,6 +8,7 @@
 
 #include "course/handle_tyre_grip.h"
 #include "engine/base/files.h"
+#include "engine/core/application.h"
 #include "engine/core/scene.h"
 #include "engine/physics/collider.h"
 #include "engine/physics/rigidbody.h"
@@ -15,6 +16,7 @@
 #include "scenes/sound_wiring.h"
 #include "vehicle/vehicle_controller.h"
 #include "vehicle/vehicle_settings.h"
+#include "world/scene_look.h"
 
 namespace scenes {
 namespace {
@@ -90,6 +92,8 @@ engine::SceneObject& buildVehicle(engine::Scene& s, const VehicleModel& model, e
   const Color paint = colour(body.value("colour", nlohmann::json()), {0.8f, 0.4f, 0.1f});
   const Color cabPaint = colour(body.value("cabColour", nlohmann::json()), {0.2f, 0.35f, 0.7f});
 
+  // In a window the drawn model (below) shows the vehicle; the boxes stand in for it headless.
+  const bool drawn = !engine::Application::headless();
   auto& root = s.create(model.name, parent);
   root.tag = "Player";
   auto& rb = root.addComponent<engine::Rigidbody>();
@@ -101,20 +105,22 @@ engine::SceneObject& buildVehicle(engine::Scene& s, const VehicleModel& model, e
   auto& hull = root.addComponent<engine::BoxCollider>();
   hull.size = hullSize;
   hull.center = hullCentre;
-  root.addComponent<engine::MeshRenderer>(engine::Primitive::Box, hullSize, paint).offset = hullCentre;
+  if (!drawn)
+    root.addComponent<engine::MeshRenderer>(engine::Primitive::Box, hullSize, paint).offset = hullCentre;
 
   // First child: hidden while the camera pulls in close.
   auto& roof = s.create("Roof", &root);
   roof.transform.setLocalPosition({0, size.y - 0.15f, size.z / 2 - cabLength / 2});
-  roof.addComponent<engine::MeshRenderer>(
-      engine::Primitive::Box, Vec3{size.x * 0.9f, 0.15f, cabLength * 0.9f}, Color{0.95f, 0.65f, 0.1f});
+  if (!drawn)
+    roof.addComponent<engine::MeshRenderer>(
+        engine::Primitive::Box, Vec3{size.x * 0.9f, 0.15f, cabLength * 0.9f}, Color{0.95f, 0.65f, 0.1f});
 
   // The cab carries its own collider, so pickups see a collider below the vehicle's root.
   auto& cab = s.create("Cab", &root);
   const Vec3 cabSize{size.x, size.y, cabLength};
   cab.transform.setLocalPosition({0, cabSize.y / 2 - 0.2f, size.z / 2 - cabLength / 2});
   cab.addComponent<engine::BoxCollider>().size = cabSize;
-  cab.addComponent<engine::MeshRenderer>(engine::Primitive::Box, cabSize, cabPaint);
+  if (!drawn) cab.addComponent<engine::MeshRenderer>(engine::Primitive::Box, cabSize, cabPaint);
 
   for (const auto& w : settings.wheels) {
     if (w.object.empty()) continue;
@@ -122,9 +128,13 @@ engine::SceneObject& buildVehicle(engine::Scene& s, const VehicleModel& model, e
     wheel.transform.setLocalPosition(w.position - Vec3{0, w.suspensionRestLength, 0});
     auto& tyre = s.create("Tyre", &wheel);
     tyre.transform.setLocalEulerAngles({0, 0, 90});  // the cylinder stands on y; lay it on the axle
-    tyre.addComponent<engine::MeshRenderer>(engine::Primitive::Cylinder,
-                                            Vec3{2 * w.radius, 0.5f, 2 * w.radius}, Color{0.1f, 0.1f, 0.11f});
+    if (!drawn)
+      tyre.addComponent<engine::MeshRenderer>(
+          engine::Primitive::Cylinder, Vec3{2 * w.radius, 0.5f, 2 * w.radius}, Color{0.1f, 0.1f, 0.11f});
   }
+
+  // The drawn model: children without colliders, so the physics above stays as it is.
+  if (drawn) world::showVehicle(s, root, model.entry);
 
   auto& controller = root.addComponent<vehicle::VehicleController>();
   controller.settings = settings;

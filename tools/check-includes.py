@@ -25,6 +25,8 @@ LAYERS = [
     ("vehicle package", ["vehicle"]),
     ("shared progress", ["progress"]),
     ("ad SDK and effects", ["adsdk", "effects"]),
+    # Meshes made in code from the course and vehicle data, and their placing on objects.
+    ("world content", ["world"]),
     ("ad placements", ["placements"]),
     # The game folders: the course's behaviours, the driving scene's controller
     # that lays courses out, the main menu that starts the driving scene.

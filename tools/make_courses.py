@@ -323,6 +323,20 @@ def build(level):
                             "yaw": round(leg.heading, 4)}
             stunts.append(stunt)
 
+    # The road as one surface: its centre line on the driven face, from the end
+    # behind the start to the end of the run-out, and each stretch's kind and
+    # deck thickness. Turns are mitred at their joints, so the game paves and
+    # collides with one continuous surface instead of overlapping boxes.
+    first = legs[0]
+    last = legs[-1]
+    road_points = [rnd(add(first.a, direction(first.heading), -first.extend_back))]
+    road_points += [rnd(leg.b) for leg in legs[:-1]]
+    road_points.append(rnd(add(last.b, direction(last.heading), last.extend_front)))
+    road_legs = []
+    for leg in legs:
+        kind = {"ramp": "ramp", "crest": "ramp", "bridge": "bridge"}.get(leg.kind, "road")
+        road_legs.append({"kind": kind, "thickness": 1.0 if leg.kind == "bridge" else ROAD_THICKNESS})
+
     start_dir = direction(legs[0].heading)
     start = add(add(legs[0].a, start_dir, 6), (0, 1.5, 0))
     waypoints = [rnd(leg.b) for leg in legs]
@@ -334,6 +348,8 @@ def build(level):
         "length": round(course_len, 1),
         "start": {"position": rnd(start), "yaw": round(legs[0].heading, 4)},
         "goal": {"position": [gx, gy, gz], "yaw": goal_yaw},
+        "boundary": boundary,
+        "road": {"width": ROAD_WIDTH, "points": road_points, "legs": road_legs},
         "pieces": pieces,
         "stunts": stunts,
         "nitros": nitros,

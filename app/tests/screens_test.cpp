@@ -312,10 +312,10 @@ void expectDrivingControls(const RgbImage& image) {
 
 TEST_F(Screens, DrivingShowsTheSkyTheCourseAndTheControls) {
   SHOT(image, "driving");
-  // The sky at the top centre is light blue, above the course.
+  // The sky at the top centre is light blue, above the course; clouds drift through a little of it.
   EXPECT_GT(
       share(*image, {400, 100, 880, 160}, [](const uint8_t* p) { return p[2] > 150 && p[2] > p[0] + 30; }),
-      0.9);
+      0.8);
   // The road (grey) ahead of the vehicle in the lower half.
   EXPECT_GT(share(*image, {440, 480, 840, 700},
                   [](const uint8_t* p) { return std::abs(p[0] - p[2]) < 20 && p[0] > 50 && p[0] < 140; }),
@@ -335,9 +335,10 @@ TEST_F(Screens, StuntSlowsTheGameAndFliesTheCameraRoundTheVehicle) {
   SHOT(image, "stunt");
   // The flown camera keeps facing the vehicle: its orange load bed is in the
   // middle of the picture, seen from the side, not from the chase camera's
-  // place behind it (where the cab's blue hides most of the bed).
+  // place behind it (where the cab's blue hides most of the bed). Orange as lit
+  // paint shows it, its sides a little darker than its top.
   EXPECT_GT(share(*image, {340, 160, 940, 560},
-                  [](const uint8_t* p) { return p[0] > 200 && p[1] > 90 && p[1] < 160 && p[2] < 80; }),
+                  [](const uint8_t* p) { return p[0] > 170 && p[1] > 70 && p[1] < 160 && p[2] < 80; }),
             0.03)
       << "the vehicle in view";
   expectDrivingControls(*image);

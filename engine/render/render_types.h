@@ -16,8 +16,10 @@ struct RenderSettings {
   float sunIntensity = 1.0f;
   Color ambient{0.52f, 0.58f, 0.66f};        // ambient light from the sky, on faces that look up
   Color groundAmbient{0.36f, 0.34f, 0.30f};  // ambient light bounced off the ground, on faces that look down
-  float fogStart = 120;                      // m from the camera where fog begins
-  float fogEnd = 600;  // m where only the sky colour is left; fog is off when not above fogStart
+  // The courses stand a few hundred metres above their ground: fog that starts
+  // near lets the ground far below fade into the sky.
+  float fogStart = 300;  // m from the camera where fog begins
+  float fogEnd = 2400;   // m where only the sky colour is left; fog is off when not above fogStart
 };
 
 }  // namespace engine
