@@ -7,10 +7,12 @@
 #include "app/trace.h"
 #include "engine/core/application.h"
 #include "engine/core/behaviour.h"
+#include "engine/core/camera.h"
 #include "engine/core/engine.h"
 #include "engine/core/time.h"
 #include "engine/physics/rigidbody.h"
 #include "engine/prefs/prefs.h"
+#include "engine/render/draw_list.h"
 #include "engine/ui/button.h"
 #include "engine/ui/ui_input.h"
 #include "engine/web/network.h"
@@ -354,10 +356,17 @@ json dumpState(engine::Engine& e) {
   for (engine::Scene* scene : {&e.scene(), &e.persistentScene()})
     for (const auto& o : scene->objects())
       if (o->activeInHierarchy()) active.push_back(o->name);
-  return {{"prefs", prefs},
-          {"timeScale", engine::Time::timeScale()},
-          {"volume", engine::AudioListener::volume()},
-          {"active", active}};
+  json state = {{"prefs", prefs},
+                {"timeScale", engine::Time::timeScale()},
+                {"volume", engine::AudioListener::volume()},
+                {"active", active}};
+  // Where the player's vehicle shows on the screen, for checks of a picture taken at the same frame.
+  const engine::Camera* camera = engine::Camera::viewing();
+  const engine::SceneObject* vehicle = e.findWithTag("Player");
+  if (camera && vehicle)
+    if (const auto box = engine::screenBoxOf(*vehicle, *camera, e.screenWidth, e.screenHeight))
+      state["vehicleOnScreen"] = {box->left, box->top, box->right, box->bottom};
+  return state;
 }
 
 }  // namespace app

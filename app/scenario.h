@@ -98,7 +98,9 @@ class ScenarioStepper {
 // empty string when every step ran, or the one line that ended the run.
 std::string runScenario(const Scenario& scenario, engine::Engine& engine, double frameTime, Trace& trace);
 
-// The state a "dump" step writes: preferences, time scale, volume, active objects.
+// The state a "dump" step writes: preferences, time scale, volume, active
+// objects, and where the player's vehicle shows on the screen ("vehicleOnScreen":
+// left, top, right, bottom in pixels) when a camera views it.
 nlohmann::json dumpState(engine::Engine& engine);
 
 }  // namespace app
