@@ -22,6 +22,7 @@
 #include "engine/core/scene.h"
 #include "engine/physics/collider.h"
 #include "engine/prefs/prefs.h"
+#include "engine/render/graphics_quality.h"
 #include "engine/render/mesh_renderer.h"
 #include "engine/ui/animator.h"
 #include "engine/ui/button.h"
@@ -343,8 +344,18 @@ Ui buildUi(engine::Scene& s) {
          [controls] { controls->useButtons(); });
   button(s, "WheelLayoutbtn", carPanel, {0.5f, 0.5f}, {120, -40}, {200, 70}, "WHEEL",
          [controls] { controls->useWheel(); });
-  button(s, "CarcPanelClosebtn", carPanel, {0.5f, 0}, {0, 60}, {200, 70}, "CLOSE",
+  button(s, "CarcPanelClosebtn", carPanel, {0.5f, 0}, {-120, 60}, {200, 70}, "CLOSE",
          onController(&PlayUI::HideCarCpanel), st::kRed);
+  // The graphics quality, stored at once; the renderer applies it from the next frame.
+  auto& graphics = button(s, "GraphicsQualitybtn", carPanel, {0.5f, 0}, {120, 60}, {200, 70}, "", nullptr);
+  engine::Text* graphicsText = graphics.transform.child(0)->object().getComponent<engine::Text>();
+  graphicsText->fontSize = 22;
+  graphicsText->text = std::string("GRAPHICS ") + engine::qualityName(engine::activeQuality());
+  graphics.getComponent<engine::Button>()->addListener([graphicsText] {
+    const engine::GraphicsQuality next = engine::nextQuality(engine::activeQuality());
+    engine::storeQuality(next);
+    graphicsText->text = std::string("GRAPHICS ") + engine::qualityName(next);
+  });
   auto& slide = carPanel.addComponent<engine::Animator>();
   slide.unscaledTime = true;  // the panel stops game time while it is open
   engine::AnimatorState in;

@@ -13,8 +13,10 @@
 #include "engine/core/input.h"
 #include "engine/core/time.h"
 #include "engine/prefs/prefs.h"
+#include "engine/render/graphics_quality.h"
 #include "engine/ui/button.h"
 #include "engine/ui/rect_transform.h"
+#include "engine/ui/text.h"
 #include "engine/ui/ui_input.h"
 #include "scenes/scenes.h"
 #include "vehicle/vehicle_controller.h"
@@ -67,6 +69,24 @@ TEST_F(DrivingControls, ButtonsByDefaultAndTheWheelWhenChosen) {
   engine::findButton(e, "ButtonsLayoutbtn")->click();
   EXPECT_NE(activeObject("SteerLeftbtn"), nullptr);
   EXPECT_EQ(activeObject("SteeringWheel"), nullptr);
+}
+
+// The vehicle-control panel's graphics button steps through the levels and
+// stores each at once; its caption says the level it stored.
+TEST_F(DrivingControls, TheGraphicsButtonStoresTheNextQualityAndSaysSo) {
+  engine::findButton(e, "CarcPanellbtn")->click();
+  engine::Button* graphics = engine::findButton(e, "GraphicsQualitybtn");
+  ASSERT_NE(graphics, nullptr);
+  const auto caption = [&] {
+    return graphics->object().transform.child(0)->object().getComponent<engine::Text>()->text;
+  };
+  EXPECT_EQ(caption(), "GRAPHICS LOW") << "nothing stored and no renderer: low";
+  for (const auto& [stored, shown] :
+       {std::pair{1, "GRAPHICS MEDIUM"}, {2, "GRAPHICS HIGH"}, {0, "GRAPHICS LOW"}}) {
+    graphics->click();
+    EXPECT_EQ(engine::PreferenceStore::getInt(engine::kGraphicsQualityKey, -1), stored);
+    EXPECT_EQ(caption(), shown);
+  }
 }
 
 TEST_F(DrivingControls, HoldingTheWheelRightOfItsCentreSteersRightAndLettingGoCentres) {
