@@ -11,10 +11,12 @@
 #include "engine/base/files.h"
 #include "engine/core/application.h"
 #include "engine/core/behaviour.h"
+#include "engine/core/camera.h"
 #include "engine/core/engine.h"
 #include "engine/core/time.h"
 #include "engine/physics/rigidbody.h"
 #include "engine/prefs/prefs.h"
+#include "engine/render/draw_list.h"
 #include "engine/ui/button.h"
 #include "engine/ui/text.h"
 #include "engine/ui/ui_input.h"
@@ -520,12 +522,19 @@ json dumpState(engine::Engine& e) {
       if (const auto* button = o->getComponent<engine::Button>())
         buttons.push_back({{"object", o->name}, {"usable", button->usable()}});
     }
-  return {{"prefs", prefs},
-          {"timeScale", engine::Time::timeScale()},
-          {"volume", engine::AudioListener::volume()},
-          {"active", active},
-          {"texts", texts},
-          {"buttons", buttons}};
+  json state = {{"prefs", prefs},
+                {"timeScale", engine::Time::timeScale()},
+                {"volume", engine::AudioListener::volume()},
+                {"active", active},
+                {"texts", texts},
+                {"buttons", buttons}};
+  // Where the player's vehicle shows on the screen, for checks of a picture taken at the same frame.
+  const engine::Camera* camera = engine::Camera::viewing();
+  const engine::SceneObject* vehicle = e.findWithTag("Player");
+  if (camera && vehicle)
+    if (const auto box = engine::screenBoxOf(*vehicle, *camera, e.screenWidth, e.screenHeight))
+      state["vehicleOnScreen"] = {box->left, box->top, box->right, box->bottom};
+  return state;
 }
 
 }  // namespace app

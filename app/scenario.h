@@ -119,7 +119,9 @@ std::string runScenario(const Scenario& scenario, engine::Engine& engine, double
 
 // The state a "dump" step writes: preferences, time scale, volume, active
 // objects, the text of every active label and whether every active button is
-// usable.
+// usable,
+// and where the player's vehicle shows on the screen ("vehicleOnScreen": left, top,
+// right, bottom in pixels) when a camera views it.
 nlohmann::json dumpState(engine::Engine& engine);
 
 }  // namespace app

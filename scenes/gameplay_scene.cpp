@@ -23,6 +23,7 @@
 #include "engine/core/scene.h"
 #include "engine/physics/collider.h"
 #include "engine/prefs/prefs.h"
+#include "engine/render/graphics_quality.h"
 #include "engine/render/mesh_renderer.h"
 #include "engine/ui/animator.h"
 #include "engine/ui/slider.h"
@@ -80,7 +81,10 @@ SceneObject& buildGarage(engine::Scene& s, const Pose& start) {
   staticBox(s, "GarageBack", &garage, {0, 3, -8}, {16, 9, 0.4f}, concrete);
   staticBox(s, "GarageLeft", &garage, {-8, 3, 0}, {0.4f, 9, 16}, concrete);
   staticBox(s, "GarageRight", &garage, {8, 3, 0}, {0.4f, 9, 16}, concrete);
-  staticBox(s, "GarageRoof", &garage, {0, 7.6f, -2}, {16, 0.3f, 12}, concrete);
+  // Lamps inside light the showroom: its roof throws no shadow on the model.
+  staticBox(s, "GarageRoof", &garage, {0, 7.6f, -2}, {16, 0.3f, 12}, concrete)
+      .getComponent<engine::MeshRenderer>()
+      ->castShadow = false;
   return garage;
 }
 

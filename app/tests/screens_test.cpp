@@ -1,8 +1,9 @@
-// Every screen of the game drawn in the window: four scenario runs of the game
+// Every screen of the game drawn in the window: five scenario runs of the game
 // binary, started side by side once for the whole program, walk from the start
 // screen through the menu, the showroom, driving, a stunt and the dialogs,
-// saving a screenshot at each. Each test looks at one picture: drawn, not one
-// colour, and the panel it is about standing where it belongs in its colours.
+// saving a screenshot at each, and one drives level 1 at high graphics quality
+// for the lit look. Each test looks at one picture: drawn, not one colour, and
+// the panel it is about standing where it belongs in its colours.
 #include <gtest/gtest.h>
 #include <sys/wait.h>
 #include <unistd.h>
@@ -20,6 +21,7 @@
 #include <vector>
 
 #include "engine/render/png_util.h"
+#include "engine/render/tests/image_stats.h"
 #include "scenes/ui_style.h"
 
 namespace {
@@ -70,6 +72,17 @@ constexpr const char* kCompleteRun = R"({"network":"offline","steps":[
   {"prefs":{"level_number":0}},{"load":"GamePlay"},{"frames":2},{"click":"Selectbtn"},{"run":0.5},
   {"teleport":{"object":"Player","to":"Endpoint"}},{"run":14.5}]})";
 
+// Level 1 driven by the autopilot, twelve seconds in, at high graphics
+// quality: the lit look (shadows, colours) and the world under the course.
+// The quality goes up (and applies at once) a moment before the shot, as
+// drawing the whole drive at high would take a software renderer a minute.
+// The dump gives the vehicle's place in the same frame as the shot.
+constexpr const char* kLookRun = R"({"network":"offline","steps":[
+  {"prefs":{"level_number":0,"graphics_quality":0}},{"load":"GamePlay"},{"frames":2},{"click":"Selectbtn"},
+  {"autopilot":true},{"run":11.5},{"prefs":{"graphics_quality":2}},{"run":0.5},{"dump":"level1"},{"run":0.3}]})";
+// The real time of the frame the dump follows: two frames and twelve seconds.
+constexpr double kLookShotAt = 722.0 / 60 - 0.001;
+
 class Runs : public ::testing::Environment {
  public:
   static Runs& get() {
@@ -98,7 +111,8 @@ class Runs : public ::testing::Environment {
                   {"stunt", 12.3},
                   {"pause", 13.3}}},
              Run{"fail", kFailRun, {{"crashed", 4.6}, {"fail", 10}}},
-             Run{"complete", kCompleteRun, {{"points", 7}, {"complete", 14.8}}}};
+             Run{"complete", kCompleteRun, {{"points", 7}, {"complete", 14.8}}},
+             Run{"look", kLookRun, {{"level1_high", kLookShotAt}}}};
     for (Run& run : runs_) start(run);
   }
 
@@ -342,6 +356,30 @@ TEST_F(Screens, StuntSlowsTheGameAndFliesTheCameraRoundTheVehicle) {
             0.03)
       << "the vehicle in view";
   expectDrivingControls(*image);
+}
+
+// ---- the lit look -------------------------------------------------------------------
+
+// Between the wheels, under the body, the road lies in the vehicle's shadow:
+// darker than the road beside the vehicle on its sunny side.
+TEST_F(Screens, TheRoadJustUnderTheVehicleIsInItsShadow) {
+  const auto dumps = Runs::get().dumps("look");
+  ASSERT_TRUE(dumps.count("level1") && dumps.at("level1").contains("vehicleOnScreen"));
+  const auto v = dumps.at("level1").at("vehicleOnScreen").get<std::vector<double>>();
+  ASSERT_EQ(v.size(), 4u);
+  const int left = static_cast<int>(v[0]), top = static_cast<int>(v[1]);
+  const int right = static_cast<int>(v[2]), bottom = static_cast<int>(v[3]);
+  const int w = right - left, h = bottom - top;
+  ASSERT_GT(w, 20) << "the vehicle is in view";
+  ASSERT_GT(h, 20);
+  SHOT(image, "level1_high");
+  const int y0 = bottom - h * 15 / 100, y1 = bottom - h * 3 / 100;
+  const auto under = engine::test::meanLuma(*image, {left + w * 3 / 10, y0, right - w * 3 / 10, y1});
+  const auto leftOfIt = engine::test::meanLuma(*image, {left - w * 8 / 10, y0, left - w * 2 / 10, y1});
+  const auto rightOfIt = engine::test::meanLuma(*image, {right + w * 2 / 10, y0, right + w * 8 / 10, y1});
+  ASSERT_TRUE(under && leftOfIt && rightOfIt);
+  const double sunny = std::max(*leftOfIt, *rightOfIt);
+  EXPECT_LT(*under, sunny * 0.75) << "under " << *under << ", beside " << *leftOfIt << " and " << *rightOfIt;
 }
 
 // ---- the dialogs ------------------------------------------------------------------

@@ -6,6 +6,7 @@
 #include "engine/core/camera.h"
 #include "engine/core/object.h"
 #include "engine/core/scene.h"
+#include "engine/render/mesh.h"
 #include "engine/render/mesh_renderer.h"
 #include "engine/render/sprite_renderer.h"
 
@@ -116,6 +117,55 @@ void appendDraws(const MeshInstance& m, std::vector<DrawItem>& out) {
   item.castShadow = m.castShadow;
   item.mirrored = k.x * k.y * k.z < 0;
   out.push_back(item);
+}
+
+namespace {
+
+// The items drawn by `o` and the active objects below it.
+void appendHierarchy(const SceneObject& o, std::vector<DrawItem>& out) {
+  if (!o.activeInHierarchy() || o.destroyed()) return;
+  for (const auto& c : o.components()) {
+    if (const auto* r = dynamic_cast<const MeshRenderer*>(c.get())) {
+      if (r->enabled) appendDraws(*r, out);
+    } else if (const auto* m = dynamic_cast<const MeshInstance*>(c.get())) {
+      if (m->enabled) appendDraws(*m, out);
+    }
+  }
+  for (const Transform* child : o.transform.children()) appendHierarchy(child->object(), out);
+}
+
+}  // namespace
+
+std::optional<ScreenBox> screenBoxOf(const SceneObject& object, const Camera& camera, int width, int height) {
+  std::vector<DrawItem> items;
+  appendHierarchy(object, items);
+  const CameraView view = viewFrom(camera, width, height);
+  std::optional<ScreenBox> box;
+  for (const DrawItem& item : items) {
+    // The corners of the mesh's box: a primitive's unit mesh fits the cube of side 1.
+    Vec3 lo{-0.5f, -0.5f, -0.5f}, hi{0.5f, 0.5f, 0.5f};
+    if (item.instance) {
+      const auto& vertices = item.instance->mesh->vertices;
+      if (vertices.empty()) continue;
+      lo = hi = vertices.front().position;
+      for (const Vertex& v : vertices) {
+        lo = {std::min(lo.x, v.position.x), std::min(lo.y, v.position.y), std::min(lo.z, v.position.z)};
+        hi = {std::max(hi.x, v.position.x), std::max(hi.y, v.position.y), std::max(hi.z, v.position.z)};
+      }
+    }
+    for (int corner = 0; corner < 8; ++corner) {
+      const Vec3 local{corner & 1 ? hi.x : lo.x, corner & 2 ? hi.y : lo.y, corner & 4 ? hi.z : lo.z};
+      const Vec3 s =
+          worldToScreen(view.viewProjection, view.view, item.model.transformPoint(local), width, height);
+      if (s.z <= camera.nearClip) continue;
+      if (!box) box = ScreenBox{s.x, s.y, s.x, s.y};
+      box->left = std::min(box->left, s.x);
+      box->top = std::min(box->top, s.y);
+      box->right = std::max(box->right, s.x);
+      box->bottom = std::max(box->bottom, s.y);
+    }
+  }
+  return box;
 }
 
 void collectDraws(Engine& engine, std::vector<DrawItem>& out) {

@@ -4,6 +4,7 @@
 
 #include <cstdint>
 #include <memory>
+#include <optional>
 #include <vector>
 
 #include "engine/core/engine.h"
@@ -17,6 +18,7 @@
 namespace engine {
 
 class Camera;
+class SceneObject;
 class MeshInstance;
 class MeshRenderer;
 class SpriteRenderer;
@@ -56,6 +58,15 @@ void appendDraws(const MeshRenderer& renderer, std::vector<DrawItem>& out);
 // One item for a mesh instance with a mesh at its object's pose and lossy
 // scale, coloured by its material's tint; nothing for one without a mesh.
 void appendDraws(const MeshInstance& instance, std::vector<DrawItem>& out);
+
+// Where `object` and the objects below it show in a picture of `width` x
+// `height` from `camera`: the box round the corners of everything they draw,
+// in pixels from the top-left corner. Nothing when none of it is in front of
+// the camera or nothing is drawn.
+struct ScreenBox {
+  float left = 0, top = 0, right = 0, bottom = 0;
+};
+std::optional<ScreenBox> screenBoxOf(const SceneObject& object, const Camera& camera, int width, int height);
 
 // Every enabled mesh renderer and mesh instance on an active object of the
 // current scene and of the objects kept across loads, in scene and component

@@ -662,6 +662,7 @@ bool GlRenderer::initGpu(std::string* error) {
 
   quality_ = storedQuality(defaultQualityFor(name));
   qualityPending_ = true;
+  setActiveQuality(quality_);
   applied_ = {};
   prefsListener_ =
       PreferenceStore::addWriteListener([this](const std::string& key, const PreferenceStore::Value&) {
@@ -712,6 +713,7 @@ void GlRenderer::releaseGpu() {
 void GlRenderer::setQuality(GraphicsQuality quality) {
   quality_ = quality;
   qualityPending_ = true;
+  setActiveQuality(quality);
 }
 
 void GlRenderer::applyQuality() {

@@ -1,6 +1,7 @@
 #include "engine/render/graphics_quality.h"
 
 #include <algorithm>
+#include <optional>
 #include <string>
 
 #include "engine/base/log.h"
@@ -10,6 +11,7 @@ namespace engine {
 namespace {
 
 float gCloudDensity = 1;
+std::optional<GraphicsQuality> gActive;
 
 }  // namespace
 
@@ -48,6 +50,33 @@ GraphicsQuality storedQuality(GraphicsQuality fallback) {
 void storeQuality(GraphicsQuality quality) {
   PreferenceStore::setInt(kGraphicsQualityKey, static_cast<int32_t>(quality));
 }
+
+const char* qualityName(GraphicsQuality quality) {
+  switch (quality) {
+    case GraphicsQuality::Low:
+      return "LOW";
+    case GraphicsQuality::Medium:
+      return "MEDIUM";
+    case GraphicsQuality::High:
+      break;
+  }
+  return "HIGH";
+}
+
+GraphicsQuality nextQuality(GraphicsQuality quality) {
+  switch (quality) {
+    case GraphicsQuality::Low:
+      return GraphicsQuality::Medium;
+    case GraphicsQuality::Medium:
+      return GraphicsQuality::High;
+    case GraphicsQuality::High:
+      break;
+  }
+  return GraphicsQuality::Low;
+}
+
+GraphicsQuality activeQuality() { return gActive ? *gActive : storedQuality(GraphicsQuality::Low); }
+void setActiveQuality(GraphicsQuality quality) { gActive = quality; }
 
 float cloudDensityFactor() { return gCloudDensity; }
 void setCloudDensityFactor(float factor) { gCloudDensity = std::clamp(factor, 0.0f, 1.0f); }

@@ -32,6 +32,15 @@ GraphicsQuality defaultQualityFor(std::string_view rendererName);
 GraphicsQuality storedQuality(GraphicsQuality fallback);
 void storeQuality(GraphicsQuality quality);
 
+// "LOW", "MEDIUM" or "HIGH", for the setting's button; the next level up, after HIGH back to LOW.
+const char* qualityName(GraphicsQuality quality);
+GraphicsQuality nextQuality(GraphicsQuality quality);
+
+// The level the windowed renderer draws at (set by it as it starts and as it
+// applies a change); before that, and in a headless run, the stored level or low.
+GraphicsQuality activeQuality();
+void setActiveQuality(GraphicsQuality quality);
+
 // The cloud density factor of the level the windowed renderer draws at; 1 in
 // a headless run, so its simulation does not depend on the setting.
 float cloudDensityFactor();

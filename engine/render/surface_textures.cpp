@@ -60,18 +60,28 @@ Rgb scale(Rgb a, float k) { return {a.r * k, a.g * k, a.b * k}; }
 
 Rgb asphalt(float u, float v, int x, int y, int n) {
   const float blotch = fractal(u, v, 4, 3, 11);
+  const float warmth = fractal(u, v, 8, 2, 14) - 0.5f;  // worn patches lean brown, fresh ones blue-grey
   const float fine = grain(x, y, n, 12);
-  Rgb c = scale({0.27f, 0.27f, 0.28f}, 0.86f + 0.24f * blotch);
-  if (fine > 0.93f) c = mix(c, {0.55f, 0.54f, 0.52f}, (fine - 0.93f) / 0.07f);  // light aggregate
-  if (fine < 0.05f) c = scale(c, 0.7f);                                         // pits
+  Rgb c = scale({0.27f + 0.05f * warmth, 0.27f, 0.28f - 0.05f * warmth}, 0.86f + 0.24f * blotch);
+  if (fine > 0.9f) {
+    // Aggregate: stones of a few tints show through the binder.
+    const float kind = grain(x, y, n, 15);
+    const Rgb stone = kind < 0.33f   ? Rgb{0.58f, 0.53f, 0.46f}
+                      : kind < 0.66f ? Rgb{0.48f, 0.50f, 0.54f}
+                                     : Rgb{0.56f, 0.44f, 0.40f};
+    c = mix(c, stone, (fine - 0.9f) / 0.1f);
+  }
+  if (fine < 0.05f) c = scale(c, 0.7f);  // pits
   return scale(c, 0.92f + 0.16f * grain(x, y, n, 13));
 }
 
 Rgb concrete(float u, float v, int x, int y, int n) {
   const float blotch = fractal(u, v, 4, 4, 21);
-  Rgb c = scale({0.66f, 0.65f, 0.62f}, 0.88f + 0.2f * blotch);
+  const float stain = fractal(u, v, 2, 3, 24);
+  Rgb c = scale(mix({0.66f, 0.65f, 0.62f}, {0.64f, 0.60f, 0.52f}, stain * stain), 0.88f + 0.2f * blotch);
   const float pore = grain(x, y, n, 22);
   if (pore < 0.025f) c = scale(c, 0.72f);
+  if (pore > 0.97f) c = mix(c, {0.55f, 0.52f, 0.48f}, 0.6f);  // sand grains
   return scale(c, 0.95f + 0.1f * grain(x, y, n, 23));
 }
 

@@ -5,6 +5,7 @@
 #include <algorithm>
 #include <cmath>
 
+#include "engine/core/camera.h"
 #include "engine/core/engine.h"
 #include "engine/render/mesh_renderer.h"
 
@@ -255,6 +256,37 @@ TEST(DrawListTest, APrimitivesAuthoredColourIsMadeLinearAndTintedByItsMaterial) 
   EXPECT_NEAR(items[0].color.g, 0.5f, 1e-6);
   EXPECT_NEAR(items[0].color.b, 0, 1e-6);
   EXPECT_NEAR(items[0].color.a, 0.5f, 1e-6) << "alpha is not a light level";
+}
+
+// A 2 m box 10 m ahead, a 2 m square mesh child 1 m to its right: the box
+// round both on a 200 x 100 picture from a camera with 90 degrees up and down.
+TEST(ScreenBoxTest, CoversEverythingTheObjectAndItsChildrenDrawAndNothingBehindTheEye) {
+  engine::Engine e;
+  auto& cameraObject = e.scene().create("Camera");
+  auto& camera = cameraObject.addComponent<engine::Camera>();
+  camera.fieldOfView = 90;
+  auto& truck = e.scene().create("Truck");
+  truck.transform.setPosition({0, 0, 10});
+  truck.addComponent<engine::MeshRenderer>(Primitive::Box, Vec3{2, 2, 2});
+  auto& part = e.scene().create("Part", &truck);
+  part.transform.setLocalPosition({3, 0, 0});
+  auto mesh = std::make_shared<engine::Mesh>();
+  for (const float x : {-1.0f, 1.0f})
+    mesh->vertices.push_back({{x, 0, 0}, {0, 1, 0}, {0, 0}, engine::Color::white()});
+  part.addComponent<engine::MeshInstance>(mesh, engine::Material{});
+
+  const auto box = engine::screenBoxOf(truck, camera, 200, 100);
+  ASSERT_TRUE(box.has_value());
+  // The box's near face at z = 9: x -1..1 and y -1..1 map to 100 -+ 50 * 1 / 9 * 2 (aspect 2: x is halved).
+  EXPECT_NEAR(box->left, 100 - 50 * (1.0f / 9) / 2 * 2, 0.6f);
+  EXPECT_NEAR(box->top, 50 - 50 * (1.0f / 9), 0.1f);
+  EXPECT_NEAR(box->bottom, 50 + 50 * (1.0f / 9), 0.1f);
+  EXPECT_NEAR(box->right, 100 + 50 * (4.0f / 10) / 2 * 2, 0.6f) << "the mesh's far end, 4 m right at 10 m";
+
+  part.setActive(false);
+  EXPECT_LT(engine::screenBoxOf(truck, camera, 200, 100)->right, 110) << "an inactive part draws nothing";
+  truck.transform.setPosition({0, 0, -10});
+  EXPECT_FALSE(engine::screenBoxOf(truck, camera, 200, 100).has_value()) << "behind the eye";
 }
 
 TEST(ColourSpaceTest, SrgbAndLinearAreInversesAtTheEndsTheKneeAndInBetween) {

@@ -63,6 +63,15 @@ TEST_F(StoredQualityTest, AStoredLevelIsReadBackAndAnythingElseGivesTheFallback)
   EXPECT_EQ(engine::storedQuality(GraphicsQuality::Medium), GraphicsQuality::Medium) << "a string";
 }
 
+TEST(GraphicsQualityTest, NamesAndTheNextLevelGoRoundTheThree) {
+  EXPECT_STREQ(engine::qualityName(GraphicsQuality::Low), "LOW");
+  EXPECT_STREQ(engine::qualityName(GraphicsQuality::Medium), "MEDIUM");
+  EXPECT_STREQ(engine::qualityName(GraphicsQuality::High), "HIGH");
+  EXPECT_EQ(engine::nextQuality(GraphicsQuality::Low), GraphicsQuality::Medium);
+  EXPECT_EQ(engine::nextQuality(GraphicsQuality::Medium), GraphicsQuality::High);
+  EXPECT_EQ(engine::nextQuality(GraphicsQuality::High), GraphicsQuality::Low);
+}
+
 TEST(GraphicsQualityTest, CloudDensityFactorIsOneUntilARendererSetsItAndStaysInRange) {
   EXPECT_EQ(engine::cloudDensityFactor(), 1) << "headless: the full field";
   engine::setCloudDensityFactor(0.5f);
