@@ -382,6 +382,12 @@ TEST_F(Screens, TheRoadJustUnderTheVehicleIsInItsShadow) {
   EXPECT_LT(*under, sunny * 0.75) << "under " << *under << ", beside " << *leftOfIt << " and " << *rightOfIt;
 }
 
+// A driving frame at high quality is a lit, textured world, not a few flat colours.
+TEST_F(Screens, AHighQualityDrivingFrameHasManyColours) {
+  SHOT(image, "level1_high");
+  EXPECT_GE(engine::test::distinctColours(*image, 5), 1500u);
+}
+
 // ---- the dialogs ------------------------------------------------------------------
 
 TEST_F(Screens, PauseDialogIsACardWithResumeRestartAndHome) {
