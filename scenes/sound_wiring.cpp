@@ -38,6 +38,7 @@ void addEngineSound(engine::SceneObject& vehicle) {
   source.clip = effects::engineNoteClip();
   source.loop = true;
   source.playOnEnable = true;
+  source.group = engine::SoundGroup::Engine;
   vehicle.addComponent<vehicle::EngineSound>();
 }
 
