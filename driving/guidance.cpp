@@ -72,9 +72,9 @@ Vec2 turnedOnScreen(Vec2 point, float degrees) {
 }
 
 const std::vector<Vec2>& GuidanceHud::arrowShape() {
-  // A shaft of three dots and a head of two on each side.
-  static const std::vector<Vec2> shape{{0, -26}, {0, -12}, {0, 2},    {0, 16},
-                                       {-11, 6}, {11, 6},  {-21, -4}, {21, -4}};
+  // A shaft of dots up the middle to the tip, and a head of three dots down each side.
+  static const std::vector<Vec2> shape{{0, -30}, {0, -21}, {0, -12},  {0, -3},  {0, 6},   {0, 15}, {0, 24},
+                                       {-7, 17}, {7, 17},  {-14, 10}, {14, 10}, {-21, 3}, {21, 3}};
   return shape;
 }
 

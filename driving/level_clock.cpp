@@ -4,6 +4,7 @@
 #include <cmath>
 #include <cstdio>
 
+#include "engine/core/object.h"
 #include "engine/core/time.h"
 #include "engine/prefs/prefs.h"
 #include "engine/ui/text.h"
@@ -26,7 +27,9 @@ std::string starText(int stars) {
 }
 
 void LevelClock::update() {
-  if (!source) counted_ += engine::Time::deltaTime();
+  bool held = false;
+  for (const engine::SceneObject* o : holdWhileShown) held = held || (o && o->activeInHierarchy());
+  if (!source && !held) counted_ += engine::Time::deltaTime();
   if (text) text->text = levelTimeText(seconds());
 }
 

@@ -1,17 +1,20 @@
 // The HUD's level timer and star display. The drawing is kept apart from
 // where the numbers come from: the timer shows `source` when one is set (the
 // level's own clock) and otherwise counts the game time it has been running,
-// which is the time the driving controls have shown, since it sits on them.
+// which is the time the driving controls have shown, since it sits on them,
+// less the time any of `holdWhileShown` was shown over them.
 #pragma once
 
 #include <functional>
 #include <string>
+#include <vector>
 
 #include "engine/core/behaviour.h"
 
 namespace engine {
+class SceneObject;
 class Text;
-}
+}  // namespace engine
 
 namespace driving {
 
@@ -24,7 +27,8 @@ class LevelClock : public engine::Behaviour {
   BY_BEHAVIOUR(LevelClock)
  public:
   engine::Text* text = nullptr;
-  std::function<double()> source;  // seconds of the level so far; empty: count here
+  std::function<double()> source;                    // seconds of the level so far; empty: count here
+  std::vector<engine::SceneObject*> holdWhileShown;  // overlays that keep the count still
 
   void update() override;
   double seconds() const { return source ? source() : counted_; }

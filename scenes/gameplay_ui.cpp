@@ -287,22 +287,24 @@ GamePlayUi buildGamePlayUi(engine::Scene& s) {
 
   // HUD: the level time and stars beside the balance; the guidance arrow and
   // the distance to the goal under the controls button; the map top right.
-  auto& clockText = label(s, "LevelTime", rc, {0, 1}, {340, -44}, {150, 50}, "0:00.0", 32);
-  rc.addComponent<driving::LevelClock>().text = &clockText;
-  auto& starText = label(s, "Stars", rc, {0, 1}, {490, -44}, {140, 50}, "", 34);
+  // Right of the banner the ads put top left.
+  auto& clockText = label(s, "LevelTime", rc, {0, 1}, {430, -44}, {150, 50}, "0:00.0", 32);
+  auto& clock = rc.addComponent<driving::LevelClock>();
+  clock.text = &clockText;
+  auto& starText = label(s, "Stars", rc, {0, 1}, {580, -44}, {140, 50}, "", 34);
   starText.color = st::kAmber;
   auto& stars = starText.object().addComponent<driving::StarRow>();
   stars.text = &starText;
   stars.show(0);
   ui.stars = &stars;
-  auto& dial = widget(s, "GuideArrow", rc, {0, 1}, {94, -235}, {84, 84});
+  auto& dial = widget(s, "GuideArrow", rc, {0, 1}, {94, -240}, {92, 92});
   auto& dialImage = dial.addComponent<engine::Image>();
   dialImage.color = glass;
   dialImage.shape = engine::Image::Shape::Circle;
   dialImage.raycastTarget = false;
   auto& guidance = dial.addComponent<driving::GuidanceHud>();
   for (size_t i = 0; i < driving::GuidanceHud::arrowShape().size(); ++i) {
-    auto& dot = widget(s, "ArrowDot", dial, {0.5f, 0.5f}, driving::GuidanceHud::arrowShape()[i], {10, 10});
+    auto& dot = widget(s, "ArrowDot", dial, {0.5f, 0.5f}, driving::GuidanceHud::arrowShape()[i], {8, 8});
     auto& dotImage = dot.addComponent<engine::Image>();
     dotImage.shape = engine::Image::Shape::Circle;
     dotImage.raycastTarget = false;
@@ -310,9 +312,12 @@ GamePlayUi buildGamePlayUi(engine::Scene& s) {
   }
   guidance.distanceText = &label(s, "GoalDistance", rc, {0, 1}, {94, -300}, {180, 36}, "", 26);
   ui.guidance = &guidance;
-  auto& mapEdge = card(s, "Minimap", rc, {1, 1}, {-130, -215}, {220, 220}, st::kNight.withAlpha(0.7f));
-  ui.minimap = &mapEdge.addComponent<driving::Minimap>();
-  rc.addComponent<driving::DrivingHelp>().overlay = &drivingHelpCard(s, canvas);
+  auto& map = card(s, "Minimap", rc, {1, 1}, {-130, -215}, {220, 220}, st::kNight);
+  ui.minimap = &map.addComponent<driving::Minimap>();
+  SceneObject& help = drivingHelpCard(s, canvas);
+  rc.addComponent<driving::DrivingHelp>().overlay = &help;
+  // The clock stands still while the player cannot drive yet: loading, then reading the help.
+  clock.holdWhileShown = {&help};
   ui.carPanelButton->addComponent<engine::ScalePulse>();
   rc.setActive(false);
 
@@ -451,6 +456,7 @@ GamePlayUi buildGamePlayUi(engine::Scene& s) {
         28);
   loading.setActive(false);
   ui.loading = &loading;
+  clock.holdWhileShown.push_back(&loading);
 
   ui.settings = &buildSettingsPanel(s, canvas);
   *settingsSlot = ui.settings;

@@ -69,7 +69,7 @@ void VehicleCamera::lateUpdate() {
       yaw_ = lerpAngle(yaw_, wantedYaw, rotationBlend(engine::Time::deltaTime()));
       placed_ = true;
       const engine::Vec3 heading{std::sin(yaw_), 0, std::cos(yaw_)};
-      place(targetPos + engine::Vec3::up() * topDownHeight,
+      place(targetPos + heading * topDownLead + engine::Vec3::up() * topDownHeight,
             engine::Quat::lookRotation(-engine::Vec3::up(), heading));
       y_ = targetPos.y + topDownHeight;
       return;

@@ -42,7 +42,8 @@ class VehicleCamera : public engine::Behaviour {
   // Cab view: the eye is the target's child of this name, else this point in the target's frame (m).
   const char* eyeObject = "DriverEye";
   engine::Vec3 cabEye{0, 2.2f, 2};
-  float topDownHeight = 32;  // above the target in the top-down view (m)
+  float topDownHeight = 40;  // above the target in the top-down view (m)
+  float topDownLead = 9;     // the top-down view centres this far ahead of the target, to show the way on (m)
   float orbitDistance = 16;  // from the target in the orbit view (m)
 
   View view() const { return view_; }

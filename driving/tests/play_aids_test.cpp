@@ -261,7 +261,7 @@ struct GuidedDrive {
     e.runFor(2, kFrame);  // the chase camera settles behind
   }
   Vec2 tip() const {  // the arrow's foremost dot
-    return hud->arrowDots[3]->getComponent<engine::RectTransform>()->anchoredPosition;
+    return hud->arrowDots[6]->getComponent<engine::RectTransform>()->anchoredPosition;
   }
 };
 
@@ -337,12 +337,16 @@ TEST(LevelClockTest, ShowsMinutesSecondsAndTenths) {
   EXPECT_EQ(starText(-1), starText(0));
 }
 
-TEST(LevelClockTest, CountsGameTimeWhileShownOrShowsItsSource) {
+TEST(LevelClockTest, CountsGameTimeWhileShownAndUncoveredOrShowsItsSource) {
   engine::Engine e;
   auto& o = e.scene().create("LevelTime");
   auto& text = o.addComponent<engine::Text>();
   auto& clock = o.addComponent<LevelClock>();
   clock.text = &text;
+  auto& loading = e.scene().create("Loadingg");
+  clock.holdWhileShown = {&loading};
+  e.runFor(2, kFrame);  // under the loading overlay: not counted
+  loading.setActive(false);
   e.runFor(1.5, kFrame);
   engine::Time::setTimeScale(0.5f);
   e.runFor(1.0, kFrame);

@@ -188,7 +188,7 @@ TEST(VehicleCameraTest, EachViewStandsWhereItBelongs) {
   target = s.position();
   cam = s.cameraPosition();
   EXPECT_NEAR(cam.x, target.x, 1e-3f);
-  EXPECT_NEAR(cam.z, target.z, 1e-3f);
+  EXPECT_NEAR(cam.z, target.z + s.camera->topDownLead, 1e-3f) << "a little ahead, to show the way on";
   EXPECT_NEAR(cam.y, target.y + s.camera->topDownHeight, 1e-3f);
   EXPECT_LT(dot(s.cameraObject->transform.forward(), up), -0.999f) << "straight down";
   EXPECT_GT(dot(s.cameraObject->transform.up(), s.truck->transform.forward()), 0.99f)
