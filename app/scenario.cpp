@@ -12,6 +12,7 @@
 #include "engine/physics/rigidbody.h"
 #include "engine/prefs/prefs.h"
 #include "engine/ui/button.h"
+#include "engine/ui/text.h"
 #include "engine/ui/ui_input.h"
 #include "engine/web/network.h"
 #include "vehicle/autopilot.h"
@@ -351,13 +352,20 @@ json dumpState(engine::Engine& e) {
       prefs[key] = std::get<std::string>(value);
   }
   json active = json::array();
+  json texts = json::array();  // what the player reads: every shown text, by its object's name
   for (engine::Scene* scene : {&e.scene(), &e.persistentScene()})
-    for (const auto& o : scene->objects())
-      if (o->activeInHierarchy()) active.push_back(o->name);
+    for (const auto& o : scene->objects()) {
+      if (!o->activeInHierarchy()) continue;
+      active.push_back(o->name);
+      const auto* text = o->getComponent<engine::Text>();
+      if (text && text->enabled() && !text->text.empty())
+        texts.push_back({{"object", o->name}, {"text", text->text}});
+    }
   return {{"prefs", prefs},
           {"timeScale", engine::Time::timeScale()},
           {"volume", engine::AudioListener::volume()},
-          {"active", active}};
+          {"active", active},
+          {"texts", texts}};
 }
 
 }  // namespace app

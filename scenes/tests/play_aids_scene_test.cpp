@@ -91,7 +91,7 @@ TEST_F(PlayAids, TheHudGuidesOnTheStoredLevelsCourseAndTheButtonsSayWhatTheyDo) 
   engine::PreferenceStore::setInt("driving_help_seen", 1);
   load("GamePlay");
   click("Selectbtn");
-  e.runFor(0.5, kFrame);
+  e.runFor(4.5, kFrame);  // past the loading overlay
   const scenes::CourseData course = scenes::loadCourse(scenes::coursePath(BY_SOURCE_DIR "/assets", 1));
   auto* hud = e.find("GuideArrow")->getComponent<driving::GuidanceHud>();
   ASSERT_NE(hud, nullptr);
