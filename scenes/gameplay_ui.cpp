@@ -379,7 +379,7 @@ GamePlayUi buildGamePlayUi(engine::Scene& s) {
                                [settingsSlot, &pause] {
                                  if (*settingsSlot) (*settingsSlot)->open(&pause);
                                });
-  dialogKeys(s, pause, {&resume, &restart, &pauseSettings, &home}, 0, pauseButton);
+  dialogKeys(s, pause, {&resume, &restart, &home, &pauseSettings}, 0, pauseButton);
   pause.setActive(false);
   ui.pausePanel = &pause;
 
