@@ -59,13 +59,22 @@ void SteeringWheel::update() {
   held_ = held;
   turn_ = std::clamp(turn_, -lock, lock);
   object().transform.setLocalEulerAngles({0, 0, -turn_});
+  placeRimMark();
   give(turn_ / lock);
+}
+
+void SteeringWheel::placeRimMark() {
+  auto* rect = rimMark ? rimMark->getComponent<engine::RectTransform>() : nullptr;
+  if (!rect) return;
+  const float a = turn_ / kRadToDeg;
+  rect->anchoredPosition = {std::sin(a) * rimRadius, std::cos(a) * rimRadius};
 }
 
 void SteeringWheel::onDisable() {
   held_ = false;
   turn_ = 0;
   object().transform.setLocalEulerAngles({0, 0, 0});
+  placeRimMark();
   give(0);
 }
 

@@ -25,6 +25,9 @@ class SteeringWheel : public engine::Behaviour {
  public:
   float maxTurn = 135;     // turn for full lock at the plain sensitivity (deg)
   float returnRate = 540;  // how fast it springs back when let go (deg/s, real time)
+  // A mark on the rim, turned with the wheel so its turn shows; may be null.
+  engine::SceneObject* rimMark = nullptr;
+  float rimRadius = 96;  // of the mark's path round the centre (reference pixels)
 
   void update() override;
   void onDisable() override;
@@ -34,8 +37,9 @@ class SteeringWheel : public engine::Behaviour {
  private:
   void give(float steer);
   float fullLock() const;  // the turn at full lock now (deg)
-  float steer_ = 0;        // what this wheel adds to the axis now
-  float turn_ = 0;         // (deg)
+  void placeRimMark();
+  float steer_ = 0;  // what this wheel adds to the axis now
+  float turn_ = 0;   // (deg)
   bool held_ = false;
   float grabAngle_ = 0;  // pointer's angle round the centre last frame (deg)
 };

@@ -269,9 +269,15 @@ GamePlayUi buildGamePlayUi(engine::Scene& s) {
     if (std::string_view(p.axis) == "Steer") steerButtons.push_back(&b);
   }
   // The other steering layout: a wheel in the bottom-left corner.
-  auto& wheel = button(s, "SteeringWheel", rc, {0, 0}, {160, 130}, {220, 220}, "( O )", nullptr, glass, 40);
+  auto& wheel = button(s, "SteeringWheel", rc, {0, 0}, {160, 130}, {220, 220}, "STEER", nullptr, glass, 24);
   wheel.getComponent<engine::Image>()->shape = engine::Image::Shape::Ring;
-  wheel.addComponent<driving::SteeringWheel>();
+  auto& steering = wheel.addComponent<driving::SteeringWheel>();
+  auto& rimMark = widget(s, "RimMark", wheel, {0.5f, 0.5f}, {0, steering.rimRadius}, {26, 26});
+  auto& rimImage = rimMark.addComponent<engine::Image>();
+  rimImage.color = st::kAmber;
+  rimImage.shape = engine::Image::Shape::Circle;
+  rimImage.raycastTarget = false;
+  steering.rimMark = &rimMark;
   canvas.addComponent<driving::PauseKey>();
   auto& layout = rc.addComponent<driving::ControlLayout>();
   layout.buttonsLayout = steerButtons;

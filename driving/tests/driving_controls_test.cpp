@@ -48,6 +48,9 @@ TEST(DrivingControlsTest, TheWheelTurnsWithTheFingerAndSpringsBackWhenLetGo) {
   ControlOnCanvas c;
   engine::SceneObject& wheel = c.button("SteeringWheel", {160, 130});
   auto& steering = wheel.addComponent<SteeringWheel>();
+  auto& rim = c.e.scene().create("RimMark", &wheel);
+  rim.addComponent<engine::RectTransform>();
+  steering.rimMark = &rim;
   const engine::Rect r = engine::screenRect(wheel, kScreen);
   const engine::Vec2 centre = r.center();
   auto* button = wheel.getComponent<engine::Button>();
@@ -65,6 +68,9 @@ TEST(DrivingControlsTest, TheWheelTurnsWithTheFingerAndSpringsBackWhenLetGo) {
   const engine::Quat turned = wheel.transform.localRotation(), want = engine::Quat::euler(0, 0, -90);
   EXPECT_GT(std::fabs(turned.x * want.x + turned.y * want.y + turned.z * want.z + turned.w * want.w), 0.9999f)
       << "the picture turns with it";
+  const engine::Vec2 mark = rim.getComponent<engine::RectTransform>()->anchoredPosition;
+  EXPECT_NEAR(mark.x, steering.rimRadius, 1e-3f) << "the rim mark at three o'clock";
+  EXPECT_NEAR(mark.y, 0, 1e-3f);
   // On round past six o'clock and further: it stops at full lock.
   for (engine::Vec2 p : {engine::Vec2{centre.x, centre.y + 80}, engine::Vec2{centre.x - 80, centre.y}}) {
     engine::Input::setMouse(p.x, p.y, true);
