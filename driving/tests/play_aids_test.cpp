@@ -66,6 +66,9 @@ TEST_P(StoredPercent, ReadsItsDefaultStoresClampedAndClampsWhatItFinds) {
   EXPECT_EQ(DrivingScene::getInt(c.key), c.low);
   DrivingScene::setInt(c.key, c.high + 1000);  // not written by the game
   EXPECT_EQ(c.read(), c.high);
+  // The gains and the steering rate outlive the test: back to the defaults.
+  engine::PreferenceStore::deleteAll();
+  GameSettings::applyStored();
 }
 
 INSTANTIATE_TEST_SUITE_P(Settings, StoredPercent,
@@ -582,6 +585,8 @@ TEST(SettingsPanelTest, EachRowShowsItsValueAndItsButtonsChangeAndStoreIt) {
   t.panel->close();
   EXPECT_TRUE(t.from->activeSelf()) << "back to where it was opened from";
   EXPECT_FALSE(t.panel->object().activeSelf());
+  engine::PreferenceStore::deleteAll();
+  GameSettings::applyStored();
 }
 
 TEST(SettingsPanelTest, KeysChooseARowChangeItAndCloseTheScreen) {
@@ -604,6 +609,8 @@ TEST(SettingsPanelTest, KeysChooseARowChangeItAndCloseTheScreen) {
   t.s.frames(1);
   tap(t.s, Key::Escape);
   EXPECT_FALSE(t.panel->object().activeSelf()) << "Escape closes it too";
+  engine::PreferenceStore::deleteAll();
+  GameSettings::applyStored();
 }
 
 }  // namespace
