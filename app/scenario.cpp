@@ -517,7 +517,8 @@ json dumpState(engine::Engine& e) {
     for (const auto& o : scene->objects()) {
       if (!o->activeInHierarchy()) continue;
       active.push_back(o->name);
-      if (const auto* label = o->getComponent<engine::Text>(); label && label->isActiveAndEnabled())
+      if (const auto* label = o->getComponent<engine::Text>();
+          label && label->isActiveAndEnabled() && !label->text.empty())
         texts.push_back({{"object", o->name}, {"text", label->text}});
       if (const auto* button = o->getComponent<engine::Button>())
         buttons.push_back({{"object", o->name}, {"usable", button->usable()}});

@@ -1,10 +1,11 @@
 // The on-screen driving controls: the held buttons that feed the control
-// axes, and the choice in the vehicle-control panel between steering buttons
-// and a steering wheel. Pedals, pause and the camera button stay the same in both.
+// axes, the steering wheel, and the choice between steering buttons and the
+// wheel. Pedals, pause and the camera button stay the same in both.
 #pragma once
 
 #include <vector>
 
+#include "driving/game_settings.h"
 #include "engine/core/behaviour.h"
 
 namespace engine {
@@ -14,38 +15,55 @@ class SceneObject;
 
 namespace driving {
 
-// A wheel under the finger: while it is held, the pointer's sideways offset
-// from its centre, as a share of half its width, is the "Steer" axis (-1..1);
-// the picture turns with it. Let go, and it gives the axis back.
+// A steering wheel under the finger: grab it and turn it round its centre,
+// as a real wheel; its turn, a share of `maxTurn` either way, is the "Steer"
+// axis (-1..1) and the picture turns with it. Let go, and it springs back to
+// the centre at `returnRate`, giving the axis back as it goes. The
+// sensitivity setting scales how far it must turn for full lock.
 class SteeringWheel : public engine::Behaviour {
   BY_BEHAVIOUR(SteeringWheel)
  public:
-  float maxTurn = 120;  // how far the picture turns at full lock (degrees)
+  float maxTurn = 135;     // turn for full lock at the plain sensitivity (deg)
+  float returnRate = 540;  // how fast it springs back when let go (deg/s, real time)
+  // A mark on the rim, turned with the wheel so its turn shows; may be null.
+  engine::SceneObject* rimMark = nullptr;
+  float rimRadius = 96;  // of the mark's path round the centre (reference pixels)
 
   void update() override;
   void onDisable() override;
   float steer() const { return steer_; }
+  float turn() const { return turn_; }  // (deg), positive clockwise on screen, to the right
 
  private:
   void give(float steer);
+  float fullLock() const;  // the turn at full lock now (deg)
+  void placeRimMark();
   float steer_ = 0;  // what this wheel adds to the axis now
+  float turn_ = 0;   // (deg)
+  bool held_ = false;
+  float grabAngle_ = 0;  // pointer's angle round the centre last frame (deg)
 };
 
-// On the driving-controls panel: shows the chosen layout. The choice lasts for
-// the run of the game, so every restart and level keeps it.
+// On the driving-controls panel: shows the on-screen steering the player
+// chose (a stored setting, GameSettings), buttons or the wheel.
 class ControlLayout : public engine::Behaviour {
   BY_BEHAVIOUR(ControlLayout)
  public:
-  enum class Layout { Buttons, Wheel };
-  static inline Layout chosen = Layout::Buttons;
+  std::vector<engine::SceneObject*> buttonsLayout;  // shown for buttons
+  std::vector<engine::SceneObject*> wheelLayout;    // shown for the wheel
 
-  std::vector<engine::SceneObject*> buttonsLayout;  // shown for Layout::Buttons
-  std::vector<engine::SceneObject*> wheelLayout;    // shown for Layout::Wheel
+  ~ControlLayout() override;
+  void awake() override;
+  void useButtons();  // stores and shows the buttons
+  void useWheel();    // stores and shows the wheel
+  void apply();       // shows the stored layout
+  void show(SteeringLayout layout);
 
-  void awake() override { apply(); }
-  void useButtons();
-  void useWheel();
-  void apply();
+  // Shows `layout` on the panel of the scene now loaded, if there is one.
+  static void applyToLive(SteeringLayout layout);
+
+ private:
+  static inline ControlLayout* live_ = nullptr;
 };
 
 // Escape pauses while driving and resumes from the pause dialog.

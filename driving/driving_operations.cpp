@@ -3,6 +3,7 @@
 #include <string_view>
 #include <variant>
 
+#include "driving/camera_views.h"
 #include "driving/driving_controls.h"
 #include "driving/play_ui.h"
 #include "engine/core/reflection.h"
@@ -55,6 +56,9 @@ void registerDrivingOperations() {
   // On-screen steering: buttons or the wheel.
   Reflection::add<ControlLayout>("useButtons", &ControlLayout::useButtons);
   Reflection::add<ControlLayout>("useWheel", &ControlLayout::useWheel);
+
+  // The driving camera's next view, as the CAM button gives it.
+  Reflection::add<CameraViews>("next", &CameraViews::next);
 
   // The static flag the main menu reads; scenarios may set it (0 or 1).
   Reflection::addStatic(

@@ -152,6 +152,48 @@ engine::ClipHandle clickClip() {
   return clip;
 }
 
+AudioClip makeMusicLoop() {
+  // Four chords of two seconds each (C, A minor, F, G), 120 beats a minute: a
+  // soft pad that swells and fades within its chord, a plucked bass on every
+  // beat and a quiet tick between beats. Every note ends inside the loop, so
+  // it repeats without a seam.
+  constexpr double kChordSeconds = 2, kBeat = 0.5;
+  constexpr std::array<std::array<double, 4>, 4> kChords{{
+      {130.81, 261.63, 329.63, 392.00},  // C: bass C3, pad C4 E4 G4
+      {110.00, 220.00, 261.63, 329.63},  // A minor
+      {87.31, 174.61, 220.00, 261.63},   // F
+      {98.00, 196.00, 246.94, 293.66},   // G
+  }};
+  AudioClip clip = blank("music loop", kChordSeconds * kChords.size());
+  Noise noise(0x5eed0004u);
+  LowPass tickTone;
+  tickTone.setCutoff(6000, kRate);
+  for (size_t i = 0; i < clip.samples.size(); ++i) {
+    const double t = static_cast<double>(i) / kRate;
+    const size_t chord = std::min(kChords.size() - 1, static_cast<size_t>(t / kChordSeconds));
+    const double inChord = t - static_cast<double>(chord) * kChordSeconds;
+    const std::array<double, 4>& notes = kChords[chord];
+    const double swell = std::sin(kTwoPi * 0.5 * inChord / kChordSeconds);  // 0 at both ends of the chord
+    double pad = 0;
+    for (size_t n = 1; n < notes.size(); ++n) pad += std::sin(kTwoPi * notes[n] * t);
+    const double inBeat = std::fmod(inChord, kBeat);
+    const double bass =
+        engine::synth::attackDecay(inBeat, 0.005, 0.12) *
+        (std::sin(kTwoPi * notes[0] * inBeat) + 0.3 * std::sin(kTwoPi * 2 * notes[0] * inBeat));
+    const double sinceTick = inBeat - kBeat / 2;
+    const double tick = sinceTick >= 0 ? engine::synth::attackDecay(sinceTick, 0.001, 0.015) : 0;
+    const float hiss = tickTone.process(noise.next());
+    clip.samples[i] = static_cast<float>(0.18 * swell * swell * pad + 0.5 * bass + 0.08 * tick * hiss);
+  }
+  engine::synth::normalise(clip.samples, 0.35f);
+  return clip;
+}
+
+engine::ClipHandle musicLoopClip() {
+  static const engine::ClipHandle clip = std::make_shared<const AudioClip>(makeMusicLoop());
+  return clip;
+}
+
 engine::ClipHandle arrivalChimeClip() {
   static const engine::ClipHandle clip = std::make_shared<const AudioClip>(makeArrivalChime());
   return clip;

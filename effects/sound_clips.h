@@ -17,11 +17,15 @@ engine::ClipHandle clickClip();
 engine::ClipHandle arrivalChimeClip();
 // A blast: a noise burst whose brightness falls away, over a low thump, 1.5 s.
 engine::ClipHandle blastClip();
+// Background music: a gentle eight-second loop of four chords with a bass and
+// a tick, repeating without a seam.
+engine::ClipHandle musicLoopClip();
 
 // The clips freshly made, not the shared copies (tests compare two makings).
 engine::AudioClip makeEngineNote();
 engine::AudioClip makeClick();
 engine::AudioClip makeArrivalChime();
 engine::AudioClip makeBlast();
+engine::AudioClip makeMusicLoop();
 
 }  // namespace effects

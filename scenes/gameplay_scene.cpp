@@ -14,8 +14,14 @@
 #include "course/pplayer.h"
 #include "course/smooth_follow1.h"
 #include "course/stunt_viewpoints.h"
+#include "driving/camera_views.h"
 #include "driving/follow_driven_vehicle.h"
+#include "driving/game_settings.h"
+#include "driving/guidance.h"
+#include "driving/level_clock.h"
+#include "driving/minimap.h"
 #include "driving/play_ui.h"
+#include "driving/showroom_card.h"
 #include "engine/base/files.h"
 #include "engine/core/application.h"
 #include "engine/core/camera.h"
@@ -36,6 +42,7 @@
 #include "scenes/vehicle_factory.h"
 #include "vehicle/autopilot.h"
 #include "vehicle/vehicle_camera.h"
+#include "vehicle/vehicle_settings.h"
 #include "world/scene_look.h"
 
 namespace scenes {
@@ -186,7 +193,9 @@ void buildGamePlayScene(engine::Scene& s) {
   rccam.addComponent<vehicle::VehicleCamera>();
   rccam.addComponent<course::SmoothFollow1>().setEnabled(false);
   rccam.addComponent<driving::FollowDrivenVehicle>();
+  rccam.addComponent<driving::CameraViews>();
   rccam.setActive(false);
+  driving::GameSettings::applyStored();
 
   auto& garage = buildGarage(s, start);
 
@@ -278,6 +287,24 @@ void buildGamePlayScene(engine::Scene& s) {
   addCloudySky(s, start.position, /*withCloudField=*/!engine::Application::headless());
   addWindTurbine(s, start.position, start.yaw,
                  course ? course->boundary.value_or(kDefaultBoundaryY) : kDefaultBoundaryY);
+
+  // The HUD's guidance and map follow this course; the showroom's card shows the models.
+  if (course) {
+    ui.guidance->path.push_back(course->start.position);
+    ui.guidance->path.insert(ui.guidance->path.end(), course->waypoints.begin(), course->waypoints.end());
+    for (const CoursePiece& piece : course->pieces)
+      if (piece.kind != "wall")
+        ui.minimap->road.push_back({piece.position, piece.euler.y, piece.size.z, piece.size.x});
+    for (const Volume& spike : course->spikes) ui.minimap->hazards.push_back(spike.position);
+    ui.minimap->upYaw = course->start.yaw;
+    ui.minimap->startPoint = course->start.position;
+  }
+  ui.guidance->viewer = ui.minimap->viewer = &rccam;
+  ui.guidance->goal = ui.minimap->goal = &goal;
+  ui.stars->level = stored;
+  std::vector<vehicle::VehicleSettings> fleet;
+  for (const VehicleModel& model : models) fleet.push_back(vehicle::fromJson(model.entry));
+  ui.showroomCard->models = driving::showroomStats(fleet);
 
   play.RcPanel = ui.rcPanel;
   play.PausePanel = ui.pausePanel;

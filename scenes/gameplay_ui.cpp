@@ -1,12 +1,20 @@
 #include "scenes/gameplay_ui.h"
 
 #include <functional>
+#include <memory>
 #include <string>
 #include <string_view>
 #include <vector>
 
+#include "driving/camera_views.h"
 #include "driving/driving_controls.h"
+#include "driving/guidance.h"
+#include "driving/level_clock.h"
+#include "driving/menu_keys.h"
+#include "driving/minimap.h"
 #include "driving/play_ui.h"
+#include "driving/settings_panel.h"
+#include "driving/showroom_card.h"
 #include "engine/core/scene.h"
 #include "engine/ui/animator.h"
 #include "engine/ui/button.h"
@@ -15,6 +23,7 @@
 #include "engine/ui/scale_pulse.h"
 #include "engine/ui/slider.h"
 #include "engine/ui/text.h"
+#include "scenes/settings_ui.h"
 #include "scenes/ui_builders.h"
 #include "scenes/ui_style.h"
 
@@ -111,6 +120,39 @@ engine::Slider& tallyBar(engine::Scene& s, const std::string& name, SceneObject&
   return bar;
 }
 
+// A dialog's buttons answer Enter, Space and the controller's A, the arrows
+// moving the choice; each gets a frame that shows when it is chosen.
+void dialogKeys(engine::Scene& s, SceneObject& panel, const std::vector<SceneObject*>& buttons,
+                int defaultChoice, Vec2 buttonSize) {
+  auto& keys = panel.addComponent<driving::DialogKeys>();
+  for (SceneObject* b : buttons) {
+    keys.buttons.push_back(b->getComponent<engine::Button>());
+    keys.focusMarks.push_back(&focusFrame(s, *b, buttonSize));
+  }
+  keys.defaultChoice = defaultChoice;
+}
+
+// The first drive's help card, over the course; decoration only, so the
+// press that dismisses it also reaches the control under it.
+SceneObject& drivingHelpCard(engine::Scene& s, SceneObject& canvas) {
+  auto& help = card(s, "DrivingHelp", canvas, {0.5f, 0.5f}, {0, 40}, {860, 380}, st::kCard.withAlpha(0.94f));
+  SceneObject& edge = *help.parentObject();
+  title(s, "Title", help, {0.5f, 1}, {0, -40}, {800, 56}, "HOW TO DRIVE", 40);
+  label(s, "Keys", help, {0.5f, 0.5f}, {0, 10}, {820, 230},
+        "Keyboard: arrows or WASD drive and steer, Space is the handbrake,\n"
+        "C changes the camera, Esc pauses.\n"
+        "Controller: right trigger drives, left trigger brakes and reverses,\n"
+        "left stick steers, A is the handbrake, Y changes the camera.\n"
+        "On screen: GO and BRAKE, the arrows or the wheel to steer,\n"
+        "HANDBRAKE, CAM, and II to pause.\n"
+        "Follow the arrow to the yellow bay; the map shows the way.",
+        22);
+  label(s, "Dismiss", help, {0.5f, 0}, {0, 34}, {800, 40}, "Press any key or tap to start", 24).color =
+      st::kAmber;
+  edge.setActive(false);
+  return edge;
+}
+
 }  // namespace
 
 GamePlayUi buildGamePlayUi(engine::Scene& s) {
@@ -151,6 +193,31 @@ GamePlayUi buildGamePlayUi(engine::Scene& s) {
   label(s, "LockLabel", lock, {0.5f, 0.5f}, {0, 0}, {280, 64}, "LOCKED", 34);
   lock.setActive(false);
   ui.lockImage = &lock;
+  // The model's name and its three bars, left of the buy and select place.
+  auto& modelCard = card(s, "ModelCard", room, {0, 0}, {220, 120}, {340, 170}, st::kCard.withAlpha(0.9f));
+  auto& showroomCard = modelCard.addComponent<driving::ShowroomCard>();
+  showroomCard.name = &label(s, "ModelName", modelCard, {0.5f, 1}, {0, -24}, {330, 40}, "", 28);
+  showroomCard.name->color = st::kAmber;
+  struct StatBar {
+    const char* name;
+    const char* caption;
+    float y;
+    engine::Slider** slot;
+  };
+  for (const StatBar& b : {StatBar{"SpeedBar", "SPEED", 20, &showroomCard.speed},
+                           StatBar{"GripBar", "GRIP", -18, &showroomCard.grip},
+                           StatBar{"WeightBar", "WEIGHT", -56, &showroomCard.weight}}) {
+    label(s, std::string(b.name) + "Label", modelCard, {0.5f, 0.5f}, {-105, b.y}, {110, 30}, b.caption, 20)
+        .alignment = engine::TextAlignment::MiddleLeft;
+    auto& bar = widget(s, b.name, modelCard, {0.5f, 0.5f}, {50, b.y}, {200, 16});
+    auto& slider = bar.addComponent<engine::Slider>();
+    slider.backgroundColor = st::kNight;
+    slider.fillColor = st::kAmber;
+    slider.interactable = false;
+    *b.slot = &slider;
+  }
+  ui.showroomCard = &showroomCard;
+  room.addComponent<driving::ShowroomKeys>();
   // The purchase notices: a dark plate under the lock badge, the text in the notice's colour.
   struct Notice {
     SceneObject** slot;
@@ -191,9 +258,9 @@ GamePlayUi buildGamePlayUi(engine::Scene& s) {
         Pedal{"SteerRightbtn", {0, 0}, {230, 90}, ">", "Steer", 1, glass},
         Pedal{"Throttlebtn", {1, 0}, {-90, 110}, "GO", "Throttle", 1, st::kGreen.withAlpha(0.8f)},
         Pedal{"Brakebtn", {1, 0}, {-230, 90}, "BRAKE", "Throttle", -1, st::kRed.withAlpha(0.8f)},
-        Pedal{"Handbrakebtn", {1, 0}, {-230, 220}, "P", "Handbrake", 1, glass}}) {
+        Pedal{"Handbrakebtn", {1, 0}, {-230, 220}, "HAND\nBRAKE", "Handbrake", 1, glass}}) {
     auto& b = button(s, p.name, rc, p.anchor, p.position, {120, 120}, p.caption, nullptr, p.colour,
-                     p.caption[1] ? 26 : 44);
+                     p.caption[1] ? 24 : 44);
     auto& hold = b.addComponent<driving::HoldAxisButton>();
     hold.axis = p.axis;
     hold.value = p.value;
@@ -210,22 +277,59 @@ GamePlayUi buildGamePlayUi(engine::Scene& s) {
   layout.wheelLayout = {&wheel};
   ui::icon(s, button(s, "pausebtn", rc, {1, 1}, {-60, -50}, {90, 70}, "", onController(&PlayUI::OnPause)),
            Icon::Pause, {54, 54});
+  // The camera button cycles the views (as C and the controller's Y do).
   ui::icon(s,
            button(s, "camreversebtn", rc, {1, 1}, {-170, -50}, {110, 70}, "",
-                  onController(&PlayUI::cameraReverse)),
+                  [] {
+                    if (driving::CameraViews* views = driving::CameraViews::current()) views->next();
+                  }),
            Icon::Camera, {60, 60});
-  ui.carPanelButton = &button(s, "CarcPanellbtn", rc, {0, 1}, {94, -130}, {148, 70}, "TRUCK",
-                              onController(&PlayUI::ShowCarCpanel), st::kAmber);
+  ui.carPanelButton = &button(s, "CarcPanellbtn", rc, {0, 1}, {94, -130}, {148, 70}, "CONTROLS",
+                              onController(&PlayUI::ShowCarCpanel), st::kAmber, 24);
+
+  // HUD: the level time and stars beside the balance; the guidance arrow and
+  // the distance to the goal under the controls button; the map top right.
+  // Right of the banner the ads put top left.
+  auto& clockText = label(s, "LevelTime", rc, {0, 1}, {430, -44}, {150, 50}, "0:00.0", 32);
+  auto& clock = rc.addComponent<driving::LevelClock>();
+  clock.text = &clockText;
+  auto& starText = label(s, "Stars", rc, {0, 1}, {580, -44}, {140, 50}, "", 34);
+  starText.color = st::kAmber;
+  auto& stars = starText.object().addComponent<driving::StarRow>();
+  stars.text = &starText;
+  stars.show(0);
+  ui.stars = &stars;
+  auto& dial = widget(s, "GuideArrow", rc, {0, 1}, {94, -240}, {92, 92});
+  auto& dialImage = dial.addComponent<engine::Image>();
+  dialImage.color = glass;
+  dialImage.shape = engine::Image::Shape::Circle;
+  dialImage.raycastTarget = false;
+  auto& guidance = dial.addComponent<driving::GuidanceHud>();
+  for (size_t i = 0; i < driving::GuidanceHud::arrowShape().size(); ++i) {
+    auto& dot = widget(s, "ArrowDot", dial, {0.5f, 0.5f}, driving::GuidanceHud::arrowShape()[i], {8, 8});
+    auto& dotImage = dot.addComponent<engine::Image>();
+    dotImage.shape = engine::Image::Shape::Circle;
+    dotImage.raycastTarget = false;
+    guidance.arrowDots.push_back(&dot);
+  }
+  guidance.distanceText = &label(s, "GoalDistance", rc, {0, 1}, {94, -300}, {180, 36}, "", 26);
+  ui.guidance = &guidance;
+  auto& map = card(s, "Minimap", rc, {1, 1}, {-130, -215}, {220, 220}, st::kNight);
+  ui.minimap = &map.addComponent<driving::Minimap>();
+  SceneObject& help = drivingHelpCard(s, canvas);
+  rc.addComponent<driving::DrivingHelp>().overlay = &help;
+  // The clock stands still while the player cannot drive yet: loading, then reading the help.
+  clock.holdWhileShown = {&help};
   ui.carPanelButton->addComponent<engine::ScalePulse>();
   rc.setActive(false);
 
   // Vehicle-control panel: slides in from the left (time stops), out again.
   auto& carPanel = widget(s, "CarcPanell", canvas, {0, 0.5f}, {-300, 0}, {560, 380});
   carPanel.addComponent<engine::Image>().color = st::kCard;
-  title(s, "Title", carPanel, {0.5f, 1}, {0, -36}, {500, 50}, "VEHICLE", 36);
+  title(s, "Title", carPanel, {0.5f, 1}, {0, -36}, {500, 50}, "CONTROLS", 36);
   label(s, "ControlsHelp", carPanel, {0.5f, 1}, {0, -120}, {520, 120},
-        "Arrows or WASD drive, Space is the handbrake, Esc pauses.\n"
-        "A game controller: triggers drive, left stick steers.\n"
+        "Arrows or WASD drive, Space is the handbrake, C the camera.\n"
+        "A game controller: triggers drive, left stick steers, Y the camera.\n"
         "On screen, steer with buttons or with a wheel:",
         20);
   auto* controls = &layout;
@@ -262,14 +366,22 @@ GamePlayUi buildGamePlayUi(engine::Scene& s) {
   delay.setEnabled(false);
 
   auto& pause = panel(s, "PausePanel", outer, st::kDim);
-  card(s, "PauseCard", pause, {0.5f, 0.5f}, {0, 0}, {460, 480});
+  card(s, "PauseCard", pause, {0.5f, 0.5f}, {0, -45}, {460, 570});
   title(s, "Title", pause, {0.5f, 0.5f}, {0, 170}, {440, 80}, "PAUSED", 56);
-  button(s, "resumebtn", pause, {0.5f, 0.5f}, {0, 50}, {320, 84}, "RESUME", onController(&PlayUI::OnResume),
-         st::kGreen, 32);
-  button(s, "restartbtn", pause, {0.5f, 0.5f}, {0, -55}, {320, 84}, "RESTART",
-         onController(&PlayUI::OnRestart), st::kBlue, 32);
-  button(s, "homebtn", pause, {0.5f, 0.5f}, {0, -160}, {320, 84}, "HOME", onController(&PlayUI::OnHome),
-         st::kRed, 32);
+  const Vec2 pauseButton{320, 84};
+  auto& resume = button(s, "resumebtn", pause, {0.5f, 0.5f}, {0, 50}, pauseButton, "RESUME",
+                        onController(&PlayUI::OnResume), st::kGreen, 32);
+  auto& restart = button(s, "restartbtn", pause, {0.5f, 0.5f}, {0, -55}, pauseButton, "RESTART",
+                         onController(&PlayUI::OnRestart), st::kBlue, 32);
+  auto& home = button(s, "homebtn", pause, {0.5f, 0.5f}, {0, -160}, pauseButton, "HOME",
+                      onController(&PlayUI::OnHome), st::kRed, 32);
+  // The settings screen is built last, to lie over everything; the button finds it through this slot.
+  auto settingsSlot = std::make_shared<driving::SettingsPanel*>(nullptr);
+  auto& pauseSettings = button(s, "pauseSettingsbtn", pause, {0.5f, 0.5f}, {0, -265}, pauseButton, "SETTINGS",
+                               [settingsSlot, &pause] {
+                                 if (*settingsSlot) (*settingsSlot)->open(&pause);
+                               });
+  dialogKeys(s, pause, {&resume, &restart, &home, &pauseSettings}, 0, pauseButton);
   pause.setActive(false);
   ui.pausePanel = &pause;
 
@@ -277,10 +389,11 @@ GamePlayUi buildGamePlayUi(engine::Scene& s) {
   card(s, "FailCard", fail, {0.5f, 0.5f}, {0, -30}, {740, 300});
   title(s, "Title", fail, {0.5f, 0.5f}, {0, 60}, {700, 80}, "LEVEL FAILED", 56, st::kRed);
   ui.failHint = &label(s, "FailHint", fail, {0.5f, 0.5f}, {0, 0}, {720, 40}, "Keep to the road", 26);
-  button(s, "FailRestartbtn", fail, {0.5f, 0.5f}, {-170, -95}, {300, 84}, "RESTART",
-         onController(&PlayUI::OnRestart), st::kBlue, 32);
-  button(s, "FailHomebtn", fail, {0.5f, 0.5f}, {170, -95}, {300, 84}, "HOME", onController(&PlayUI::OnHome),
-         st::kRed, 32);
+  auto& failRestart = button(s, "FailRestartbtn", fail, {0.5f, 0.5f}, {-170, -95}, {300, 84}, "RESTART",
+                             onController(&PlayUI::OnRestart), st::kBlue, 32);
+  auto& failHome = button(s, "FailHomebtn", fail, {0.5f, 0.5f}, {170, -95}, {300, 84}, "HOME",
+                          onController(&PlayUI::OnHome), st::kRed, 32);
+  dialogKeys(s, fail, {&failRestart, &failHome}, 0, {300, 84});
   fail.setActive(false);
   ui.failPanel = &fail;
   // Shown at the touch, before the panel comes: a red plate above where the panel's card will be.
@@ -333,12 +446,13 @@ GamePlayUi buildGamePlayUi(engine::Scene& s) {
   label(s, "EarnedLabel", complete, {0.5f, 0.5f}, {0, 10}, {500, 32}, "COINS EARNED", 24);
   ui.cashEarned = &label(s, "cashEarned", complete, {0.5f, 0.5f}, {0, -30}, {400, 48}, "", 44);
   ui.cashEarned->color = st::kAmber;
-  button(s, "CompleteRestartbtn", complete, {0.5f, 0.5f}, {-330, -110}, {300, 84}, "RESTART",
-         onController(&PlayUI::OnCompleteRestart), st::kBlue, 32);
-  button(s, "CompleteHomebtn", complete, {0.5f, 0.5f}, {0, -110}, {300, 84}, "HOME",
-         onController(&PlayUI::OnHome), st::kRed, 32);
-  button(s, "Nextlevelbtn", complete, {0.5f, 0.5f}, {330, -110}, {300, 84}, "NEXT",
-         onController(&PlayUI::OnNext), st::kGreen, 32);
+  auto& completeRestart = button(s, "CompleteRestartbtn", complete, {0.5f, 0.5f}, {-330, -110}, {300, 84},
+                                 "RESTART", onController(&PlayUI::OnCompleteRestart), st::kBlue, 32);
+  auto& completeHome = button(s, "CompleteHomebtn", complete, {0.5f, 0.5f}, {0, -110}, {300, 84}, "HOME",
+                              onController(&PlayUI::OnHome), st::kRed, 32);
+  auto& completeNext = button(s, "Nextlevelbtn", complete, {0.5f, 0.5f}, {330, -110}, {300, 84}, "NEXT",
+                              onController(&PlayUI::OnNext), st::kGreen, 32);
+  dialogKeys(s, complete, {&completeRestart, &completeHome, &completeNext}, 2, {300, 84});
   complete.setActive(false);
   ui.completePanel = &complete;
 
@@ -353,6 +467,10 @@ GamePlayUi buildGamePlayUi(engine::Scene& s) {
         28);
   loading.setActive(false);
   ui.loading = &loading;
+  clock.holdWhileShown.push_back(&loading);
+
+  ui.settings = &buildSettingsPanel(s, canvas);
+  *settingsSlot = ui.settings;
   return ui;
 }
 

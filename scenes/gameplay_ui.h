@@ -1,7 +1,9 @@
-// The driving scene's widgets: the balance, the showroom's paging and buying,
-// the driving controls and the vehicle-control panel, the pause, fail, points
-// and complete dialogs, the parking bar and the loading overlay. Buttons call
-// the scene's PlayUI; the objects a controller needs are handed back.
+// The driving scene's widgets: the balance, the showroom's paging, buying and
+// model card, the driving controls with the HUD (guidance, map, timer,
+// stars) and the first drive's help, the control-help panel, the pause,
+// settings, fail, points and complete dialogs, the parking bar and the
+// loading overlay. Buttons call the scene's PlayUI; the objects a controller
+// needs are handed back.
 #pragma once
 
 #include <array>
@@ -13,6 +15,14 @@ class SceneObject;
 class Slider;
 class Text;
 }  // namespace engine
+
+namespace driving {
+class GuidanceHud;
+class Minimap;
+class SettingsPanel;
+class ShowroomCard;
+class StarRow;
+}  // namespace driving
 
 namespace scenes {
 
@@ -48,6 +58,13 @@ struct GamePlayUi {
   engine::Text* failHint = nullptr;  // the fail dialog's hint
   engine::Text* cash = nullptr;
   engine::Text* cashRequired = nullptr;
+  // The driving HUD's guidance, map and stars, and the showroom's card: the
+  // scene gives them the course, the cameras, the goal and the models.
+  driving::GuidanceHud* guidance = nullptr;
+  driving::Minimap* minimap = nullptr;
+  driving::StarRow* stars = nullptr;
+  driving::ShowroomCard* showroomCard = nullptr;
+  driving::SettingsPanel* settings = nullptr;
 };
 
 // Builds the canvas "Canvas" and everything on it.

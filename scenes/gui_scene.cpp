@@ -1,6 +1,7 @@
 #include "scenes/gui_scene.h"
 
 #include <functional>
+#include <memory>
 #include <string>
 #include <vector>
 
@@ -8,6 +9,11 @@
 #include "adsdk/mini_ad_icon_scripts.h"
 #include "adsdk/screen_fader.h"
 #include "adsdk/slide_show.h"
+#include "driving/game_settings.h"
+#include "driving/menu_keys.h"
+#include "driving/settings_panel.h"
+#include "effects/music_player.h"
+#include "engine/core/engine.h"
 #include "engine/core/scene.h"
 #include "engine/ui/button.h"
 #include "engine/ui/image.h"
@@ -15,6 +21,7 @@
 #include "engine/ui/slider.h"
 #include "engine/ui/text.h"
 #include "frontend/guis.h"
+#include "scenes/settings_ui.h"
 #include "scenes/ui_builders.h"
 #include "scenes/ui_style.h"
 
@@ -195,6 +202,13 @@ void buildGuiScene(engine::Scene& s) {
   button(s, "MoreAppsButton", main, {0, -90}, "MORE GAMES", [&menu] { menu.moreApps(); });
   button(
       s, "QuitButton", main, {270, -90}, "QUIT", [&menu] { menu.OnQuit(); }, {240, 72}, st::kRed);
+  // The settings screen is built last, over everything; the button finds it through this slot.
+  auto settingsSlot = std::make_shared<driving::SettingsPanel*>(nullptr);
+  button(s, "SettingsButton", main, {0, -170}, "SETTINGS",
+         [settingsSlot, &main] {
+           if (*settingsSlot) (*settingsSlot)->open(&main);
+         },
+         {240, 60});
 
   auto& levels = s.create("levels", &canvas);
   levels.addComponent<engine::RectTransform>().place({0.5f, 1}, {0, -90}, {700, 90});
@@ -241,10 +255,14 @@ void buildGuiScene(engine::Scene& s) {
   quit.getComponent<engine::Image>()->color = st::kDim;
   auto& quitCard = card(s, quit, {0, 0}, {640, 340});
   title(s, quitCard, "Title", {0, 70}, {600, 80}, "Leave the yard?", 44, st::kWhite);
-  button(
+  auto& yes = button(
       s, "QuitYesButton", quit, {-140, -80}, "YES", [&menu] { menu.OnQuitYes(); }, {240, 72}, st::kRed);
-  button(
+  auto& no = button(
       s, "QuitNoButton", quit, {140, -80}, "NO", [&menu] { menu.OnQuitNo(); }, {240, 72}, st::kGreen);
+  auto& quitKeys = quit.addComponent<driving::DialogKeys>();
+  quitKeys.buttons = {&yes, &no};
+  quitKeys.focusMarks = {&focusFrame(s, yes.object(), {240, 72}), &focusFrame(s, no.object(), {240, 72})};
+  quitKeys.defaultChoice = 1;  // staying is the safe answer
 
   // The balance, top right, on a framed plate with a coin.
   auto& plate = widget(s, "CoinPlate", canvas, {-150, -50}, {240, 64}, st::kCardEdge, {1, 1});
@@ -263,6 +281,12 @@ void buildGuiScene(engine::Scene& s) {
   cashText.alignment = engine::TextAlignment::MiddleRight;
 
   miniAdPanel(s, canvas);
+
+  *settingsSlot = &buildSettingsPanel(s, canvas);
+  driving::GameSettings::applyStored();
+  // One music player for the whole run, kept across scene loads.
+  engine::Scene& kept = s.engine().persistentScene();
+  if (!kept.findAny("Music")) kept.create("Music").addComponent<effects::MusicPlayer>();
 
   menu.MainPanel = &main;
   menu.LevelPanal = &page1;

@@ -48,6 +48,7 @@ void addEngineSound(engine::SceneObject& vehicle) {
   source.clip = clipIfHeard(vehicle, effects::engineNoteClip);
   source.loop = true;
   source.playOnEnable = true;
+  source.group = engine::SoundGroup::Engine;
   vehicle.addComponent<vehicle::EngineSound>();
 }
 

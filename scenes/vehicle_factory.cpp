@@ -121,6 +121,9 @@ engine::SceneObject& buildVehicle(engine::Scene& s, const VehicleModel& model, e
   cab.transform.setLocalPosition({0, cabSize.y / 2 - 0.2f, size.z / 2 - cabLength / 2});
   cab.addComponent<engine::BoxCollider>().size = cabSize;
   if (!drawn) cab.addComponent<engine::MeshRenderer>(engine::Primitive::Box, cabSize, cabPaint);
+  // The cab camera's eye: at the top of the windscreen, just ahead of the cab so its box stays behind.
+  auto& eye = s.create("DriverEye", &root);
+  eye.transform.setLocalPosition({0, size.y - 0.1f, size.z / 2 + 0.25f});
 
   for (const auto& w : settings.wheels) {
     if (w.object.empty()) continue;

@@ -1,7 +1,9 @@
 #include "vehicle/vehicle_camera.h"
 
+#include <algorithm>
 #include <cmath>
 
+#include "engine/core/math.h"
 #include "engine/core/object.h"
 #include "engine/core/time.h"
 #include "engine/core/transform.h"
@@ -10,6 +12,7 @@ namespace vehicle {
 
 namespace {
 constexpr float kPi = 3.14159265358979f;
+constexpr float kOrbitLowest = 5, kOrbitHighest = 80;  // orbit pitch (deg)
 
 float headingOf(engine::Vec3 dir) { return std::atan2(dir.x, dir.z); }
 
@@ -48,8 +51,73 @@ void VehicleCamera::lateUpdate() {
   }
   const engine::Vec3 targetPos = targetPos_;
   const float wantedYaw = targetHasHeading_ ? targetYaw_ : yaw_;
-  const float wantedY = targetPos.y + height;
+  switch (view_) {
+    case View::Chase:
+    case View::NearChase:
+      return follow(targetPos, wantedYaw, targetPos.y + height);
+    case View::Cab: {
+      const engine::SceneObject* eye = target->object().findChild(eyeObject);
+      const engine::Quat turn = target->rotation();
+      place(eye ? eye->transform.position() : targetPos + turn * cabEye, turn);
+      // Back in a chase view, the camera swings out from here.
+      placed_ = false;
+      return;
+    }
+    case View::TopDown: {
+      // The heading eases round as in the chase, so a wobble of the body does not spin the picture.
+      if (!placed_) yaw_ = wantedYaw;
+      yaw_ = lerpAngle(yaw_, wantedYaw, rotationBlend(engine::Time::deltaTime()));
+      placed_ = true;
+      const engine::Vec3 heading{std::sin(yaw_), 0, std::cos(yaw_)};
+      place(targetPos + heading * topDownLead + engine::Vec3::up() * topDownHeight,
+            engine::Quat::lookRotation(-engine::Vec3::up(), heading));
+      y_ = targetPos.y + topDownHeight;
+      return;
+    }
+    case View::Orbit: {
+      const float around = wantedYaw + kPi - orbitYaw_ * engine::kDegToRad;
+      const float up = orbitPitch_ * engine::kDegToRad;
+      const engine::Vec3 offset{std::sin(around) * std::cos(up), std::sin(up),
+                                std::cos(around) * std::cos(up)};
+      const engine::Vec3 aim = targetPos + engine::Vec3::up() * lookHeight;
+      const engine::Vec3 pos = aim + offset * orbitDistance;
+      place(pos, engine::Quat::lookRotation(aim - pos, engine::Vec3::up()));
+      placed_ = false;
+      return;
+    }
+  }
+}
 
+void VehicleCamera::setView(View view) {
+  view_ = view;
+  if (view == View::Chase) {
+    distance = kChaseDistance;
+    height = kChaseHeight;
+  } else if (view == View::NearChase) {
+    distance = kNearChaseDistance;
+    height = kNearChaseHeight;
+  }
+  placed_ = false;
+}
+
+void VehicleCamera::orbit(float yawDegrees, float pitchDegrees) {
+  orbitYaw_ = std::remainder(orbitYaw_ + yawDegrees, 360.0f);
+  orbitPitch_ = std::clamp(orbitPitch_ + pitchDegrees, kOrbitLowest, kOrbitHighest);
+}
+
+float VehicleCamera::rotationBlend(float dt) {
+  // The frame time and the dampings rarely change: the blend factors are made again only when they do.
+  if (dt != blendDt_ || rotationDamping != blendRotation_ || heightDamping != blendHeight_) {
+    blendDt_ = dt;
+    blendRotation_ = rotationDamping;
+    blendHeight_ = heightDamping;
+    rotationBlend_ = 1 - std::exp(-rotationDamping * dt);
+    heightBlend_ = 1 - std::exp(-heightDamping * dt);
+  }
+  return rotationBlend_;
+}
+
+void VehicleCamera::follow(engine::Vec3 targetPos, float wantedYaw, float wantedY) {
   if (!placed_) {
     if (everPlaced_) {
       pickUpFromCamera(targetPos);
@@ -59,36 +127,37 @@ void VehicleCamera::lateUpdate() {
     }
     placed_ = everPlaced_ = true;
   } else {
-    const float dt = engine::Time::deltaTime();
-    // The frame time and the dampings rarely change: the blend factors are made again only when they do.
-    if (dt != blendDt_ || rotationDamping != blendRotation_ || heightDamping != blendHeight_) {
-      blendDt_ = dt;
-      blendRotation_ = rotationDamping;
-      blendHeight_ = heightDamping;
-      rotationBlend_ = 1 - std::exp(-rotationDamping * dt);
-      heightBlend_ = 1 - std::exp(-heightDamping * dt);
-    }
-    yaw_ = lerpAngle(yaw_, wantedYaw, rotationBlend_);
+    yaw_ = lerpAngle(yaw_, wantedYaw, rotationBlend(engine::Time::deltaTime()));
     y_ += (wantedY - y_) * heightBlend_;
   }
 
   const engine::Vec3 back{std::sin(yaw_), 0, std::cos(yaw_)};
   engine::Vec3 pos = targetPos - back * distance;
   pos.y = y_;
-  engine::Transform& t = transform();
   const engine::Vec3 aim = targetPos + engine::Vec3::up() * lookHeight;
-  if (t.parent()) {
-    t.setPosition(pos);
-    t.lookAt(aim);
+  if (transform().parent()) {
+    transform().setPosition(pos);
+    transform().lookAt(aim);
     return;
   }
   // A camera at the top of the hierarchy stands exactly at `pos`: the same
   // pose as setPosition then lookAt, set as one change.
   const engine::Vec3 dir = aim - pos;
   if (dir.lengthSquared() > 1e-12f)
-    t.setLocalPositionAndRotation(pos, engine::Quat::lookRotation(dir, engine::Vec3::up()));
+    transform().setLocalPositionAndRotation(pos, engine::Quat::lookRotation(dir, engine::Vec3::up()));
   else
-    t.setLocalPosition(pos);
+    transform().setLocalPosition(pos);
+}
+
+void VehicleCamera::place(engine::Vec3 position, engine::Quat rotation) {
+  engine::Transform& t = transform();
+  if (t.parent()) {
+    t.setPosition(position);
+    t.setRotation(rotation);
+  } else {
+    t.setLocalPositionAndRotation(position, rotation);
+  }
+  everPlaced_ = true;
 }
 
 }  // namespace vehicle

@@ -248,7 +248,9 @@ void VehicleController::drive(float dt) {
   const bool hold = brakes_.shouldHold(v, pedals.drive, grounded);
   vehicle_->setHold(hold);
 
-  steering_.update(input_.steer, v, wheelbase_, dt);
+  // The player's sensitivity setting turns the wheels faster or slower; full lock stays the same.
+  const float steerRate = playerInput ? PlayerControlSettings::steeringRate : 1.0f;
+  steering_.update(input_.steer, v, wheelbase_, dt * steerRate);
 
   // A wheel's brake torque depends only on whether it has a handbrake.
   const float serviceTorque = brakes_.wheelTorque(pedals.brake, input_.handbrake, false);

@@ -16,4 +16,10 @@ struct VehicleInput {
 // (virtual axes "Throttle", "Steer", "Brake", "Handbrake").
 VehicleInput readPlayerControls();
 
+// The player's own tuning of the controls, for every vehicle the player drives
+// (not the autopilot), for the life of the process.
+struct PlayerControlSettings {
+  static inline float steeringRate = 1;  // multiplies each vehicle's steering rate (-)
+};
+
 }  // namespace vehicle

@@ -8,6 +8,7 @@
 #include <cstdlib>
 #include <filesystem>
 #include <fstream>
+#include <map>
 #include <nlohmann/json.hpp>
 #include <sstream>
 #include <string>
@@ -215,6 +216,31 @@ TEST_F(HeadlessRun, ScenarioChoosesTheParkingModeAndTheTraceShowsStarsAndBestTim
     EXPECT_GT(prefs.value("best_time_0", 0), 10000) << "a course of 330 m takes more than 10 s";
     EXPECT_EQ(prefs.value("level_number", 0), 1) << "and the completion ran on";
   }
+}
+
+// A scenario chooses the parking mode and the camera through the stored
+// settings; the HUD's numbers can be read from a dump, and the camera's next
+// view, called as the CAM button does, is the one after the chosen one.
+TEST_F(HeadlessRun, ChoosesTheParkingModeAndTheCameraAndDumpsWhatTheHudShows) {
+  const RunResult r = run(R"({"network":"offline","steps":[
+      {"prefs":{"level_number":0,"parking_mode":1,"camera_view":3,"driving_help_seen":1}},
+      {"load":"GamePlay"},{"frames":2},{"click":"Selectbtn"},{"run":5},{"dump":"driving"},
+      {"call":"CameraViews.next"},{"frames":1}]})");
+  ASSERT_EQ(r.exitCode, 0) << r.stderrText;
+  const auto dumps = ofKind(r, "dump");
+  ASSERT_EQ(dumps.size(), 1u);
+  EXPECT_EQ(dumps[0]["prefs"]["parking_mode"], 1);
+  std::map<std::string, std::string> shown;
+  for (const auto& t : dumps[0]["texts"])
+    shown[t["object"].get<std::string>()] = t["text"].get<std::string>();
+  EXPECT_EQ(shown["GoalDistance"].rfind("GOAL ", 0), 0u) << shown["GoalDistance"];
+  const std::string time = shown["LevelTime"];  // "m:ss.t"
+  ASSERT_EQ(time.size(), 6u) << time;
+  EXPECT_NEAR(std::stod(time.substr(2)), 1.0, 0.15) << "five seconds less the four under the loading overlay";
+  const auto prefs = ofKind(r, "pref");
+  ASSERT_FALSE(prefs.empty());
+  EXPECT_EQ(prefs.back()["key"], "camera_view");
+  EXPECT_EQ(prefs.back()["value"], 4) << "from top-down on to orbit";
 }
 
 struct BadRun {

@@ -51,11 +51,13 @@ constexpr const char* kMenuRun = R"({"network":"offline","steps":[
   {"frames":12},{"prefs":{"compare":3,"cashin":2500}},{"load":"GUI"},{"frames":30},
   {"click":"PlayButton"},{"frames":30},{"click":"LevelPanalBack"},{"click":"QuitButton"},{"frames":12}]})";
 
+// Each drive has had its first drive's help card already, so it covers nothing.
+//
 // Driving on level 10 (index 9), whose first stunt the autopilot reaches about
 // eleven seconds in: the showroom on a locked model, then the owned one,
 // driving, inside the stunt's slow motion, and the pause dialog over it.
 constexpr const char* kDriveRun = R"({"network":"offline","steps":[
-  {"prefs":{"level_number":9,"cashin":1200}},{"load":"GamePlay"},{"frames":12},
+  {"prefs":{"level_number":9,"cashin":1200,"driving_help_seen":1}},{"load":"GamePlay"},{"frames":12},
   {"click":"nextbtn"},{"frames":12},{"click":"previousbtn"},{"frames":12},
   {"click":"Selectbtn"},{"autopilot":true},{"run":11.7},{"dump":"stunt"},{"run":0.9},
   {"call":"PlayUI.OnPause"},{"run":0.5}]})";
@@ -63,13 +65,15 @@ constexpr const char* kDriveRun = R"({"network":"offline","steps":[
 // The fail dialog on level 3: once the loading overlay is gone, the vehicle
 // is put on the spikes: the crash text at once, the fail panel five seconds on.
 constexpr const char* kFailRun = R"({"network":"offline","steps":[
-  {"prefs":{"level_number":2}},{"load":"GamePlay"},{"frames":2},{"click":"Selectbtn"},{"run":4.2},
+  {"prefs":{"level_number":2,"driving_help_seen":1}},{"load":"GamePlay"},{"frames":2},{"click":"Selectbtn"},
+  {"run":4.2},
   {"teleport":{"object":"Player","to":"Spikes 0"}},{"run":6}]})";
 
 // The end of a level on level 1: the vehicle put in the parking bay, the points
 // panel with its tally five seconds on, then the level-complete panel.
 constexpr const char* kCompleteRun = R"({"network":"offline","steps":[
-  {"prefs":{"level_number":0}},{"load":"GamePlay"},{"frames":2},{"click":"Selectbtn"},{"run":0.5},
+  {"prefs":{"level_number":0,"driving_help_seen":1}},{"load":"GamePlay"},{"frames":2},{"click":"Selectbtn"},
+  {"run":0.5},
   {"teleport":{"object":"Player","to":"Endpoint"}},{"run":14.5}]})";
 
 // Level 1 driven by the autopilot, twelve seconds in, at high graphics
@@ -78,7 +82,7 @@ constexpr const char* kCompleteRun = R"({"network":"offline","steps":[
 // drawing the whole drive at high would take a software renderer a minute.
 // The dump gives the vehicle's place in the same frame as the shot.
 constexpr const char* kLookRun = R"({"network":"offline","steps":[
-  {"prefs":{"level_number":0,"graphics_quality":0}},{"load":"GamePlay"},{"frames":2},{"click":"Selectbtn"},
+  {"prefs":{"level_number":0,"graphics_quality":0,"driving_help_seen":1}},{"load":"GamePlay"},{"frames":2},{"click":"Selectbtn"},
   {"autopilot":true},{"run":11.5},{"prefs":{"graphics_quality":2}},{"run":0.5},{"dump":"level1"},{"run":0.3}]})";
 // The real time of the frame the dump follows: two frames and twelve seconds.
 constexpr double kLookShotAt = 722.0 / 60 - 0.001;

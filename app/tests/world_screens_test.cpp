@@ -28,17 +28,18 @@ constexpr double kPageSeconds = 1.0;  // each model is shown this long before th
 
 // Level 1 (index 0) driven by the autopilot from the showroom: the shot is 12 s into driving.
 constexpr const char* kDriveRun = R"({"network":"offline","steps":[
-  {"prefs":{"level_number":0,"graphics_quality":2}},{"load":"GamePlay"},{"frames":2},
+  {"prefs":{"level_number":0,"graphics_quality":2,"driving_help_seen":1}},{"load":"GamePlay"},{"frames":2},
   {"click":"Selectbtn"},{"autopilot":true},{"run":13}]})";
 
 // The vehicle put in the bay on level 1 once the loading overlay is gone, seen from the chase camera.
 constexpr const char* kBayRun = R"({"network":"offline","steps":[
-  {"prefs":{"level_number":0,"graphics_quality":2}},{"load":"GamePlay"},{"frames":2},
+  {"prefs":{"level_number":0,"graphics_quality":2,"driving_help_seen":1}},{"load":"GamePlay"},{"frames":2},
   {"click":"Selectbtn"},{"run":4.5},{"teleport":{"object":"Player","to":"Endpoint"}},{"run":2}]})";
 
 // The showroom paged through its ten models, then the last one moved away for the empty garage.
 std::string showroomRun() {
-  std::string steps = R"({"prefs":{"level_number":0,"graphics_quality":2}},{"load":"GamePlay"},{"run":1})";
+  std::string steps =
+      R"({"prefs":{"level_number":0,"graphics_quality":2,"driving_help_seen":1}},{"load":"GamePlay"},{"run":1})";
   for (int i = 1; i < kModels; ++i) steps += R"(,{"click":"nextbtn"},{"run":1})";
   steps += R"(,{"teleport":{"object":"Player","to":"Endpoint"}},{"run":1})";
   return R"({"network":"offline","steps":[)" + steps + "]}";

@@ -4,12 +4,15 @@
 
 #include <gtest/gtest.h>
 
+#include <cmath>
+
 #include "driving_scene.h"
 #include "engine/core/engine.h"
 #include "engine/core/input.h"
 #include "engine/core/time.h"
 #include "engine/ui/button.h"
 #include "engine/ui/rect_transform.h"
+#include "vehicle/vehicle_input.h"
 
 namespace driving {
 namespace {
@@ -39,23 +42,66 @@ struct ControlOnCanvas {
   }
 };
 
-TEST(DrivingControlsTest, HoldingTheWheelRightOfItsCentreSteersRightAndLettingGoCentres) {
+// Grabbing the wheel and turning it round its centre steers; it stops at full
+// lock, and let go it springs back to the centre over a moment, not at once.
+TEST(DrivingControlsTest, TheWheelTurnsWithTheFingerAndSpringsBackWhenLetGo) {
   ControlOnCanvas c;
   engine::SceneObject& wheel = c.button("SteeringWheel", {160, 130});
-  wheel.addComponent<SteeringWheel>();
+  auto& steering = wheel.addComponent<SteeringWheel>();
+  auto& rim = c.e.scene().create("RimMark", &wheel);
+  rim.addComponent<engine::RectTransform>();
+  steering.rimMark = &rim;
   const engine::Rect r = engine::screenRect(wheel, kScreen);
+  const engine::Vec2 centre = r.center();
   auto* button = wheel.getComponent<engine::Button>();
+  const float lock = steering.maxTurn;
 
+  // Grab at twelve o'clock, then move round to three o'clock: a quarter turn clockwise.
   button->pressed = true;
-  engine::Input::setMouse(r.center().x + r.width / 4, r.center().y, true);
+  engine::Input::setMouse(centre.x, centre.y - 80, true);
   c.e.frame(kFrame);
-  EXPECT_NEAR(engine::Input::virtualAxis("Steer"), 0.5f, 1e-3f);
-  engine::Input::setMouse(r.center().x - r.width, r.center().y, true);
+  EXPECT_FLOAT_EQ(engine::Input::virtualAxis("Steer"), 0.0f) << "grabbing alone does not turn it";
+  engine::Input::setMouse(centre.x + 80, centre.y, true);
   c.e.frame(kFrame);
-  EXPECT_FLOAT_EQ(engine::Input::virtualAxis("Steer"), -1.0f) << "full lock past the rim";
+  EXPECT_NEAR(steering.turn(), 90, 1e-3f);
+  EXPECT_NEAR(engine::Input::virtualAxis("Steer"), 90 / lock, 1e-4f);
+  const engine::Quat turned = wheel.transform.localRotation(), want = engine::Quat::euler(0, 0, -90);
+  EXPECT_GT(std::fabs(turned.x * want.x + turned.y * want.y + turned.z * want.z + turned.w * want.w), 0.9999f)
+      << "the picture turns with it";
+  const engine::Vec2 mark = rim.getComponent<engine::RectTransform>()->anchoredPosition;
+  EXPECT_NEAR(mark.x, steering.rimRadius, 1e-3f) << "the rim mark at three o'clock";
+  EXPECT_NEAR(mark.y, 0, 1e-3f);
+  // On round past six o'clock and further: it stops at full lock.
+  for (engine::Vec2 p : {engine::Vec2{centre.x, centre.y + 80}, engine::Vec2{centre.x - 80, centre.y}}) {
+    engine::Input::setMouse(p.x, p.y, true);
+    c.e.frame(kFrame);
+  }
+  EXPECT_FLOAT_EQ(engine::Input::virtualAxis("Steer"), 1.0f);
+
   button->pressed = false;
+  engine::Input::setMouse(0, 0, false);
   c.e.frame(kFrame);
+  const float afterOneFrame = engine::Input::virtualAxis("Steer");
+  EXPECT_GT(afterOneFrame, 0.5f) << "springs back, not a jump";
+  EXPECT_LT(afterOneFrame, 1.0f);
+  c.e.runFor(lock / steering.returnRate + 0.05, kFrame);
   EXPECT_FLOAT_EQ(engine::Input::virtualAxis("Steer"), 0.0f);
+  EXPECT_FLOAT_EQ(steering.turn(), 0.0f);
+}
+
+TEST(DrivingControlsTest, AHigherSensitivityReachesFullLockWithLessOfATurn) {
+  ControlOnCanvas c;
+  engine::SceneObject& wheel = c.button("SteeringWheel", {160, 130});
+  auto& steering = wheel.addComponent<SteeringWheel>();
+  const engine::Vec2 centre = engine::screenRect(wheel, kScreen).center();
+  vehicle::PlayerControlSettings::steeringRate = 1.5f;
+  wheel.getComponent<engine::Button>()->pressed = true;
+  engine::Input::setMouse(centre.x, centre.y - 80, true);
+  c.e.frame(kFrame);
+  engine::Input::setMouse(centre.x + 80, centre.y, true);
+  c.e.frame(kFrame);
+  vehicle::PlayerControlSettings::steeringRate = 1;
+  EXPECT_NEAR(engine::Input::virtualAxis("Steer"), 90 / (steering.maxTurn / 1.5f), 1e-4f);
 }
 
 TEST(DrivingControlsTest, HeldButtonsOfOneAxisAddUpAndGiveTheirShareBackWhenSwitchedOff) {

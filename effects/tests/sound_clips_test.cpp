@@ -72,7 +72,8 @@ INSTANTIATE_TEST_SUITE_P(Clips, GameClip,
                          ::testing::Values(ClipCase{"engine note", makeEngineNote, 0.2, 2, false},
                                            ClipCase{"click", makeClick, 0.01, 0.06, true},
                                            ClipCase{"arrival chime", makeArrivalChime, 0.6, 2, true},
-                                           ClipCase{"blast", makeBlast, 0.8, 2.5, true}));
+                                           ClipCase{"blast", makeBlast, 0.8, 2.5, true},
+                                           ClipCase{"music loop", makeMusicLoop, 4, 16, false}));
 
 TEST(EngineNote, LoopsWithoutASeam) {
   const AudioClip note = makeEngineNote();
@@ -83,6 +84,23 @@ TEST(EngineNote, LoopsWithoutASeam) {
   double mean = 0;
   for (float x : s) mean += x;
   EXPECT_NEAR(mean / static_cast<double>(s.size()), 0, 1e-4) << "no offset";
+}
+
+TEST(MusicLoop, JoinsWithoutASeamAndMovesThroughItsChords) {
+  const AudioClip music = makeMusicLoop();
+  const auto& s = music.samples;
+  float largestStep = 0;
+  for (size_t i = 1; i < s.size(); ++i) largestStep = std::max(largestStep, std::fabs(s[i] - s[i - 1]));
+  EXPECT_LE(std::fabs(s.front() - s.back()), largestStep);
+  // Each chord's bass sounds in its own two seconds far more than in another chord's.
+  struct Chord {
+    double bassHz, from;
+  };
+  for (const Chord& c : {Chord{130.81, 0}, Chord{110.00, 2}, Chord{87.31, 4}, Chord{98.00, 6}}) {
+    const double own = powerAt(music, c.bassHz, c.from, c.from + 2);
+    const double other = powerAt(music, c.bassHz, std::fmod(c.from + 4, 8), std::fmod(c.from + 4, 8) + 2);
+    EXPECT_GT(own, 5 * other) << c.bassHz << " Hz";
+  }
 }
 
 TEST(EngineNote, HasItsFiringNoteAndHarmonicsNotJustOneTone) {

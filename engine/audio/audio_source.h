@@ -14,6 +14,7 @@
 #include <functional>
 
 #include "engine/audio/audio_clip.h"
+#include "engine/audio/audio_mix.h"
 #include "engine/core/behaviour.h"
 
 namespace engine {
@@ -31,8 +32,9 @@ class AudioSource : public Behaviour {
 
   ClipHandle clip;
   bool loop = false;
-  bool playOnEnable = false;     // plays from the start whenever the source is switched on
-  bool ignoreTimeScale = false;  // real time instead of game time
+  bool playOnEnable = false;               // plays from the start whenever the source is switched on
+  bool ignoreTimeScale = false;            // real time instead of game time
+  SoundGroup group = SoundGroup::Effects;  // whose gain in AudioMix scales it
 
   float volume() const { return volume_; }
   void setVolume(float volume);  // clamped to 0..1; NaN is taken as 0

@@ -88,12 +88,12 @@ bool AudioSystem::openDevice() {
   return true;
 }
 
-void AudioSystem::playOneShot(ClipHandle clip, float volume) {
+void AudioSystem::playOneShot(ClipHandle clip, float volume, SoundGroup group) {
   if (!clip || clip->samples.empty() || clip->sampleRate <= 0) return;
   Voice v;
   v.id = nextVoiceId();
   v.clip = std::move(clip);
-  v.volume = volume >= 0 ? std::min(volume, 1.0f) : 0.0f;
+  v.volume = (volume >= 0 ? std::min(volume, 1.0f) : 0.0f) * AudioMix::gain(group);
   oneShots_.push_back(std::move(v));
 }
 
@@ -103,7 +103,7 @@ void AudioSystem::render() {
     Voice v;
     v.id = s.voice_;
     v.clip = s.clip;
-    v.volume = s.volume_;
+    v.volume = s.volume_ * AudioMix::gain(s.group);
     v.rate = s.playbackRate();
     v.loop = s.loop;
     v.position = s.position_;

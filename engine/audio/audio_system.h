@@ -20,6 +20,7 @@
 #include <vector>
 
 #include "engine/audio/audio_clip.h"
+#include "engine/audio/audio_mix.h"
 #include "engine/audio/mixer.h"
 #include "engine/core/engine.h"
 
@@ -45,7 +46,8 @@ class AudioSystem : public System {
 
   // A sound that belongs to no object (UI feedback): played once, in real time
   // so a paused game's dialogs still click, scaled by the listener volume like every sound.
-  void playOneShot(ClipHandle clip, float volume = 1);
+  // The group's gain in AudioMix is taken as the sound starts.
+  void playOneShot(ClipHandle clip, float volume = 1, SoundGroup group = SoundGroup::Effects);
   int oneShotsPlaying() const { return static_cast<int>(oneShots_.size()); }
 
   // End of frame: publishes the voices to play, then moves the sources and

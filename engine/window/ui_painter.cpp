@@ -345,6 +345,11 @@ std::vector<Vec2> textLineOrigins(Rect rect, TextAlignment alignment, const std:
   return out;
 }
 
+namespace {
+// Latin text, the arrows and the stars (the HUD's star display); zero ends the list.
+constexpr ImWchar kUiGlyphs[] = {0x0020, 0x00FF, 0x2190, 0x2193, 0x2605, 0x2606, 0};
+}  // namespace
+
 UiPainter::UiPainter(Engine& engine, ImGuiLayer& layer, const std::string& fontPath) : engine_(&engine) {
   ImGuiContext* previous = ImGui::GetCurrentContext();
   ImGui::SetCurrentContext(layer.context());
@@ -357,7 +362,7 @@ UiPainter::UiPainter(Engine& engine, ImGuiLayer& layer, const std::string& fontP
       ImFontConfig config;
       config.OversampleH = size < 30 ? 2 : 1;
       config.OversampleV = 1;
-      if (ImFont* font = io.Fonts->AddFontFromFileTTF(fontPath.c_str(), size, &config))
+      if (ImFont* font = io.Fonts->AddFontFromFileTTF(fontPath.c_str(), size, &config, kUiGlyphs))
         fonts_.push_back(font);
     }
     fontFromFile_ = !fonts_.empty();

@@ -34,7 +34,6 @@ class DrivingControls : public ::testing::Test {
     fs::create_directories(dir_);
     engine::PreferenceStore::open((dir_ / "prefs.sqlite").string());
     engine::Files::setAssetFolder(fs::path(BY_SOURCE_DIR) / "assets");
-    driving::ControlLayout::chosen = driving::ControlLayout::Layout::Buttons;
     scenes::registerOperations();
     scenes::registerScenes(e);
     ASSERT_TRUE(e.loadSceneNow("GamePlay"));
@@ -60,6 +59,7 @@ TEST_F(DrivingControls, ButtonsByDefaultAndTheWheelWhenChosen) {
   EXPECT_EQ(activeObject("SteerLeftbtn"), nullptr);
   EXPECT_EQ(activeObject("SteerRightbtn"), nullptr);
   ASSERT_NE(activeObject("SteeringWheel"), nullptr);
+  EXPECT_EQ(engine::PreferenceStore::getInt("control_layout"), 1) << "stored";
   // A restart keeps the choice.
   ASSERT_TRUE(e.loadSceneNow("GamePlay"));
   e.frame(1.0 / 60);

@@ -48,6 +48,7 @@ const std::vector<ClassOperation> kEveryClassWithOperations{
     // driving/
     {"PlayUI", "OnPause"},
     {"ControlLayout", "useWheel"},
+    {"CameraViews", "next"},
     // frontend/
     {"GUIs", "OnPlay"},
     {"NativeAdScene", "initialization"},

@@ -104,5 +104,32 @@ TEST(VehicleControllerInputTest, ControllerTakesThePlayersControlsOnlyWhenAskedT
   EXPECT_LT(std::fabs(s.controller->speed()), 0.05f);
 }
 
+// The player's steering rate setting scales how fast the wheels turn for the
+// player only; code driving the vehicle steers at its own rate.
+TEST(VehicleControllerInputTest, TheSteeringRateSettingActsOnThePlayersSteeringOnly) {
+  struct Case {
+    float rate;
+    bool player;
+    float share;  // of the plain rate's angle after the same time
+  };
+  float plain = 0;
+  for (const Case& c :
+       {Case{1, true, 1}, Case{0.5f, true, 0.5f}, Case{1.5f, true, 1.5f}, Case{0.5f, false, 1}}) {
+    SCOPED_TRACE(::testing::Message() << "rate " << c.rate << (c.player ? ", player" : ", code"));
+    testing::TruckScene s;
+    PlayerControlSettings::steeringRate = c.rate;
+    s.controller->playerInput = c.player;
+    Input::setKey(Key::D, c.player);
+    if (!c.player) s.controller->setInput({0, 1, 0, false});
+    s.engine.runFor(0.1);  // well inside the time to full lock
+    Input::setKey(Key::D, false);
+    PlayerControlSettings::steeringRate = 1;
+    const float angle = s.controller->steerAngle();
+    if (plain == 0) plain = angle;
+    EXPECT_GT(angle, 0);
+    EXPECT_NEAR(angle, plain * c.share, plain * 0.08f);
+  }
+}
+
 }  // namespace
 }  // namespace vehicle

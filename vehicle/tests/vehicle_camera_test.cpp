@@ -1,4 +1,4 @@
-// The driving camera: following, being switched off, and the pull-in request.
+// The driving camera: following, its views, being switched off, and the pull-in request.
 #include "vehicle/vehicle_camera.h"
 
 #include <gtest/gtest.h>
@@ -161,6 +161,56 @@ TEST(VehicleCameraTest, FollowsATargetMovedThroughItsParentOrSwappedBetweenSteps
   s.engine.frame(0.001);
   EXPECT_NEAR(distanceToTarget(), 24, 1e-3f) << "the parent moved";
   EXPECT_GT(std::remainder(yaw() - before, 2 * 3.14159265f), 0) << "the parent turned";
+}
+
+// Each view stands where it belongs round a truck facing +z.
+TEST(VehicleCameraTest, EachViewStandsWhereItBelongs) {
+  using View = VehicleCamera::View;
+  CameraScene s;
+  engine::SceneObject& eye = s.engine.scene().create("DriverEye", s.truck);
+  eye.transform.setLocalPosition({0, 1.2f, 3.4f});
+  const engine::Vec3 up{0, 1, 0};
+
+  s.camera->setView(View::NearChase);
+  s.engine.runFor(1);
+  engine::Vec3 target = s.position(), cam = s.cameraPosition();
+  EXPECT_NEAR(std::hypot(cam.x - target.x, cam.z - target.z), VehicleCamera::kNearChaseDistance, 1e-3f);
+  EXPECT_NEAR(cam.y, target.y + VehicleCamera::kNearChaseHeight, 0.05f);
+
+  s.camera->setView(View::Cab);
+  s.engine.frame(1.0 / 60);
+  EXPECT_LT((s.cameraPosition() - eye.transform.position()).length(), 1e-3f) << "at the driver's eye";
+  EXPECT_GT(dot(s.cameraObject->transform.forward(), s.truck->transform.forward()), 0.999f)
+      << "looking ahead";
+
+  s.camera->setView(View::TopDown);
+  s.engine.frame(1.0 / 60);
+  target = s.position();
+  cam = s.cameraPosition();
+  EXPECT_NEAR(cam.x, target.x, 1e-3f);
+  EXPECT_NEAR(cam.z, target.z + s.camera->topDownLead, 1e-3f) << "a little ahead, to show the way on";
+  EXPECT_NEAR(cam.y, target.y + s.camera->topDownHeight, 1e-3f);
+  EXPECT_LT(dot(s.cameraObject->transform.forward(), up), -0.999f) << "straight down";
+  EXPECT_GT(dot(s.cameraObject->transform.up(), s.truck->transform.forward()), 0.99f)
+      << "the heading up the picture";
+
+  s.camera->setView(View::Orbit);
+  s.engine.frame(1.0 / 60);
+  const engine::Vec3 aim = s.position() + up * s.camera->lookHeight;
+  EXPECT_NEAR((s.cameraPosition() - aim).length(), s.camera->orbitDistance, 1e-3f);
+  EXPECT_LT(s.cameraPosition().z, aim.z) << "starts behind";
+  s.camera->orbit(90, 0);
+  s.engine.frame(1.0 / 60);
+  EXPECT_GT(s.cameraPosition().x - aim.x, s.camera->orbitDistance * 0.8f) << "swung round to the right";
+  EXPECT_GT(dot(s.cameraObject->transform.forward(), (aim - s.cameraPosition()).normalized()), 0.999f);
+  s.camera->orbit(0, 500);
+  EXPECT_EQ(s.camera->orbitPitch(), 80) << "never over the top";
+  s.camera->orbit(0, -500);
+  EXPECT_EQ(s.camera->orbitPitch(), 5) << "never under the ground";
+
+  s.camera->setView(View::Chase);
+  EXPECT_EQ(s.camera->distance, VehicleCamera::kChaseDistance);
+  EXPECT_EQ(s.camera->height, VehicleCamera::kChaseHeight);
 }
 
 struct PullInCase {

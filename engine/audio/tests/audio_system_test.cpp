@@ -6,6 +6,7 @@
 #include <gtest/gtest.h>
 
 #include <chrono>
+#include <cmath>
 #include <thread>
 #include <vector>
 
@@ -105,6 +106,39 @@ TEST(AudioSystem, OneShotsPlayOverAPausedGameEndInRealTimeAndFollowTheListenerVo
   EXPECT_EQ(s.audio.oneShotsPlaying(), 0);
   AudioListener::setVolume(1);
   Time::setTimeScale(1);
+}
+
+TEST(AudioSystem, TheMixGainsScaleTheirGroupAtOnceAndOneShotsAsTheyStart) {
+  SystemScene s;
+  s.source->group = SoundGroup::Engine;
+  s.source->play();
+  AudioMix::setMaster(0.5f);
+  AudioMix::setGroup(SoundGroup::Engine, 0.5f);
+  s.engine.frame(kFrame);
+  s.pull(256);  // the change from full gain ramps over one buffer
+  for (float x : s.pull(256)) ASSERT_FLOAT_EQ(x, 0.1f) << "0.4 x master 0.5 x engine 0.5";
+  AudioMix::setGroup(SoundGroup::Effects, 0);
+  s.engine.frame(kFrame);
+  for (float x : s.pull(256)) ASSERT_FLOAT_EQ(x, 0.1f) << "another group's gain leaves it alone";
+
+  s.source->stop();
+  AudioMix::setGroup(SoundGroup::Effects, 1);
+  s.audio.playOneShot(constantClip(0.4f, 0.05), 1, SoundGroup::Music);
+  AudioMix::setGroup(SoundGroup::Music, 0);  // after the start: the one-shot keeps its gain
+  s.engine.frame(kFrame);
+  for (float x : s.pull(256)) ASSERT_FLOAT_EQ(x, 0.2f);
+
+  AudioMix::setMaster(1);
+  for (SoundGroup g : {SoundGroup::Effects, SoundGroup::Engine, SoundGroup::Music}) AudioMix::setGroup(g, 1);
+}
+
+TEST(AudioSystem, MixGainsAreClampedAndNotANumberIsFullGain) {
+  AudioMix::setMaster(2);
+  EXPECT_EQ(AudioMix::master(), 1);
+  AudioMix::setGroup(SoundGroup::Music, -1);
+  EXPECT_EQ(AudioMix::gain(SoundGroup::Music), 0);
+  AudioMix::setGroup(SoundGroup::Music, std::nanf(""));
+  EXPECT_EQ(AudioMix::gain(SoundGroup::Music), 1);
 }
 
 TEST(AudioSystem, WithoutADeviceItLogsOneLineAndSourcesStillEnd) {

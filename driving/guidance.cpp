@@ -1,0 +1,112 @@
+#include "driving/guidance.h"
+
+#include <cmath>
+#include <limits>
+#include <string>
+
+#include "engine/core/object.h"
+#include "engine/ui/image.h"
+#include "engine/ui/rect_transform.h"
+#include "engine/ui/text.h"
+#include "vehicle/vehicle_camera.h"
+
+namespace driving {
+namespace {
+
+using engine::Vec2;
+using engine::Vec3;
+
+constexpr float kRadToDeg = 57.2957795f;
+
+Vec3 flat(Vec3 v) { return {v.x, 0, v.z}; }
+
+// Squared distance from `p` to the stretch a..b.
+float squaredDistanceToStretch(Vec3 p, Vec3 a, Vec3 b) {
+  const Vec3 ab = b - a;
+  const float length2 = ab.lengthSquared();
+  float t = length2 > 0 ? engine::dot(p - a, ab) / length2 : 0;
+  t = std::fmax(0.0f, std::fmin(1.0f, t));
+  return (p - (a + ab * t)).lengthSquared();
+}
+
+// The arrow's colours: white toward a waypoint, amber toward the goal.
+constexpr engine::Color kWayColour{1, 1, 1, 0.95f};
+constexpr engine::Color kGoalColour{0.98f, 0.74f, 0.16f, 1};
+
+}  // namespace
+
+int nextPathPoint(const std::vector<Vec3>& path, Vec3 position, int from) {
+  const int last = static_cast<int>(path.size()) - 1;
+  if (last <= 0) return 0;
+  int best = std::max(1, std::min(from, last));
+  float bestDistance = std::numeric_limits<float>::max();
+  for (int end = std::max(1, from); end <= last; ++end) {
+    const float d = squaredDistanceToStretch(position, path[static_cast<size_t>(end - 1)],
+                                             path[static_cast<size_t>(end)]);
+    if (d < bestDistance) {
+      bestDistance = d;
+      best = end;
+    }
+  }
+  return best;
+}
+
+float screenBearing(Vec3 viewForward, Vec3 from, Vec3 to) {
+  const Vec3 ahead = flat(viewForward);
+  const Vec3 toward = flat(to - from);
+  if (ahead.lengthSquared() < 1e-12f || toward.lengthSquared() < 1e-12f) return 0;
+  const Vec3 right{ahead.z, 0, -ahead.x};
+  return std::atan2(engine::dot(toward, right), engine::dot(toward, ahead)) * kRadToDeg;
+}
+
+Vec3 viewHeading(engine::Quat viewRotation) {
+  const Vec3 forward = flat(viewRotation * Vec3::forward());
+  if (forward.lengthSquared() > 0.01f) return forward;
+  return flat(viewRotation * Vec3::up());
+}
+
+Vec2 turnedOnScreen(Vec2 point, float degrees) {
+  const float a = degrees / kRadToDeg;
+  const float c = std::cos(a), s = std::sin(a);
+  return {point.x * c + point.y * s, -point.x * s + point.y * c};
+}
+
+const std::vector<Vec2>& GuidanceHud::arrowShape() {
+  // A shaft of dots up the middle to the tip, and a head of three dots down each side.
+  static const std::vector<Vec2> shape{{0, -30}, {0, -21}, {0, -12},  {0, -3},  {0, 6},   {0, 15}, {0, 24},
+                                       {-7, 17}, {7, 17},  {-14, 10}, {14, 10}, {-21, 3}, {21, 3}};
+  return shape;
+}
+
+engine::Transform* GuidanceHud::vehicle() const {
+  if (!viewer) return nullptr;
+  const auto* follow = viewer->getComponent<vehicle::VehicleCamera>();
+  return follow ? follow->target : nullptr;
+}
+
+void GuidanceHud::update() {
+  engine::Transform* driven = vehicle();
+  if (!driven || !goal || !viewer) return;
+  const Vec3 here = driven->position();
+  const Vec3 goalAt = goal->transform.position();
+  goalDistance_ = (goalAt - here).length();
+
+  next_ = nextPathPoint(path, here, next_);
+  const bool lastStretch = path.empty() || next_ >= static_cast<int>(path.size()) - 1;
+  atGoal_ = lastStretch || goalDistance_ < goalRadius;
+  const Vec3 toward = atGoal_ ? goalAt : path[static_cast<size_t>(next_)];
+  bearing_ = screenBearing(viewHeading(viewer->transform.rotation()), here, toward);
+
+  const std::vector<Vec2>& shape = arrowShape();
+  for (size_t i = 0; i < arrowDots.size() && i < shape.size(); ++i) {
+    engine::SceneObject* dot = arrowDots[i];
+    if (!dot) continue;
+    if (auto* rect = dot->getComponent<engine::RectTransform>())
+      rect->anchoredPosition = turnedOnScreen(shape[i], bearing_);
+    if (auto* image = dot->getComponent<engine::Image>()) image->color = atGoal_ ? kGoalColour : kWayColour;
+  }
+  if (distanceText)
+    distanceText->text = "GOAL " + std::to_string(static_cast<int>(std::lround(goalDistance_))) + " m";
+}
+
+}  // namespace driving

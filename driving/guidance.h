@@ -1,0 +1,65 @@
+// Guidance on the driving HUD: an arrow toward the next waypoint of the
+// course (and, on the last stretch, toward the goal itself), turned for the
+// camera's view, and the distance to the goal in metres.
+#pragma once
+
+#include <vector>
+
+#include "engine/core/behaviour.h"
+#include "engine/core/math.h"
+#include "engine/ui/ui_types.h"
+
+namespace engine {
+class SceneObject;
+class Text;
+}  // namespace engine
+
+namespace driving {
+
+// Of the path's points (the start, then the waypoints), the one a vehicle at
+// `position` drives toward: the end of the stretch nearest to it, never one
+// before `from`, so crossing near an earlier stretch does not send it back.
+// Returns path.size() - 1 at most; 0 for an empty path.
+int nextPathPoint(const std::vector<engine::Vec3>& path, engine::Vec3 position, int from);
+
+// The angle on screen from straight up to the direction of `to` seen from
+// `from`, for a view looking along `viewForward`: positive clockwise (to the
+// right), within -180..180 (deg). Heights are ignored.
+float screenBearing(engine::Vec3 viewForward, engine::Vec3 from, engine::Vec3 to);
+
+// The view's heading on the ground: its forward direction, or its up direction
+// when it looks (nearly) straight down or up, made flat.
+engine::Vec3 viewHeading(engine::Quat viewRotation);
+
+// `point` turned clockwise on screen by `degrees` (y up).
+engine::Vec2 turnedOnScreen(engine::Vec2 point, float degrees);
+
+class GuidanceHud : public engine::Behaviour {
+  BY_BEHAVIOUR(GuidanceHud)
+ public:
+  // The arrow pointing straight up, as dots (reference pixels from the arrow's centre).
+  static const std::vector<engine::Vec2>& arrowShape();
+
+  std::vector<engine::Vec3> path;               // the course's start, then its waypoints (m, world)
+  engine::SceneObject* viewer = nullptr;        // the driving camera, whose view the arrow is turned for
+  engine::SceneObject* goal = nullptr;          // the parking goal
+  std::vector<engine::SceneObject*> arrowDots;  // one widget per point of arrowShape(), moved by the HUD
+  engine::Text* distanceText = nullptr;         // "GOAL 123 m"
+  float goalRadius = 40;                        // nearer than this the arrow points at the goal (m)
+
+  void update() override;
+
+  int nextPoint() const { return next_; }
+  float bearing() const { return bearing_; }            // of the arrow now (deg)
+  float goalDistance() const { return goalDistance_; }  // (m)
+  bool pointsAtGoal() const { return atGoal_; }
+
+ private:
+  engine::Transform* vehicle() const;
+  int next_ = 0;
+  float bearing_ = 0;
+  float goalDistance_ = 0;
+  bool atGoal_ = false;
+};
+
+}  // namespace driving

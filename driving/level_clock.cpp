@@ -1,0 +1,45 @@
+#include "driving/level_clock.h"
+
+#include <algorithm>
+#include <cmath>
+#include <cstdio>
+
+#include "engine/core/object.h"
+#include "engine/core/time.h"
+#include "engine/prefs/prefs.h"
+#include "engine/ui/text.h"
+#include "progress/play_keys.h"
+
+namespace driving {
+
+std::string levelTimeText(double seconds) {
+  const long long tenths = std::isfinite(seconds) && seconds > 0 ? static_cast<long long>(seconds * 10) : 0;
+  char buffer[32];
+  std::snprintf(buffer, sizeof buffer, "%lld:%02lld.%lld", tenths / 600, tenths / 10 % 60, tenths % 10);
+  return buffer;
+}
+
+std::string starText(int stars) {
+  const int filled = std::clamp(stars, 0, 3);
+  std::string out;
+  for (int i = 0; i < 3; ++i) out += i < filled ? "\u2605" : "\u2606";  // black and white stars
+  return out;
+}
+
+void LevelClock::update() {
+  bool held = false;
+  for (const engine::SceneObject* o : holdWhileShown) held = held || (o && o->activeInHierarchy());
+  if (!source && !held) counted_ += engine::Time::deltaTime();
+  if (text) text->text = levelTimeText(seconds());
+}
+
+void StarRow::start() {
+  show(level >= 0 && level < 15 ? engine::PreferenceStore::getInt(progress::keys::starsKey(level), 0) : 0);
+}
+
+void StarRow::show(int stars) {
+  stars_ = std::clamp(stars, 0, 3);
+  if (text) text->text = starText(stars_);
+}
+
+}  // namespace driving
