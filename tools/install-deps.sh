@@ -20,6 +20,10 @@ packages=(
   xvfb xauth libgl1-mesa-dri mesa-utils
   libmcrypt-dev
   clang libclang-rt-14-dev clang-format
+  # The browser build: the compiler, its optimiser's parser, unpacking Debian's
+  # source packages of the libraries, SQLite's amalgamation tool, and the
+  # headless browser its tests run in.
+  emscripten node-acorn dpkg-dev tcl chromium
 )
 
 missing=()
