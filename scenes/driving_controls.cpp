@@ -26,7 +26,7 @@ void SteeringWheel::update() {
                             static_cast<float>(engine::Screen::height())};
   const engine::Rect r = engine::screenRect(object(), screen);
   const float half = std::max(1.0f, r.width / 2);
-  give(std::clamp((engine::Input::mouseX() - r.center().x) / half, -1.0f, 1.0f));
+  give(std::clamp((button->pointer.x - r.center().x) / half, -1.0f, 1.0f));
 }
 
 void SteeringWheel::onDisable() { give(0); }

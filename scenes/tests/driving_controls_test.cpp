@@ -78,11 +78,12 @@ TEST_F(DrivingControls, HoldingTheWheelRightOfItsCentreSteersRightAndLettingGoCe
   ASSERT_NE(wheel, nullptr);
   const engine::Rect r = engine::screenRect(*wheel, {1280, 720});
   auto* button = wheel->getComponent<engine::Button>();
+  // Held as the UI input holds it: pressed, with the finger or pointer's place.
   button->pressed = true;
-  engine::Input::setMouse(r.center().x + r.width / 4, r.center().y, true);
+  button->pointer = {r.center().x + r.width / 4, r.center().y};
   e.frame(1.0 / 60);
   EXPECT_NEAR(engine::Input::virtualAxis("Steer"), 0.5f, 1e-3f);
-  engine::Input::setMouse(r.center().x - r.width, r.center().y, true);
+  button->pointer = {r.center().x - r.width, r.center().y};
   e.frame(1.0 / 60);
   EXPECT_FLOAT_EQ(engine::Input::virtualAxis("Steer"), -1.0f);
   button->pressed = false;
