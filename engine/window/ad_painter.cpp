@@ -198,7 +198,9 @@ void AdPainter::paint() {
     const float h = 26 * scale;
     badge(list, fonts, {shown.x + 6 * scale, shown.y + 6 * scale, h * 1.6f, h});
   } else {
-    const std::string_view label = overlay->creative.label.empty() ? "Ad" : overlay->creative.label;
+    // Both arms views: a string arm would make the result a temporary copy.
+    const std::string_view label =
+        overlay->creative.label.empty() ? std::string_view("Ad") : std::string_view(overlay->creative.label);
     placeholder(list, fonts, fit(area, 16, 9), label, scale);
   }
   if (rewarded) rewardProgress(list, fonts, *overlay, engine_->timeState().realtime, picture, scale);
