@@ -8,6 +8,17 @@
 
 namespace engine {
 
+namespace {
+
+// The GLSL of the window's context: ImGui's own shaders are written for either.
+#ifdef __EMSCRIPTEN__
+constexpr const char* kGlslVersion = "#version 300 es";
+#else
+constexpr const char* kGlslVersion = "#version 330 core";
+#endif
+
+}  // namespace
+
 ImGuiLayer::ImGuiLayer(Engine& engine) : engine_(&engine) {
   ImGuiContext* previous = ImGui::GetCurrentContext();
   context_ = ImGui::CreateContext();
@@ -33,7 +44,7 @@ bool ImGuiLayer::attach(Window& window, std::string* error) {
     if (error) *error = "the SDL back end did not start";
     return false;
   }
-  if (!ImGui_ImplOpenGL3_Init("#version 330 core")) {
+  if (!ImGui_ImplOpenGL3_Init(kGlslVersion)) {
     ImGui_ImplSDL2_Shutdown();
     if (error) *error = "the OpenGL back end did not start";
     return false;
