@@ -4,6 +4,7 @@ JOBS ?= $(shell nproc)
 BUILD ?= build
 ASAN_BUILD ?= build-asan
 FUZZ_BUILD ?= build-fuzz
+WEB_BUILD ?= build-web
 CMAKE_FLAGS ?=
 # CI builds each tree once and only reads its stack traces: line tables (-g1)
 # instead of full debug information cut the compile time by about a quarter.
@@ -12,7 +13,7 @@ PLAIN_FLAGS := "-DCMAKE_CXX_FLAGS_RELWITHDEBINFO=-O2 -g1 -DNDEBUG"
 ASAN_FLAGS := "-DCMAKE_CXX_FLAGS_DEBUG=-g1"
 endif
 
-.PHONY: play test deps build build-asan test-plain test-asan test-fuzz clean
+.PHONY: play test deps build build-asan test-plain test-asan test-fuzz web test-web clean
 
 deps:
 	@bash tools/install-deps.sh
@@ -40,7 +41,18 @@ test-asan: build-asan
 test-fuzz: deps
 	@JOBS=$(JOBS) bash tools/run-fuzz.sh $(FUZZ_BUILD)
 
-test: test-plain test-asan test-fuzz
+# The browser build: its libraries once per build folder (tools/build-web-deps.sh),
+# then the game into $(WEB_BUILD)/dist. emscripten's optimiser needs Debian's acorn.
+web: deps
+	@JOBS=$(JOBS) bash tools/build-web-deps.sh $(WEB_BUILD)
+	@[ -f $(WEB_BUILD)/CMakeCache.txt ] || NODE_PATH=/usr/share/nodejs emcmake cmake -S . -B $(WEB_BUILD) -DCMAKE_BUILD_TYPE=Release $(CMAKE_FLAGS) >/dev/null
+	@NODE_PATH=/usr/share/nodejs cmake --build $(WEB_BUILD) -j $(JOBS)
+
+# The browser build in headless Chromium, served by the publisher tool.
+test-web: web build
+	@python3 tools/web-tests.py --dist $(WEB_BUILD)/dist --publisher $(BUILD)/bin/brambleyard-publisher
+
+test: test-plain test-asan test-fuzz test-web
 
 clean:
-	rm -rf $(BUILD) $(ASAN_BUILD) $(FUZZ_BUILD)
+	rm -rf $(BUILD) $(ASAN_BUILD) $(FUZZ_BUILD) $(WEB_BUILD)
