@@ -7,6 +7,9 @@ Serves the game's dist/ folder with brambleyard-publisher on 127.0.0.1, drives
 Chromium through its DevTools protocol over a pipe (no extra packages), and checks:
 
   menu      the start screen reaches the menu and a screenshot of it is not blank
+            once a finger's tap has closed the ad over it; sound started
+  phone     at two device pixels per CSS pixel the canvas has them all and the
+            picture is drawn to its scale
   level1    a scenario in the page's address drives level 1 with the autopilot
             to the parking goal ("Successs" on the console)
   prefs     a preference written before a reload is read back after it
@@ -292,6 +295,44 @@ def test_menu(browser, base, report):
     return None
 
 
+def phone_picture_problem(browser):
+    size = browser.evaluate("[canvas.width, canvas.height, canvas.clientWidth, canvas.clientHeight]")
+    if size != [1800, 800, 900, 400]:
+        return "the canvas is %r, not 1800 x 800 device pixels over 900 x 400 CSS pixels" % (size,)
+    # The start screen's spinner turns in the middle of the lower half: drawn
+    # at the wrong scale it lands elsewhere or off the picture.
+    width, height, rows = png_pixels(browser.screenshot())
+    xs = [x for row in rows[int(height * 0.6)::2] for x, (r, g, b) in enumerate(row)
+          if r > 200 and g > 150 and b < 110]
+    if len(xs) < 50:
+        return "no spinner in the lower half of the picture"
+    centre = sum(xs) / len(xs) / width
+    if abs(centre - 0.5) > 0.05:
+        return "the spinner is at %.2f of the width, not in the middle" % centre
+    return None
+
+
+def test_phone(browser, base, report):
+    """A phone held sideways: a small page at two device pixels per CSS pixel."""
+    browser.call("Emulation.setDeviceMetricsOverride",
+                 {"width": 900, "height": 400, "deviceScaleFactor": 2, "mobile": True})
+    try:
+        browser.navigate(base + "index.html?trace=1")
+        at, _ = browser.wait_for_console(r'"kind":"scene".*"name":"Start"', 60)
+        if at is None:
+            return "the start screen never loaded"
+        # Until the first frames are drawn the canvas shows nothing: a few tries.
+        problem, deadline = None, time.monotonic() + 15
+        while time.monotonic() < deadline:
+            time.sleep(1)
+            problem = phone_picture_problem(browser)
+            if problem is None:
+                break
+        return problem
+    finally:
+        browser.call("Emulation.clearDeviceMetricsOverride")
+
+
 def test_level1(browser, base, assets, report):
     budget = level_budget(assets, 1)
     scenario = {"network": "offline", "steps": [
@@ -389,6 +430,7 @@ def main():
             os.makedirs(args.keep, exist_ok=True)
         report = {"screenshot": os.path.join(args.keep or work, "menu.png")}
         tests = [("menu", lambda: test_menu(browser, base, report)),
+                 ("phone", lambda: test_phone(browser, base, report)),
                  ("level1", lambda: test_level1(browser, base, args.assets, report)),
                  ("prefs", lambda: test_prefs(browser, base, report))]
         for name, run in tests:

@@ -4,6 +4,8 @@
 #include <backends/imgui_impl_sdl.h>
 #include <imgui.h>
 
+#include <cfloat>
+
 #include "engine/window/window.h"
 
 namespace engine {
@@ -77,6 +79,16 @@ void ImGuiLayer::frameStart() {
   if (window_) {
     ImGui_ImplOpenGL3_NewFrame();
     ImGui_ImplSDL2_NewFrame();
+    // The game draws in drawable pixels (the ones the screen size counts);
+    // ImGui's SDL back end speaks window units, fewer than those on a
+    // high-density display (a phone's page, a scaled desktop).
+    ImGuiIO& io = ImGui::GetIO();
+    const ImVec2 scale = io.DisplayFramebufferScale;
+    if (scale.x > 0 && scale.y > 0 && (scale.x != 1 || scale.y != 1)) {
+      io.DisplaySize = {static_cast<float>(engine_->screenWidth), static_cast<float>(engine_->screenHeight)};
+      io.DisplayFramebufferScale = {1, 1};
+      if (io.MousePos.x != -FLT_MAX) io.MousePos = {io.MousePos.x * scale.x, io.MousePos.y * scale.y};
+    }
   } else {
     ImGuiIO& io = ImGui::GetIO();
     io.DisplaySize = {static_cast<float>(engine_->screenWidth), static_cast<float>(engine_->screenHeight)};
