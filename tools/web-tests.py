@@ -7,7 +7,8 @@ Serves the game's dist/ folder with brambleyard-publisher on 127.0.0.1, drives
 Chromium through its DevTools protocol over a pipe (no extra packages), and checks:
 
   menu      the start screen reaches the menu and a screenshot of it is not blank
-            once a finger's tap has closed the ad over it; sound started
+            once a finger's tap has closed the ad over it; sound started; a
+            mouse click on PLAY opens the level page
   phone     at two device pixels per CSS pixel the canvas has them all and the
             picture is drawn to its scale
   level1    a scenario in the page's address drives level 1 with the autopilot
@@ -171,6 +172,14 @@ class Browser:
         time.sleep(0.1)
         self.call("Input.dispatchTouchEvent", {"type": "touchEnd", "touchPoints": []})
 
+    def click(self, x, y):
+        """The left mouse button pressed and released at (x, y), CSS pixels of the page."""
+        for kind in ("mouseMoved", "mousePressed", "mouseReleased"):
+            self.call("Input.dispatchMouseEvent",
+                      {"type": kind, "x": x, "y": y, "button": "left" if kind != "mouseMoved" else "none",
+                       "clickCount": 1})
+            time.sleep(0.05)
+
     def screenshot(self):
         import base64
         return base64.b64decode(self.call("Page.captureScreenshot", {"format": "png"})["data"])
@@ -292,6 +301,11 @@ def test_menu(browser, base, report):
         return "no sound: " + line
     if share_changed(with_ad, png) < 0.2:
         return "the ad stayed after a tap on its close button"
+    # A desktop browser's mouse: a click on PLAY opens the level page over the menu.
+    browser.click(640, 270)
+    time.sleep(1.5)
+    if share_changed(png, browser.screenshot()) < 0.1:
+        return "a mouse click on PLAY changed nothing"
     return None
 
 
