@@ -13,7 +13,8 @@ Chromium through its DevTools protocol over a pipe (no extra packages), and chec
             picture is drawn to its scale
   level1    a scenario in the page's address drives level 1 with the autopilot
             to the parking goal ("Successs" on the console)
-  prefs     a preference written before a reload is read back after it
+  prefs     a preference written before a reload is read back after it, and
+            after the tab is closed and the page opened in a new one
 
 It prints what it measured (download size compressed, time to the first menu
 frame, driving frame time) and closes with "N passed, N failed". Chromium is
@@ -120,8 +121,14 @@ class Browser:
         attached = self.call("Target.attachToTarget", {"targetId": target["targetId"], "flatten": True},
                              session=False)
         self.session = attached["sessionId"]
+        self.target = target["targetId"]
         self.call("Runtime.enable")
         self.call("Page.enable")
+
+    def close_page(self):
+        target = self.target
+        self.session = None
+        self.call("Target.closeTarget", {"targetId": target}, session=False)
 
     def wait_for_console(self, pattern, timeout):
         """The first console line matching `pattern` (regex) since the last navigation, and when it came."""
@@ -391,15 +398,20 @@ def test_prefs(browser, base, report):
             return "the saved data was never copied to IndexedDB"
         time.sleep(0.1)
     read = {"network": "offline", "steps": [{"frames": 1}, {"dump": "after"}]}
-    # The same page reloaded with another scenario: a new address, the same origin and storage.
-    browser.navigate(scenario_url(base, read))
-    done, status = browser.wait_for_console(r"finished with status", 60)
-    dumps = trace_lines(browser, "dump")
-    if not dumps:
-        return "the reading run dumped nothing: " + str(status)
-    got = dumps[-1].get("prefs", {}).get("web_probe")
-    if got != value:
-        return "web_probe is %r after the reload, %d was written" % (got, value)
+    # The page loaded again with another scenario (a new address, the same origin
+    # and storage), then in a new tab once this one is closed.
+    for after in ("the reload", "the tab was closed"):
+        if after == "the tab was closed":
+            browser.close_page()
+            browser.open_page()
+        browser.navigate(scenario_url(base, read))
+        done, status = browser.wait_for_console(r"finished with status", 60)
+        dumps = trace_lines(browser, "dump")
+        if not dumps:
+            return "the reading run after %s dumped nothing: %s" % (after, status)
+        got = dumps[-1].get("prefs", {}).get("web_probe")
+        if got != value:
+            return "web_probe is %r after %s, %d was written" % (got, after, value)
     return None
 
 
