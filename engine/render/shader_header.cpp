@@ -5,11 +5,17 @@ namespace engine {
 namespace {
 
 constexpr std::string_view kCoreHeader = "#version 330 core\n";
+// ES gives fragment shaders no default float precision, and no sampler kind but
+// sampler2D and samplerCube any; these are the desktop's.
 constexpr std::string_view kEsHeader =
     "#version 300 es\n"
     "precision highp float;\n"
     "precision highp int;\n"
-    "precision highp sampler2D;\n";
+    "precision highp sampler2D;\n"
+    "precision highp sampler2DShadow;\n"
+    "precision highp sampler2DArray;\n"
+    "precision highp sampler3D;\n"
+    "precision highp samplerCube;\n";
 
 }  // namespace
 

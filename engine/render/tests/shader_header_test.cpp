@@ -28,7 +28,8 @@ INSTANTIATE_TEST_SUITE_P(
         Case{"es_gets_version_and_precisions",
              "#version 330 core\nout vec4 c;\nvoid main() { c = vec4(1); }\n", ShaderDialect::Es300,
              "#version 300 es\nprecision highp float;\nprecision highp int;\nprecision highp sampler2D;\n"
-             "out vec4 c;\nvoid main() { c = vec4(1); }\n"},
+             "precision highp sampler2DShadow;\nprecision highp sampler2DArray;\nprecision highp sampler3D;\n"
+             "precision highp samplerCube;\nout vec4 c;\nvoid main() { c = vec4(1); }\n"},
         Case{"core_is_left_alone", "#version 330 core\nvoid main() {}\n", ShaderDialect::Core330,
              "#version 330 core\nvoid main() {}\n"},
         // The second and later parts of a joined shader carry no version line.
