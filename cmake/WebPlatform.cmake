@@ -81,7 +81,9 @@ function(by_web_page target)
     "SHELL:--preload-file ${PROJECT_SOURCE_DIR}/assets@/assets"
     # The widget UI's font, at the path the desktop reads it from.
     "SHELL:--preload-file /usr/share/fonts/truetype/dejavu/DejaVuSans.ttf@/usr/share/fonts/truetype/dejavu/DejaVuSans.ttf")
-  add_custom_command(TARGET ${target} POST_BUILD
-    COMMAND ${CMAKE_COMMAND} -E copy ${PROJECT_SOURCE_DIR}/engine/web/page/index.html ${dist}/index.html
-    VERBATIM)
+  set(page ${PROJECT_SOURCE_DIR}/engine/web/page/index.html)
+  add_custom_command(OUTPUT ${dist}/index.html
+    COMMAND ${CMAKE_COMMAND} -E copy ${page} ${dist}/index.html
+    DEPENDS ${page} VERBATIM)
+  add_custom_target(${target}_page ALL DEPENDS ${dist}/index.html)
 endfunction()
