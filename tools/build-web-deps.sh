@@ -22,6 +22,11 @@ mkdir -p "$prefix/include" "$prefix/lib" "$src" "$work" "$deps/stamps"
 export NODE_PATH=/usr/share/nodejs${NODE_PATH:+:$NODE_PATH}
 # Optimised, with exceptions (the game throws and catches them) and no threads.
 web_cflags="-O2 -fexceptions"
+# C++ libraries that never throw go without: emscripten carries exceptions
+# through JavaScript, so every call that might unwind past a destructor
+# becomes a round trip out of the WebAssembly, which a physics step makes by
+# the thousand.
+web_noexcept_cflags="-O2"
 
 done_stamp() { [ -f "$deps/stamps/$1" ]; }
 mark_done() { touch "$deps/stamps/$1"; }
@@ -66,12 +71,13 @@ fetch_source() {
 }
 
 cmake_library() {
-  # cmake_library NAME SOURCE_DIR [cmake options...]: configure, build, install.
-  local name=$1 source=$2
+  # cmake_library NAME SOURCE_DIR [cmake options...]: configure, build, install,
+  # with $flags when set, else $web_cflags.
+  local name=$1 source=$2 cflags=${flags:-$web_cflags}
   shift 2
   emcmake cmake -S "$source" -B "$work/$name" -DCMAKE_BUILD_TYPE=Release \
     -DCMAKE_INSTALL_PREFIX="$prefix" -DCMAKE_PREFIX_PATH="$prefix" -DCMAKE_FIND_ROOT_PATH="$prefix" \
-    -DCMAKE_C_FLAGS_RELEASE="$web_cflags" -DCMAKE_CXX_FLAGS_RELEASE="$web_cflags" \
+    -DCMAKE_C_FLAGS_RELEASE="$cflags" -DCMAKE_CXX_FLAGS_RELEASE="$cflags" \
     -DBUILD_SHARED_LIBS=OFF "$@" >"$work/$name.configure.log" 2>&1 ||
     { tail -n 30 "$work/$name.configure.log"; exit 1; }
   cmake --build "$work/$name" -j "$jobs" >"$work/$name.build.log" 2>&1 ||
@@ -122,7 +128,7 @@ build_bullet() {
   local source
   source=$(fetch_source bullet)
   # Single precision, as Debian's default library the desktop build links.
-  cmake_library bullet "$source" -DUSE_DOUBLE_PRECISION=OFF -DBUILD_EXTRAS=OFF -DBUILD_BULLET2_DEMOS=OFF \
+  flags=$web_noexcept_cflags cmake_library bullet "$source" -DUSE_DOUBLE_PRECISION=OFF -DBUILD_EXTRAS=OFF -DBUILD_BULLET2_DEMOS=OFF \
     -DBUILD_OPENGL3_DEMOS=OFF -DBUILD_CPU_DEMOS=OFF -DBUILD_UNIT_TESTS=OFF -DBUILD_PYBULLET=OFF \
     -DBUILD_BULLET3=OFF -DINSTALL_LIBS=ON -DBUILD_ENET=OFF -DBUILD_CLSOCKET=OFF
 }
@@ -159,7 +165,7 @@ build_imgui() {
   for file in imgui.cpp imgui_draw.cpp imgui_tables.cpp imgui_widgets.cpp imgui_demo.cpp \
     backends/imgui_impl_sdl.cpp backends/imgui_impl_opengl3.cpp; do
     local object=$out/$(basename "${file%.cpp}").o
-    em++ $web_cflags -std=c++17 -DIMGUI_IMPL_OPENGL_ES3 -I"$source" -I"$prefix/include/SDL2" \
+    em++ $web_noexcept_cflags -std=c++17 -DIMGUI_IMPL_OPENGL_ES3 -I"$source" -I"$prefix/include/SDL2" \
       -c "$source/$file" -o "$object" &
     objects+=("$object")
   done
