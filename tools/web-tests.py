@@ -7,8 +7,9 @@ Serves the game's dist/ folder with brambleyard-publisher on 127.0.0.1, drives
 Chromium through its DevTools protocol over a pipe (no extra packages), and checks:
 
   menu      the start screen reaches the menu and a screenshot of it is not blank
-            once a finger's tap has closed the ad over it; sound started; a
-            mouse click on PLAY opens the level page
+            once a finger's tap has closed the ad over it; sound started; two
+            fingers hold two buttons at once; a mouse click on PLAY opens the
+            level page
   phone     at two device pixels per CSS pixel the canvas has them all and the
             picture is drawn to its scale
   level1    a scenario in the page's address drives level 1 with the autopilot
@@ -172,6 +173,12 @@ class Browser:
         result = self.call("Runtime.evaluate", {"expression": expression, "returnByValue": True})
         return result.get("result", {}).get("value")
 
+    def touch(self, kind, points):
+        """A touch event with these fingers down (CSS pixels), numbered in order."""
+        self.call("Emulation.setTouchEmulationEnabled", {"enabled": True, "maxTouchPoints": 5})
+        self.call("Input.dispatchTouchEvent",
+                  {"type": kind, "touchPoints": [{"x": x, "y": y, "id": i + 1} for i, (x, y) in enumerate(points)]})
+
     def tap(self, x, y):
         """One finger down and up at (x, y), CSS pixels of the page."""
         self.call("Emulation.setTouchEmulationEnabled", {"enabled": True, "maxTouchPoints": 5})
@@ -247,6 +254,15 @@ def picture_problem(png):
     return None
 
 
+def pixel(png, x, y):
+    return png_pixels(png)[2][y][x]
+
+
+def darker(pressed, normal):
+    """Whether `pressed` is the button's tint of `normal` (every channel down by a tenth or more)."""
+    return all(p <= 0.9 * n + 2 for p, n in zip(pressed, normal)) and sum(normal) - sum(pressed) > 30
+
+
 def share_changed(png_a, png_b):
     """The share of sampled pixels that differ between two screenshots of the same size."""
     _, _, a = png_pixels(png_a)
@@ -308,6 +324,19 @@ def test_menu(browser, base, report):
         return "no sound: " + line
     if share_changed(with_ad, png) < 0.2:
         return "the ad stayed after a tap on its close button"
+    # Two fingers at once hold two buttons, each drawn in its pressed tint; they
+    # slide off before lifting, so nothing is clicked.
+    play, quit_ = (560, 250), (800, 390)
+    browser.touch("touchStart", [play, quit_])
+    time.sleep(1.0)
+    held = browser.screenshot()
+    browser.touch("touchMove", [(60, 200), (60, 600)])
+    time.sleep(0.3)
+    browser.touch("touchEnd", [])
+    time.sleep(0.5)
+    for name, (x, y) in (("PLAY", play), ("QUIT", quit_)):
+        if not darker(pixel(held, x, y), pixel(png, x, y)):
+            return "%s is not drawn pressed under the second finger" % name
     # A desktop browser's mouse: a click on PLAY opens the level page over the menu.
     browser.click(640, 270)
     time.sleep(1.5)
