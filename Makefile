@@ -5,6 +5,7 @@ BUILD ?= build
 ASAN_BUILD ?= build-asan
 FUZZ_BUILD ?= build-fuzz
 PACKAGE_BUILD ?= build-package
+WEB_BUILD ?= build-web
 CMAKE_FLAGS ?=
 # CI builds each tree once and only reads its stack traces: line tables (-g1)
 # instead of full debug information cut the compile time by about a quarter.
@@ -13,7 +14,7 @@ PLAIN_FLAGS := "-DCMAKE_CXX_FLAGS_RELWITHDEBINFO=-O2 -g1 -DNDEBUG"
 ASAN_FLAGS := "-DCMAKE_CXX_FLAGS_DEBUG=-g1"
 endif
 
-.PHONY: play test deps build build-asan test-plain test-asan test-fuzz fuzz-long package clean
+.PHONY: play test deps build build-asan test-plain test-asan test-fuzz fuzz-long package web test-web clean
 
 deps:
 	@bash tools/install-deps.sh
@@ -52,7 +53,19 @@ FUZZ_LONG_RUNS ?= 10000000
 fuzz-long: deps
 	@JOBS=$(JOBS) FUZZ_RUNS=$(FUZZ_LONG_RUNS) bash tools/run-fuzz.sh $(FUZZ_BUILD)
 
-test: test-plain test-asan test-fuzz
+
+# The browser build: its libraries once per build folder (tools/build-web-deps.sh),
+# then the game into $(WEB_BUILD)/dist. emscripten's optimiser needs Debian's acorn.
+web: deps
+	@JOBS=$(JOBS) bash tools/build-web-deps.sh $(WEB_BUILD)
+	@[ -f $(WEB_BUILD)/CMakeCache.txt ] || NODE_PATH=/usr/share/nodejs emcmake cmake -S . -B $(WEB_BUILD) -DCMAKE_BUILD_TYPE=Release $(CMAKE_FLAGS) >/dev/null
+	@NODE_PATH=/usr/share/nodejs cmake --build $(WEB_BUILD) -j $(JOBS)
+
+# The browser build in headless Chromium, served by the publisher tool.
+test-web: web build
+	@python3 tools/web-tests.py --dist $(WEB_BUILD)/dist --publisher $(BUILD)/bin/brambleyard-publisher
+
+test: test-plain test-asan test-fuzz test-web
 
 # The Debian package, brambleyard_VERSION_ARCH.deb in this folder. Its own tree is
 # built as Debian builds packages: no build type of CMake's, the compiler and linker
@@ -71,4 +84,4 @@ package: deps
 	@ls brambleyard_*.deb
 
 clean:
-	rm -rf $(BUILD) $(ASAN_BUILD) $(FUZZ_BUILD) $(PACKAGE_BUILD)
+	rm -rf $(BUILD) $(ASAN_BUILD) $(FUZZ_BUILD) $(PACKAGE_BUILD) $(WEB_BUILD)

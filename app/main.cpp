@@ -2,7 +2,9 @@
 // one, either a scenario (`--scenario FILE`) or the demo drive.
 #include <algorithm>
 #include <cstdio>
+#include <functional>
 #include <memory>
+#include <optional>
 #include <string>
 #include <vector>
 
@@ -14,6 +16,45 @@
 #include "engine/core/application.h"
 #include "engine/core/time.h"
 #include "engine/window/window.h"
+
+namespace {
+
+// What a run in the window holds while its frames run.
+struct WindowedRun {
+  app::RunOptions options;
+  std::unique_ptr<app::Session> session;
+  std::optional<app::Scenario> scenario;
+  std::unique_ptr<app::ScenarioStepper> stepper;
+  app::ScreenshotTaker* shots = nullptr;
+  double endAt = 0;  // screenshots without a scenario: the run's length (s)
+  app::Pace pace = app::Pace::Fixed;
+  int status = 0;
+};
+
+// A trace that could not be written is a failed run whatever else happened.
+int traceClosed(app::Session& session, int status) {
+  std::string traceError;
+  if (session.trace().close(&traceError)) return status;
+  std::fprintf(stderr, "brambleyard: %s\n", traceError.c_str());
+  return status == 0 ? 1 : status;
+}
+
+// The exit status once the window's loop ended with `windowStatus`, with a
+// line for each scenario error or screenshot not taken.
+int windowedExitStatus(const WindowedRun& w, int windowStatus) {
+  if (w.stepper && !w.stepper->error().empty()) {
+    std::fprintf(stderr, "scenario: %s\n", w.stepper->error().c_str());
+    return 2;
+  }
+  if (windowStatus != 0) return windowStatus;
+  if (w.shots) {
+    for (const std::string& line : w.shots->missed()) std::fprintf(stderr, "brambleyard: %s\n", line.c_str());
+    if (w.shots->failed() || !w.shots->missed().empty()) return 1;
+  }
+  return 0;
+}
+
+}  // namespace
 
 int main(int argc, char** argv) {
   std::vector<std::string> args(argv + 1, argv + argc);
@@ -77,54 +118,58 @@ int main(int argc, char** argv) {
   }
 
   const app::Pace pace = run.realtimePace ? app::Pace::Realtime : app::Pace::Fixed;
-  // A trace that could not be written is a failed run whatever else happened.
-  auto traceClosed = [&session](int status) {
-    std::string traceError;
-    if (session->trace().close(&traceError)) return status;
-    std::fprintf(stderr, "brambleyard: %s\n", traceError.c_str());
-    return status == 0 ? 1 : status;
-  };
-
   if (run.headless) {
     if (scenario) {
       const std::string failure = app::runScenario(*scenario, e, run.frameTime, session->trace(), pace);
       if (!failure.empty()) {
         std::fprintf(stderr, "scenario: %s\n", failure.c_str());
-        return traceClosed(2);
+        return traceClosed(*session, 2);
       }
-      return traceClosed(0);
+      return traceClosed(*session, 0);
     }
-    return traceClosed(app::runHeadlessDemo(*session));
+    return traceClosed(*session, app::runHeadlessDemo(*session));
   }
 
+  // The window's frames use the session, the scenario and what they record
+  // from here on. In the browser they run after main() returns (one per
+  // animation frame of the page), so all of it lives on the heap.
+  auto windowed = std::make_unique<WindowedRun>();
+  WindowedRun& w = *windowed;
+  w.options = run;
+  w.session = std::move(session);
+  w.scenario = std::move(scenario);
+  w.pace = pace;
   engine::WindowOptions window;
-  if (!scenario && run.screenshots.empty()) return traceClosed(engine::runWindowed(e, window));
-
-  // A scenario or screenshots in the window: frame by frame at the fixed frame
-  // time, as in headless runs, so the same frames are drawn every time.
-  window.fixedFrameTime = run.frameTime;
-  std::unique_ptr<app::ScenarioStepper> stepper;
-  double endAt = 0;
-  if (!scenario) {
-    for (const auto& shot : run.screenshots) endAt = std::max(endAt, shot.atSeconds);
-  } else {
-    stepper = std::make_unique<app::ScenarioStepper>(*scenario, e, run.frameTime, session->trace(), pace);
+  std::function<void(double)> beforeFrame;
+  if (w.scenario || !run.screenshots.empty()) {
+    // A scenario or screenshots in the window: frame by frame at the fixed frame
+    // time, as in headless runs, so the same frames are drawn every time.
+    window.fixedFrameTime = run.frameTime;
+    if (!w.scenario) {
+      for (const auto& shot : run.screenshots) w.endAt = std::max(w.endAt, shot.atSeconds);
+    } else {
+      w.stepper =
+          std::make_unique<app::ScenarioStepper>(*w.scenario, e, run.frameTime, w.session->trace(), w.pace);
+    }
+    beforeFrame = [&w, engine = &e](double) {
+      // Added at the first frame, once the window's own systems exist: it must draw last.
+      if (!w.shots) w.shots = &engine->addSystem<app::ScreenshotTaker>(*engine, w.options.screenshots);
+      const bool more =
+          w.stepper ? w.stepper->nextFrame() : engine::Time::realtimeSinceStartup() < w.endAt + 1e-9;
+      if (!more) engine::Application::quit();
+    };
   }
-  app::ScreenshotTaker* shots = nullptr;
-  const int status = engine::runWindowed(e, window, [&](double) {
-    // Added at the first frame, once the window's own systems exist: it must draw last.
-    if (!shots) shots = &e.addSystem<app::ScreenshotTaker>(e, run.screenshots);
-    const bool more = stepper ? stepper->nextFrame() : engine::Time::realtimeSinceStartup() < endAt + 1e-9;
-    if (!more) engine::Application::quit();
+  engine::runWindowed(e, window, beforeFrame, [&w](int status) {
+    w.status = traceClosed(*w.session, windowedExitStatus(w, status));
+#ifdef __EMSCRIPTEN__
+    // A page has no exit status; the console shows how the run ended.
+    std::fprintf(stderr, "brambleyard: finished with status %d\n", w.status);
+#endif
   });
-  if (stepper && !stepper->error().empty()) {
-    std::fprintf(stderr, "scenario: %s\n", stepper->error().c_str());
-    return traceClosed(2);
-  }
-  if (status != 0) return traceClosed(status);
-  if (shots) {
-    for (const std::string& line : shots->missed()) std::fprintf(stderr, "brambleyard: %s\n", line.c_str());
-    if (shots->failed() || !shots->missed().empty()) return traceClosed(1);
-  }
-  return traceClosed(0);
+#ifdef __EMSCRIPTEN__
+  windowed.release();  // lives as long as the page
+  return 0;
+#else
+  return w.status;
+#endif
 }

@@ -19,9 +19,10 @@ namespace {
 constexpr float kRadToDeg = 57.2957795f;
 
 // The pointer's angle round `centre`, clockwise on screen from twelve o'clock (deg).
-float pointerAngle(engine::Vec2 centre) {
+// The angle of the finger or pointer holding the wheel round its centre (deg).
+float pointerAngle(engine::Vec2 pointer, engine::Vec2 centre) {
   // Window y grows downwards: up the screen is -y.
-  return std::atan2(engine::Input::mouseX() - centre.x, centre.y - engine::Input::mouseY()) * kRadToDeg;
+  return std::atan2(pointer.x - centre.x, centre.y - pointer.y) * kRadToDeg;
 }
 
 // `delta` brought within half a turn either way (deg).
@@ -48,7 +49,7 @@ void SteeringWheel::update() {
     const engine::Vec2 screen{static_cast<float>(engine::Screen::width()),
                               static_cast<float>(engine::Screen::height())};
     const engine::Vec2 centre = engine::screenRect(object(), screen).center();
-    const float angle = pointerAngle(centre);
+    const float angle = pointerAngle(button->pointer, centre);
     // The first frame of a grab takes hold where the finger is; the wheel moves from the next.
     if (held_) turn_ = std::clamp(turn_ + shortestTurn(angle - grabAngle_), -lock, lock);
     grabAngle_ = angle;

@@ -21,6 +21,10 @@ packages=(
   libmcrypt-dev
   clang libclang-rt-14-dev clang-format
   desktop-file-utils appstream groff-base dpkg-dev file lintian
+  # The browser build: the compiler, its optimiser's parser, unpacking Debian's
+  # source packages of the libraries, SQLite's amalgamation tool, and the
+  # headless browser its tests run in.
+  emscripten node-acorn tcl chromium
 )
 
 missing=()

@@ -122,6 +122,11 @@ std::string_view publisherContentType(const fs::path& file) {
   if (extension == ".jpg" || extension == ".jpeg") return "image/jpeg";
   if (extension == ".txt") return "text/plain; charset=utf-8";
   if (extension == ".html" || extension == ".htm") return "text/html; charset=utf-8";
+  // The browser build: the browser compiles a .wasm while it downloads only
+  // when it comes as application/wasm.
+  if (extension == ".wasm") return "application/wasm";
+  if (extension == ".js") return "text/javascript; charset=utf-8";
+  if (extension == ".css") return "text/css; charset=utf-8";
   return "application/octet-stream";
 }
 
@@ -143,6 +148,12 @@ PublishedFile resolvePublished(const fs::path& canonicalRoot, std::string_view r
   const fs::path file = fs::canonical(canonicalRoot / relative, error);
   if (error) return {404, {}};
   if (!isInside(canonicalRoot, file)) return {403, {}};  // a symbolic link leads out
+  if (fs::is_directory(file, error)) {
+    // A folder with a page in it is that page, as a web server serves it (the browser build's dist/).
+    const fs::path page = fs::canonical(file / "index.html", error);
+    if (error || !isInside(canonicalRoot, page) || !fs::is_regular_file(page, error)) return {404, {}};
+    return {200, page};
+  }
   if (!fs::is_regular_file(file, error)) return {404, {}};
   return {200, file};
 }
@@ -207,6 +218,8 @@ void PublisherServer::answer(const std::string& path, httplib::Response& res) co
   }
   auto file = std::make_shared<OpenFile>(fd);
   res.status = 200;
+  // A game page served from another origin may read what is published here.
+  res.set_header("Access-Control-Allow-Origin", "*");
   res.set_content_provider(
       static_cast<size_t>(info.st_size), std::string(publisherContentType(published.file)),
       [file](size_t offset, size_t length, httplib::DataSink& sink) {

@@ -37,12 +37,14 @@ inline constexpr int kPublisherDefaultPort = 8642;
 
 // The Content-Type for a file, by its extension in any case: ".xml"
 // application/xml, ".png" image/png, ".json" application/json, a few other
-// web types, and application/octet-stream for the rest.
+// web types (".wasm" application/wasm, ".js" text/javascript for the browser
+// build), and application/octet-stream for the rest.
 std::string_view publisherContentType(const std::filesystem::path& file);
 
 // Where a request path (percent-decoding already applied) leads under
 // `canonicalRoot`, which must be canonical: the file to send with status 200,
 // or the refusal status (400 malformed, 403 outside the root or hidden, 404).
+// A folder leads to the index.html inside it, when there is one.
 struct PublishedFile {
   int status = 404;
   std::filesystem::path file;  // canonical; set only for 200

@@ -53,6 +53,9 @@ class PublishedFolder {
     write(root / "data.json", "{}");
     write(root / "notes.bin", "raw");
     write(root / "empty.xml", "");
+    write(root / "game" / "index.html", "<html></html>");
+    write(root / "game" / "game.wasm", std::string("\0asm", 4));
+    write(root / "game" / "game.js", "var Module;");
     write(root / ".env", "SECRET=1");
     write(scratch / "outside.txt", "private");
     write(scratch / "rootsibling" / "x.xml", "<sibling/>");
@@ -154,6 +157,9 @@ INSTANTIATE_TEST_SUITE_P(
         RequestCase{"EncodedName", "GET", "/adconfig%2Exml", 200, "application/xml", "<LumoAds/>"},
         RequestCase{"LinkInside", "GET", "/inner-link.xml", 200, "application/xml", "<LumoAds/>"},
         RequestCase{"Missing", "GET", "/nothing.xml", 404, "", ""},
+        RequestCase{"Wasm", "GET", "/game/game.wasm", 200, "application/wasm", std::string("\0asm", 4)},
+        RequestCase{"Script", "GET", "/game/game.js", 200, "text/javascript; charset=utf-8", "var Module;"},
+        RequestCase{"FolderWithPage", "GET", "/game/", 200, "text/html; charset=utf-8", "<html></html>"},
         RequestCase{"Folder", "GET", "/icons", 404, "", ""},
         RequestCase{"RootFolder", "GET", "/", 404, "", ""},
         RequestCase{"DotDot", "GET", "/../outside.txt", 403, "", ""},

@@ -57,11 +57,12 @@ TEST(DrivingControlsTest, TheWheelTurnsWithTheFingerAndSpringsBackWhenLetGo) {
   const float lock = steering.maxTurn;
 
   // Grab at twelve o'clock, then move round to three o'clock: a quarter turn clockwise.
+  // Held as the UI input holds it: pressed, with the place of the finger or pointer.
   button->pressed = true;
-  engine::Input::setMouse(centre.x, centre.y - 80, true);
+  button->pointer = {centre.x, centre.y - 80};
   c.e.frame(kFrame);
   EXPECT_FLOAT_EQ(engine::Input::virtualAxis("Steer"), 0.0f) << "grabbing alone does not turn it";
-  engine::Input::setMouse(centre.x + 80, centre.y, true);
+  button->pointer = {centre.x + 80, centre.y};
   c.e.frame(kFrame);
   EXPECT_NEAR(steering.turn(), 90, 1e-3f);
   EXPECT_NEAR(engine::Input::virtualAxis("Steer"), 90 / lock, 1e-4f);
@@ -73,7 +74,7 @@ TEST(DrivingControlsTest, TheWheelTurnsWithTheFingerAndSpringsBackWhenLetGo) {
   EXPECT_NEAR(mark.y, 0, 1e-3f);
   // On round past six o'clock and further: it stops at full lock.
   for (engine::Vec2 p : {engine::Vec2{centre.x, centre.y + 80}, engine::Vec2{centre.x - 80, centre.y}}) {
-    engine::Input::setMouse(p.x, p.y, true);
+    button->pointer = p;
     c.e.frame(kFrame);
   }
   EXPECT_FLOAT_EQ(engine::Input::virtualAxis("Steer"), 1.0f);
@@ -95,10 +96,11 @@ TEST(DrivingControlsTest, AHigherSensitivityReachesFullLockWithLessOfATurn) {
   auto& steering = wheel.addComponent<SteeringWheel>();
   const engine::Vec2 centre = engine::screenRect(wheel, kScreen).center();
   vehicle::PlayerControlSettings::steeringRate = 1.5f;
-  wheel.getComponent<engine::Button>()->pressed = true;
-  engine::Input::setMouse(centre.x, centre.y - 80, true);
+  auto* button = wheel.getComponent<engine::Button>();
+  button->pressed = true;
+  button->pointer = {centre.x, centre.y - 80};
   c.e.frame(kFrame);
-  engine::Input::setMouse(centre.x + 80, centre.y, true);
+  button->pointer = {centre.x + 80, centre.y};
   c.e.frame(kFrame);
   vehicle::PlayerControlSettings::steeringRate = 1;
   EXPECT_NEAR(engine::Input::virtualAxis("Steer"), 90 / (steering.maxTurn / 1.5f), 1e-4f);

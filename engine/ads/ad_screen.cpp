@@ -64,6 +64,7 @@ void AdPointer::frameStart() {
   MediationSdk* sdk = engine_->system<MediationSdk>();
   if (!sdk || !sdk->overlay()) {
     closeHeld_ = false;
+    closeTouch_.reset();
     return;
   }
   const InputState& in = engine_->input();
@@ -78,6 +79,18 @@ void AdPointer::frameStart() {
   if (releaseFirst) release();
   if (in.mousePressed && sdk->overlay()) closeHeld_ = over;
   if (in.mouseReleased && !releaseFirst) release();
+
+  // A finger on the close button closes the ad when it lifts there.
+  for (const Touch& touch : in.touches) {
+    if (!sdk->overlay()) break;
+    const bool on = closeButtonRect(*sdk->overlay(), screen()).contains({touch.x, touch.y});
+    if (touch.began && on) closeTouch_ = touch.id;
+    if (touch.ended && closeTouch_ == touch.id) {
+      closeTouch_.reset();
+      if (on) sdk->closeOverlay();
+    }
+  }
+  if (!sdk->overlay()) closeTouch_.reset();
 }
 
 }  // namespace engine::ads

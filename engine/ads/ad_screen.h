@@ -9,6 +9,9 @@
 // whole window.
 #pragma once
 
+#include <cstdint>
+#include <optional>
+
 #include "engine/ads/mediation_sdk.h"
 #include "engine/ui/ui_input.h"
 #include "engine/ui/ui_types.h"
@@ -40,8 +43,8 @@ class AdPointer : public System {
 
   // Whether an ad lies over `point` (window pixels).
   bool covers(engine::Vec2 point) const;
-  // The close button is held down by the pointer.
-  bool closeHeld() const { return closeHeld_; }
+  // The close button is held down by the mouse or a finger.
+  bool closeHeld() const { return closeHeld_ || closeTouch_.has_value(); }
 
   void frameStart() override;
 
@@ -50,6 +53,7 @@ class AdPointer : public System {
 
   Engine* engine_;
   bool closeHeld_ = false;
+  std::optional<std::int64_t> closeTouch_;  // the finger that came down on the close button
 };
 
 }  // namespace engine::ads

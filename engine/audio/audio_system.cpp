@@ -18,6 +18,9 @@ namespace {
 // sndio (which goes through ALSA here) print their own errors to stderr when
 // there is no sound card, so they are tried only when one exists.
 std::string driverCandidates() {
+#ifdef __EMSCRIPTEN__
+  return "emscripten";  // Web Audio; the page resumes it at the first touch, click or key
+#endif
   std::string list = "pulseaudio,pipewire";
   std::error_code ec;
   if (std::filesystem::exists("/dev/snd", ec)) list += ",alsa,sndio";
@@ -27,7 +30,11 @@ std::string driverCandidates() {
 
 // Engines with an audio system. Game thread only. Constant-initialised, so
 // every source can ask without a guard, and it outlives every system.
+#ifdef __EMSCRIPTEN__  // the browser build's libc++ has no constexpr vector constructor
+std::vector<const Engine*> gEnginesWithAudio;
+#else
 constinit std::vector<const Engine*> gEnginesWithAudio;
+#endif
 std::vector<const Engine*>& enginesWithAudio() { return gEnginesWithAudio; }
 
 }  // namespace

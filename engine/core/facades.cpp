@@ -78,6 +78,8 @@ void Input::endFrame() {
   s.pressedThisFrame.fill(false);
   s.gamepadPressed.fill(false);
   s.mousePressed = s.mouseReleased = false;
+  std::erase_if(s.touches, [](const Touch& t) { return t.ended; });
+  for (Touch& t : s.touches) t.began = false;
 }
 
 }  // namespace engine

@@ -3,9 +3,11 @@
 #pragma once
 
 #include <array>
+#include <cstdint>
 #include <string>
 #include <string_view>
 #include <unordered_map>
+#include <vector>
 
 namespace engine {
 
@@ -13,6 +15,15 @@ enum class Key { Up, Down, Left, Right, W, A, S, D, Space, Escape, Enter, F11, L
 
 enum class GamepadAxis { LeftX, LeftY, RightX, RightY, TriggerLeft, TriggerRight, Count };
 enum class GamepadButton { South, East, West, North, Start, Back, LeftShoulder, RightShoulder, Count };
+
+// A finger on the screen: where it is (window pixels from the top-left corner)
+// and whether it came down or lifted during this frame. A lifted finger stays
+// listed until the frame ends.
+struct Touch {
+  std::int64_t id = 0;  // the platform's, unique among the fingers down
+  float x = 0, y = 0;
+  bool began = false, ended = false;
+};
 
 struct InputState {
   std::array<bool, static_cast<int>(Key::Count)> held{};
@@ -24,6 +35,7 @@ struct InputState {
   std::unordered_map<std::string, float> virtualAxes;
   float mouseX = 0, mouseY = 0;
   bool mouseHeld = false, mousePressed = false, mouseReleased = false;
+  std::vector<Touch> touches;  // every finger down, several at once on a touch screen
 };
 
 class Input {

@@ -10,6 +10,7 @@
 #include <mutex>
 
 #include "engine/base/log.h"
+#include "engine/prefs/saved_data_sync.h"
 
 namespace engine {
 namespace {
@@ -106,6 +107,12 @@ Attempt tryOpen(const std::string& path, Connection& c) {
   };
   if (rc != SQLITE_OK) return fail(failure(c.db, rc, "open"));
   sqlite3_busy_timeout(c.db, kBusyTimeoutMs);
+#ifdef __EMSCRIPTEN__
+  // A page's file system has no memory shared between processes; with the
+  // file held exclusively, WAL keeps its index in the heap instead.
+  if ((rc = sqlite3_exec(c.db, "PRAGMA locking_mode = EXCLUSIVE", nullptr, nullptr, nullptr)) != SQLITE_OK)
+    return fail(failure(c.db, rc, "locking mode"));
+#endif
 
   // The first statement that reads the file: a foreign file fails here with "not a database".
   std::string row;
@@ -174,6 +181,7 @@ bool commit(sqlite3* db, sqlite3_stmt* s, const char* what, std::string_view key
   const int rc = sqlite3_step(s);
   if (rc == SQLITE_DONE) {
     sqlite3_reset(s);
+    persistSavedData();
     return true;
   }
   const std::string error = sqlite3_errmsg(db);

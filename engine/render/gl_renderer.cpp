@@ -1,17 +1,19 @@
 #include "engine/render/gl_renderer.h"
 
-#include <epoxy/gl.h>
-
 #include <algorithm>
 #include <cmath>
 #include <cstddef>
 #include <initializer_list>
+#include <string>
+#include <vector>
 
 #include "engine/base/log.h"
 #include "engine/core/camera.h"
 #include "engine/prefs/prefs.h"
+#include "engine/render/gl_api.h"
 #include "engine/render/mesh.h"
 #include "engine/render/png_util.h"
+#include "engine/render/shader_header.h"
 #include "engine/render/surface_textures.h"
 
 namespace engine {
@@ -347,7 +349,12 @@ void main() {
 // A shader from its source in parts, joined in order.
 GLuint compile(GLenum kind, std::initializer_list<const char*> parts, std::string* error) {
   const GLuint shader = glCreateShader(kind);
-  glShaderSource(shader, static_cast<GLsizei>(parts.size()), parts.begin(), nullptr);
+  // Each part in the context's dialect; only a first part carries the version line.
+  std::vector<std::string> texts;
+  for (const char* part : parts) texts.push_back(shaderForDialect(part, kContextShaderDialect));
+  std::vector<const char*> sources;
+  for (const std::string& text : texts) sources.push_back(text.c_str());
+  glShaderSource(shader, static_cast<GLsizei>(sources.size()), sources.data(), nullptr);
   glCompileShader(shader);
   GLint ok = 0;
   glGetShaderiv(shader, GL_COMPILE_STATUS, &ok);
@@ -534,6 +541,7 @@ GlRenderer::~GlRenderer() { releaseGpu(); }
 
 bool GlRenderer::initGpu(std::string* error) {
   releaseGpu();
+#ifndef __EMSCRIPTEN__  // a WebGL 2 context is OpenGL ES 3.0, asked for by the window
   const int version = epoxy_gl_version();
   if (!epoxy_is_desktop_gl() || version < 33) {
     if (error)
@@ -541,6 +549,7 @@ bool GlRenderer::initGpu(std::string* error) {
                std::to_string(version % 10);
     return false;
   }
+#endif
   const bool built =
       buildProgram({kVertexShader, kSkyColour, kVertexShaderMain},
                    {kFragmentShader, kProjectorShade, kSkyColour, kToSrgb, kFragmentShaderMain},

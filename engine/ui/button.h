@@ -21,8 +21,11 @@ class Button : public Behaviour {
   Color normalColor = Color::white();
   Color pressedColor{0.78f, 0.78f, 0.78f, 1};
   Color disabledColor{0.78f, 0.78f, 0.78f, 0.5f};
-  // Held down by the pointer; set by the UI input, read by the renderer.
+  // Held down by the pointer or a finger; set by the UI input, read by the renderer.
   bool pressed = false;
+  // While pressed: where the pointer or finger holding it is, window pixels
+  // from the top-left corner (the last one to come down, when several do).
+  Vec2 pointer{};
 
   void addListener(std::function<void()> listener) { onClick.push_back(std::move(listener)); }
 

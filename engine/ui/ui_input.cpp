@@ -57,26 +57,70 @@ Button* findButton(Engine& engine, std::string_view objectName) {
 }
 
 void UiInput::frameStart() {
-  if (pressed_ && !isLive(*engine_, pressed_)) pressed_ = nullptr;
+  forget([this](const Button* b) { return !isLive(*engine_, b); });
   const InputState& in = engine_->input();
   const Vec2 point{in.mouseX, in.mouseY};
   // Both edges in one frame: held now means the release came first.
   const bool releaseFirst = in.mouseReleased && in.mousePressed && in.mouseHeld;
   if (releaseFirst) release(point);
   if (in.mousePressed) {
-    if (pressed_) pressed_->pressed = false;
-    pressed_ = blocked(point) ? nullptr : buttonAt(*engine_, point);
-    if (pressed_) pressed_->pressed = true;
+    Button* previous = pressed_;
+    pressed_ = nullptr;
+    if (previous) previous->pressed = held(previous);
+    pressed_ = press(point);
   }
+  if (pressed_) pressed_->pointer = point;
   if (in.mouseReleased && !releaseFirst) release(point);
+
+  // A finger that comes down and lifts within one frame is a tap: pressed, then released.
+  for (const Touch& touch : in.touches) {
+    const Vec2 at{touch.x, touch.y};
+    if (touch.began) touchPressed_[touch.id] = press(at);
+    const auto it = touchPressed_.find(touch.id);
+    if (it != touchPressed_.end() && it->second) it->second->pointer = at;
+    if (touch.ended) releaseTouch(touch.id, at);
+  }
+}
+
+Button* UiInput::press(Vec2 point) {
+  Button* button = blocked(point) ? nullptr : buttonAt(*engine_, point);
+  if (button) {
+    button->pressed = true;
+    button->pointer = point;
+  }
+  return button;
+}
+
+bool UiInput::held(const Button* button) const {
+  if (pressed_ == button) return true;
+  for (const auto& [id, b] : touchPressed_)
+    if (b == button) return true;
+  return false;
 }
 
 void UiInput::release(Vec2 point) {
-  Button* held = pressed_;
+  Button* button = pressed_;
   pressed_ = nullptr;
-  if (!held) return;
-  held->pressed = false;
-  if (!blocked(point) && buttonAt(*engine_, point) == held) held->click();
+  if (!button) return;
+  button->pressed = held(button);
+  if (!blocked(point) && buttonAt(*engine_, point) == button) button->click();
+}
+
+void UiInput::releaseTouch(std::int64_t id, Vec2 point) {
+  const auto it = touchPressed_.find(id);
+  if (it == touchPressed_.end()) return;
+  Button* button = it->second;
+  touchPressed_.erase(it);
+  if (!button) return;
+  button->pressed = held(button);
+  if (!blocked(point) && buttonAt(*engine_, point) == button) button->click();
+}
+
+// Drops every hold on a button for which `gone` is true (destroyed, or in a scene going away).
+void UiInput::forget(const std::function<bool(const Button*)>& gone) {
+  if (pressed_ && gone(pressed_)) pressed_ = nullptr;
+  for (auto& [id, button] : touchPressed_)
+    if (button && gone(button)) button = nullptr;
 }
 
 int UiInput::addBlocker(PointerBlocker blocker) {
@@ -94,7 +138,7 @@ bool UiInput::blocked(Vec2 point) const {
 }
 
 void UiInput::sceneUnloading(Scene& scene) {
-  if (pressed_ && (!isLive(*engine_, pressed_) || &pressed_->object().scene() == &scene)) pressed_ = nullptr;
+  forget([&](const Button* b) { return !isLive(*engine_, b) || &b->object().scene() == &scene; });
 }
 
 }  // namespace engine

@@ -2,6 +2,7 @@
 // releasing it, and finding a button by its object's name.
 #pragma once
 
+#include <cstdint>
 #include <functional>
 #include <map>
 #include <string_view>
@@ -35,6 +36,9 @@ using PointerBlocker = std::function<bool(Vec2 point)>;
 // it when the pointer is still over that button. Where a blocker takes the
 // pointer, a press marks no button and a release clicks none. It reads no
 // clock, so a time scale of 0 does not hold it.
+//
+// Each finger on a touch screen is a pointer of its own, so several buttons
+// are held at once; a button stays pressed while any pointer holds it.
 class UiInput : public System {
  public:
   explicit UiInput(Engine& engine) : engine_(&engine) {}
@@ -42,7 +46,7 @@ class UiInput : public System {
   void frameStart() override;
   void sceneUnloading(Scene& scene) override;
 
-  // The button held down by the pointer; null when none.
+  // The button held down by the mouse; null when none.
   Button* pressedButton() const { return pressed_; }
 
   // Blockers are asked in turn at each press and release; the handle removes one.
@@ -52,9 +56,14 @@ class UiInput : public System {
 
  private:
   void release(Vec2 point);
+  void releaseTouch(std::int64_t id, Vec2 point);
+  Button* press(Vec2 point);
+  bool held(const Button* button) const;
+  void forget(const std::function<bool(const Button*)>& gone);
 
   Engine* engine_;
-  Button* pressed_ = nullptr;
+  Button* pressed_ = nullptr;                     // by the mouse
+  std::map<std::int64_t, Button*> touchPressed_;  // by each finger down, null where it missed
   std::map<int, PointerBlocker> blockers_;
   int nextBlocker_ = 1;
 };

@@ -4,6 +4,10 @@
 #include <net/if.h>
 #include <sys/socket.h>
 
+#ifdef __EMSCRIPTEN__
+#include <emscripten.h>
+#endif
+
 namespace engine {
 namespace {
 
@@ -18,6 +22,11 @@ Reachability Network::reachability() {
   if (const std::optional<bool> forced = forcedOnline()) {
     return *forced ? Reachability::Reachable : Reachability::NotReachable;
   }
+#ifdef __EMSCRIPTEN__
+  // The browser knows whether it is online; a page sees no interfaces.
+  return EM_ASM_INT({ return navigator.onLine ? 1 : 0; }) ? Reachability::Reachable
+                                                          : Reachability::NotReachable;
+#endif
   ifaddrs* interfaces = nullptr;
   if (getifaddrs(&interfaces) != 0) return Reachability::NotReachable;
   const Reachability result = fromInterfaces(interfaces);

@@ -4,6 +4,10 @@
 #include <poll.h>
 #include <signal.h>
 #include <spawn.h>
+
+#ifdef __EMSCRIPTEN__
+#include <emscripten.h>
+#endif
 #include <sys/stat.h>
 #include <sys/wait.h>
 #include <unistd.h>
@@ -100,6 +104,11 @@ std::optional<std::string> findOnPath(std::string_view program) {
 }
 
 bool spawnOpener(const std::string& url) {
+#ifdef __EMSCRIPTEN__
+  // In the browser the page opens it in a new tab (or the browser holds it back as a pop-up).
+  EM_ASM({ window.open(UTF8ToString($0), "_blank", "noopener"); }, url.c_str());
+  return true;
+#endif
   const std::optional<std::string> opener = findOnPath("xdg-open");
   if (!opener) {
     Log::warning("URL opener: xdg-open not found on PATH");
@@ -133,6 +142,9 @@ bool spawnOpener(const std::string& url) {
 // the opener, with its output read through a pipe: a handler exists when it
 // exits normally with status 0 after printing a name (a .desktop file).
 bool xdgMimeHasMarketHandler() {
+#ifdef __EMSCRIPTEN__
+  return false;  // a page cannot ask; market links go to the store's web page
+#endif
   const std::optional<std::string> program = findOnPath("xdg-mime");
   if (!program) return false;
   int out[2];

@@ -53,7 +53,7 @@ class WebClient {
   void fireDue();
 
   WebOptions options_;
-  void* multi_ = nullptr;  // CURLM*
+  [[maybe_unused]] void* multi_ = nullptr;  // CURLM*; the browser's client has none
   std::shared_ptr<WebRequest::Inbox> inbox_;
   std::list<Transfer> transfers_;  // in flight in curl
   // Failed in get() already, with the error they are given on the next poll.

@@ -1,7 +1,6 @@
 #include "engine/window/gl_texture_cache.h"
 
-#include <epoxy/gl.h>
-
+#include "engine/render/gl_api.h"
 #include "engine/render/texture_library.h"
 
 namespace engine {

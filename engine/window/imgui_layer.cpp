@@ -4,9 +4,22 @@
 #include <backends/imgui_impl_sdl.h>
 #include <imgui.h>
 
+#include <cfloat>
+
 #include "engine/window/window.h"
 
 namespace engine {
+
+namespace {
+
+// The GLSL of the window's context: ImGui's own shaders are written for either.
+#ifdef __EMSCRIPTEN__
+constexpr const char* kGlslVersion = "#version 300 es";
+#else
+constexpr const char* kGlslVersion = "#version 330 core";
+#endif
+
+}  // namespace
 
 ImGuiLayer::ImGuiLayer(Engine& engine) : engine_(&engine) {
   ImGuiContext* previous = ImGui::GetCurrentContext();
@@ -33,7 +46,7 @@ bool ImGuiLayer::attach(Window& window, std::string* error) {
     if (error) *error = "the SDL back end did not start";
     return false;
   }
-  if (!ImGui_ImplOpenGL3_Init("#version 330 core")) {
+  if (!ImGui_ImplOpenGL3_Init(kGlslVersion)) {
     ImGui_ImplSDL2_Shutdown();
     if (error) *error = "the OpenGL back end did not start";
     return false;
@@ -66,6 +79,16 @@ void ImGuiLayer::frameStart() {
   if (window_) {
     ImGui_ImplOpenGL3_NewFrame();
     ImGui_ImplSDL2_NewFrame();
+    // The game draws in drawable pixels (the ones the screen size counts);
+    // ImGui's SDL back end speaks window units, fewer than those on a
+    // high-density display (a phone's page, a scaled desktop).
+    ImGuiIO& io = ImGui::GetIO();
+    const ImVec2 scale = io.DisplayFramebufferScale;
+    if (scale.x > 0 && scale.y > 0 && (scale.x != 1 || scale.y != 1)) {
+      io.DisplaySize = {static_cast<float>(engine_->screenWidth), static_cast<float>(engine_->screenHeight)};
+      io.DisplayFramebufferScale = {1, 1};
+      if (io.MousePos.x != -FLT_MAX) io.MousePos = {io.MousePos.x * scale.x, io.MousePos.y * scale.y};
+    }
   } else {
     ImGuiIO& io = ImGui::GetIO();
     io.DisplaySize = {static_cast<float>(engine_->screenWidth), static_cast<float>(engine_->screenHeight)};

@@ -109,6 +109,23 @@ void setButton(InputState& in, GamepadButton b, bool down) {
   in.gamepadHeld[i] = down;
 }
 
+void setTouch(InputState& in, const SDL_TouchFingerEvent& finger, float width, float height) {
+  // SDL numbers fingers per touch device; the pair is unique among those down.
+  const auto id = static_cast<std::int64_t>((static_cast<std::uint64_t>(finger.touchId) << 32) ^
+                                            static_cast<std::uint64_t>(finger.fingerId));
+  const float x = std::clamp(finger.x, 0.0f, 1.0f) * width;
+  const float y = std::clamp(finger.y, 0.0f, 1.0f) * height;
+  auto it = std::find_if(in.touches.begin(), in.touches.end(),
+                         [&](const Touch& t) { return t.id == id && !t.ended; });
+  if (finger.type == SDL_FINGERDOWN) {
+    if (it == in.touches.end()) it = in.touches.insert(in.touches.end(), Touch{id, x, y, true, false});
+  }
+  if (it == in.touches.end()) return;  // a finger that went down before the window knew of it
+  it->x = x;
+  it->y = y;
+  if (finger.type == SDL_FINGERUP) it->ended = true;
+}
+
 void setMouse(InputState& in, float x, float y, bool held) {
   if (held && !in.mouseHeld) in.mousePressed = true;
   if (!held && in.mouseHeld) in.mouseReleased = true;
@@ -119,19 +136,26 @@ void setMouse(InputState& in, float x, float y, bool held) {
 
 }  // namespace
 
-void applyInputEvent(const SDL_Event& event, InputState& in, float pixelScale) {
+void applyInputEvent(const SDL_Event& event, InputState& in, float pixelScale, float drawableWidth,
+                     float drawableHeight) {
   switch (event.type) {
     case SDL_KEYDOWN:
     case SDL_KEYUP:
       if (const auto k = keyFor(event.key.keysym.scancode)) setKey(in, *k, event.type == SDL_KEYDOWN);
       break;
+    case SDL_FINGERDOWN:
+    case SDL_FINGERMOTION:
+    case SDL_FINGERUP:
+      setTouch(in, event.tfinger, drawableWidth, drawableHeight);
+      break;
     case SDL_MOUSEMOTION:
+      if (event.motion.which == SDL_TOUCH_MOUSEID) break;
       setMouse(in, static_cast<float>(event.motion.x) * pixelScale,
                static_cast<float>(event.motion.y) * pixelScale, in.mouseHeld);
       break;
     case SDL_MOUSEBUTTONDOWN:
     case SDL_MOUSEBUTTONUP:
-      if (event.button.button == SDL_BUTTON_LEFT)
+      if (event.button.button == SDL_BUTTON_LEFT && event.button.which != SDL_TOUCH_MOUSEID)
         setMouse(in, static_cast<float>(event.button.x) * pixelScale,
                  static_cast<float>(event.button.y) * pixelScale, event.type == SDL_MOUSEBUTTONDOWN);
       break;
@@ -151,6 +175,7 @@ void applyInputEvent(const SDL_Event& event, InputState& in, float pixelScale) {
       if (event.window.event == SDL_WINDOWEVENT_FOCUS_LOST) {
         in.held.fill(false);
         if (in.mouseHeld) setMouse(in, in.mouseX, in.mouseY, false);
+        for (Touch& t : in.touches) t.ended = true;
       }
       break;
     default:

@@ -2,6 +2,10 @@
 
 #include <SDL.h>
 
+#ifdef __EMSCRIPTEN__
+#include <emscripten.h>
+#endif
+
 #include <chrono>
 #include <cstdlib>
 #include <thread>
@@ -23,19 +27,31 @@ namespace {
 
 constexpr Uint32 kSubsystems = SDL_INIT_VIDEO | SDL_INIT_GAMECONTROLLER;
 
+#ifdef __EMSCRIPTEN__
+// The page's canvas is the display.
+bool displayNamed() { return true; }
+#else
 bool named(const char* variable) {
   const char* v = std::getenv(variable);
   return v && *v;
 }
 
 bool displayNamed() { return named("DISPLAY") || named("WAYLAND_DISPLAY") || named("SDL_VIDEODRIVER"); }
+#endif
 
 // The window's own buffer is never multisampled: the renderer draws the scene
 // into a multisampled target of its own when the graphics quality asks for one.
 void setContextAttributes() {
+#ifdef __EMSCRIPTEN__
+  // OpenGL ES 3.0 is WebGL 2.
+  SDL_GL_SetAttribute(SDL_GL_CONTEXT_MAJOR_VERSION, 3);
+  SDL_GL_SetAttribute(SDL_GL_CONTEXT_MINOR_VERSION, 0);
+  SDL_GL_SetAttribute(SDL_GL_CONTEXT_PROFILE_MASK, SDL_GL_CONTEXT_PROFILE_ES);
+#else
   SDL_GL_SetAttribute(SDL_GL_CONTEXT_MAJOR_VERSION, 3);
   SDL_GL_SetAttribute(SDL_GL_CONTEXT_MINOR_VERSION, 3);
   SDL_GL_SetAttribute(SDL_GL_CONTEXT_PROFILE_MASK, SDL_GL_CONTEXT_PROFILE_CORE);
+#endif
   SDL_GL_SetAttribute(SDL_GL_DOUBLEBUFFER, 1);
   SDL_GL_SetAttribute(SDL_GL_DEPTH_SIZE, 24);
   SDL_GL_SetAttribute(SDL_GL_MULTISAMPLEBUFFERS, 0);
@@ -143,7 +159,8 @@ bool Window::pumpEvents(Engine& engine) {
       default:
         break;
     }
-    applyInputEvent(event, engine.input(), pixelScale);
+    applyInputEvent(event, engine.input(), pixelScale, static_cast<float>(drawableWidth()),
+                    static_cast<float>(drawableHeight()));
   }
   engine.screenWidth = drawableWidth();
   engine.screenHeight = drawableHeight();
@@ -185,54 +202,81 @@ int Window::refreshRate() const {
   return mode.refresh_rate;
 }
 
-int runWindowed(Engine& engine, const WindowOptions& options,
-                std::function<void(double realSeconds)> beforeFrame) {
-  std::string error;
-  std::unique_ptr<Window> window = Window::open(options, &error);
-  if (!window) {
-    Log::warning("No window: " + error);
-    return 1;
-  }
-  GlRenderer* renderer = engine.system<GlRenderer>();
-  if (!renderer) renderer = &engine.addSystem<GlRenderer>(engine);
-  if (!renderer->initGpu(&error)) {
-    Log::warning("No drawing in the window: " + error);
-    return 1;
-  }
-  ImGuiLayer* gui = engine.system<ImGuiLayer>();
-  if (!gui) gui = &engine.addSystem<ImGuiLayer>(engine);
-  // The widget UI: drawn under the ImGui windows, its buttons clicked by the
-  // mouse unless an ImGui window or an ad lies over them. The ads draw over everything.
-  GlTextureCache* textures = engine.system<GlTextureCache>();
-  if (!textures) textures = &engine.addSystem<GlTextureCache>(engine);
-  if (!engine.system<UiPainter>()) engine.addSystem<UiPainter>(engine, *gui);
-  if (!engine.system<AdPainter>()) engine.addSystem<AdPainter>(engine, *gui);
-  UiInput* input = engine.system<UiInput>();
-  if (!input) input = &engine.addSystem<UiInput>(engine);
-  if (!engine.system<ads::AdPointer>()) engine.addSystem<ads::AdPointer>(engine, *input);
-  const int guiBlocker = input->addBlocker([gui](Vec2) { return gui->wantsMouse(); });
-  if (!engine.system<AudioSystem>()) engine.addSystem<AudioSystem>(engine);
-  if (!gui->attach(*window, &error)) Log::warning("Immediate-mode UI not drawn: " + error);
-  textures->attach();
+namespace {
 
+// The windowed loop's state between frames. The desktop runs its frames in a
+// plain loop; the browser calls frame() from its animation-frame callback,
+// since a page's main thread must return to the browser after each frame.
+struct WindowedLoop {
   using Clock = std::chrono::steady_clock;
-  Clock::time_point last = Clock::now();
-  Clock::time_point deadline = last;
-  while (window->pumpEvents(engine)) {
+
+  Engine* engine = nullptr;
+  WindowOptions options;
+  std::function<void(double)> beforeFrame;
+  std::function<void(int)> afterLast;
+  std::unique_ptr<Window> window;
+  GlRenderer* renderer = nullptr;
+  ImGuiLayer* gui = nullptr;
+  GlTextureCache* textures = nullptr;
+  UiInput* input = nullptr;
+  int guiBlocker = 0;
+  Clock::time_point last;
+  Clock::time_point deadline;
+
+  // Opens the window and adds the window's systems; 0, or 1 with a log line.
+  int open() {
+    std::string error;
+    window = Window::open(options, &error);
+    if (!window) {
+      Log::warning("No window: " + error);
+      return 1;
+    }
+    renderer = engine->system<GlRenderer>();
+    if (!renderer) renderer = &engine->addSystem<GlRenderer>(*engine);
+    if (!renderer->initGpu(&error)) {
+      Log::warning("No drawing in the window: " + error);
+      return 1;
+    }
+    gui = engine->system<ImGuiLayer>();
+    if (!gui) gui = &engine->addSystem<ImGuiLayer>(*engine);
+    // The widget UI: drawn under the ImGui windows, its buttons clicked by the
+    // mouse unless an ImGui window or an ad lies over them. The ads draw over everything.
+    textures = engine->system<GlTextureCache>();
+    if (!textures) textures = &engine->addSystem<GlTextureCache>(*engine);
+    if (!engine->system<UiPainter>()) engine->addSystem<UiPainter>(*engine, *gui);
+    if (!engine->system<AdPainter>()) engine->addSystem<AdPainter>(*engine, *gui);
+    input = engine->system<UiInput>();
+    if (!input) input = &engine->addSystem<UiInput>(*engine);
+    if (!engine->system<ads::AdPointer>()) engine->addSystem<ads::AdPointer>(*engine, *input);
+    ImGuiLayer* layer = gui;
+    guiBlocker = input->addBlocker([layer](Vec2) { return layer->wantsMouse(); });
+    if (!engine->system<AudioSystem>()) engine->addSystem<AudioSystem>(*engine);
+    if (!gui->attach(*window, &error)) Log::warning("Immediate-mode UI not drawn: " + error);
+    textures->attach();
+    last = deadline = Clock::now();
+    return 0;
+  }
+
+  // One frame; false once the window is closed or the game quits.
+  bool frame() {
+    if (!window->pumpEvents(*engine)) return false;
     const Clock::time_point now = Clock::now();
     const double elapsed = std::chrono::duration<double>(now - last).count();
     const double seconds = options.fixedFrameTime > 0 ? options.fixedFrameTime : elapsed;
     last = now;
     if (beforeFrame) beforeFrame(seconds);
-    if (engine.quitRequested) break;  // the caller has nothing more to run
-    engine.frame(seconds);
+    if (engine->quitRequested) return false;  // the caller has nothing more to run
+    engine->frame(seconds);
     renderer->finishFrame();
     window->swap();
     renderer->presented();
-    if (engine.quitRequested) break;
+    return !engine->quitRequested;
+  }
 
-    // Vertical sync already holds the rate when the display refreshes no faster than the target.
-    const int target = engine.targetFrameRate;
+  // Holds the frame rate to the target where vertical sync does not (desktop only:
+  // the browser paces its animation frames itself).
+  void pace() {
+    const int target = engine->targetFrameRate;
     const int refresh = window->refreshRate();
     const bool vsyncHolds = window->vsync() && refresh > 0 && refresh <= target;
     if (options.fixedFrameTime > 0) {
@@ -248,10 +292,48 @@ int runWindowed(Engine& engine, const WindowOptions& options,
       deadline = Clock::now();
     }
   }
-  input->removeBlocker(guiBlocker);
-  textures->release();
-  gui->detach();
-  renderer->releaseGpu();
+
+  void close() {
+    input->removeBlocker(guiBlocker);
+    textures->release();
+    gui->detach();
+    renderer->releaseGpu();
+    window.reset();
+  }
+};
+
+}  // namespace
+
+int runWindowed(Engine& engine, const WindowOptions& options,
+                std::function<void(double realSeconds)> beforeFrame,
+                std::function<void(int status)> afterLast) {
+  auto loop = std::make_unique<WindowedLoop>();
+  loop->engine = &engine;
+  loop->options = options;
+  loop->beforeFrame = std::move(beforeFrame);
+  loop->afterLast = std::move(afterLast);
+  if (const int status = loop->open(); status != 0) {
+    if (loop->afterLast) loop->afterLast(status);
+    return status;
+  }
+#ifdef __EMSCRIPTEN__
+  // The browser calls the frame on each animation frame; this call returns at
+  // once and the loop owns itself until its last frame.
+  emscripten_set_main_loop_arg(
+      [](void* state) {
+        auto* self = static_cast<WindowedLoop*>(state);
+        if (self->frame()) return;
+        emscripten_cancel_main_loop();
+        self->close();
+        if (self->afterLast) self->afterLast(0);
+        delete self;
+      },
+      loop.release(), 0, false);
+#else
+  while (loop->frame()) loop->pace();
+  loop->close();
+  if (loop->afterLast) loop->afterLast(0);
+#endif
   return 0;
 }
 

@@ -84,8 +84,12 @@ class Window {
 // called with that time before each frame. When `Application::targetFrameRate()`
 // is above 0 and the display's refresh does not hold the frame rate to it,
 // each frame is held to 1 / target seconds. Returns 0, or 1 with one log line
-// when no window can be opened or drawn into.
+// when no window can be opened or drawn into. `afterLast` is called with that
+// status once the last frame has run and the window is closed. In the browser
+// the frames run after this returns (0 at once), one per animation frame of
+// the page, so whatever the frames use must outlive the call.
 int runWindowed(Engine& engine, const WindowOptions& options,
-                std::function<void(double realSeconds)> beforeFrame = {});
+                std::function<void(double realSeconds)> beforeFrame = {},
+                std::function<void(int status)> afterLast = {});
 
 }  // namespace engine

@@ -2,6 +2,7 @@
 
 #include <gtest/gtest.h>
 
+#include <cstdint>
 #include <ostream>
 #include <string>
 #include <vector>
@@ -171,6 +172,107 @@ TEST_F(PointerTest, AQuickTapWithinOneFrameClicks) {
   Input::setMouse(150, 150, false);
   e.frame(1.0 / 60);
   EXPECT_EQ(clicked, std::vector<std::string>{"Next"});
+}
+
+// Fingers, fed as the window feeds them: down, moved, up; the frame's end
+// clears what came down and drops what lifted.
+class FingerTest : public PointerTest {
+ protected:
+  FingerTest() : input(e.addSystem<UiInput>(e)) {}
+  void down(std::int64_t id, float x, float y) { e.input().touches.push_back({id, x, y, true, false}); }
+  Touch& finger(std::int64_t id) {
+    for (Touch& t : e.input().touches)
+      if (t.id == id) return t;
+    ADD_FAILURE() << "no finger " << id;
+    return e.input().touches.front();
+  }
+  void frame() { e.frame(1.0 / 60); }
+
+  UiInput& input;
+};
+
+TEST_F(FingerTest, TwoFingersHoldTwoButtonsAtOnce) {
+  Button& gas = makeButton(canvas, "Gas", 1000, 500, 200, 200);
+  Button& left = makeButton(canvas, "Left", 50, 500, 200, 200);
+  down(1, 1100, 600);
+  frame();
+  down(2, 150, 600);
+  frame();
+  EXPECT_TRUE(gas.pressed);
+  EXPECT_TRUE(left.pressed);
+
+  finger(2).x = 200;  // the steering finger slides within its button
+  frame();
+  EXPECT_EQ(left.pointer.x, 200);
+  EXPECT_EQ(gas.pointer.x, 1100);
+
+  finger(1).ended = true;
+  frame();
+  EXPECT_FALSE(gas.pressed);
+  EXPECT_TRUE(left.pressed);
+  EXPECT_EQ(clicked, std::vector<std::string>{"Gas"});
+  finger(2).ended = true;
+  frame();
+  EXPECT_FALSE(left.pressed);
+  EXPECT_EQ(clicked, (std::vector<std::string>{"Gas", "Left"}));
+}
+
+TEST_F(FingerTest, AButtonStaysPressedUntilItsLastPointerLetsGo) {
+  Button& brake = makeButton(canvas, "Brake", 100, 100, 200, 200);
+  Input::setMouse(150, 150, true);
+  down(1, 200, 200);
+  frame();
+  Input::setMouse(150, 150, false);
+  frame();
+  EXPECT_TRUE(brake.pressed);  // the finger still holds it
+  finger(1).ended = true;
+  frame();
+  EXPECT_FALSE(brake.pressed);
+  EXPECT_EQ(clicked, (std::vector<std::string>{"Brake", "Brake"}));
+}
+
+struct FingerCase {
+  const char* name;
+  Vec2 downAt, upAt;
+  bool sameFrame;
+  bool clicks;
+};
+void PrintTo(const FingerCase& c, std::ostream* os) { *os << c.name; }
+
+class FingerGestureTest : public FingerTest, public ::testing::WithParamInterface<FingerCase> {};
+
+TEST_P(FingerGestureTest, LiftingOverTheButtonItCameDownOnClicksIt) {
+  const FingerCase& c = GetParam();
+  makeButton(canvas, "Next", 100, 100, 200, 100);
+  makeButton(canvas, "Back", 400, 100, 200, 100);
+  down(1, c.downAt.x, c.downAt.y);
+  if (!c.sameFrame) frame();
+  finger(1).x = c.upAt.x;
+  finger(1).y = c.upAt.y;
+  finger(1).ended = true;
+  frame();
+  EXPECT_EQ(clicked, c.clicks ? std::vector<std::string>{"Next"} : std::vector<std::string>{});
+  EXPECT_TRUE(e.input().touches.empty());
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Fingers, FingerGestureTest,
+    ::testing::Values(FingerCase{"TapWithinOneFrame", {150, 150}, {150, 150}, true, true},
+                      FingerCase{"Lifted", {150, 150}, {160, 140}, false, true},
+                      FingerCase{"SlidOff", {150, 150}, {700, 600}, false, false},
+                      FingerCase{"SlidToAnother", {150, 150}, {450, 150}, false, false},
+                      FingerCase{"SlidOn", {700, 600}, {150, 150}, false, false}),
+    [](const auto& info) { return std::string(info.param.name); });
+
+TEST_F(FingerTest, AButtonDestroyedUnderAFingerIsForgotten) {
+  Button& once = makeButton(canvas, "Once", 100, 100, 200, 100);
+  down(1, 150, 150);
+  frame();
+  e.scene().destroy(once.object());
+  frame();
+  finger(1).ended = true;
+  frame();  // nothing is clicked, nothing is touched after it is gone
+  EXPECT_TRUE(clicked.empty());
 }
 
 struct BlockerCase {

@@ -28,6 +28,16 @@ SDL_Event mouseButton(int x, int y, bool down, Uint8 button = SDL_BUTTON_LEFT) {
   return e;
 }
 
+SDL_Event fingerEvent(Uint32 type, SDL_FingerID finger, float x, float y) {
+  SDL_Event e{};
+  e.type = type;
+  e.tfinger.touchId = 1;
+  e.tfinger.fingerId = finger;
+  e.tfinger.x = x;
+  e.tfinger.y = y;
+  return e;
+}
+
 SDL_Event axisEvent(Uint8 axis, Sint16 value) {
   SDL_Event e{};
   e.type = SDL_CONTROLLERAXISMOTION;
@@ -119,6 +129,38 @@ TEST(SdlInputTest, MouseOnAHighDensityDisplayIsInDrawablePixels) {
   engine::applyInputEvent(mouseButton(10, 20, true), in, 2);
   EXPECT_EQ(in.mouseX, 20);
   EXPECT_EQ(in.mouseY, 40);
+}
+
+// Two fingers down at once are two touches, in drawable pixels; the mouse SDL
+// makes up from a finger moves nothing, or the finger would press twice.
+TEST(SdlInputTest, FingersAreTouchesOfTheirOwnAndTheirMadeUpMouseIsIgnored) {
+  InputState in;
+  constexpr float kWidth = 1600, kHeight = 900;
+  engine::applyInputEvent(fingerEvent(SDL_FINGERDOWN, 7, 0.25f, 0.5f), in, 1, kWidth, kHeight);
+  engine::applyInputEvent(fingerEvent(SDL_FINGERDOWN, 8, 0.75f, 1.5f), in, 1, kWidth, kHeight);
+  SDL_Event madeUp = mouseButton(400, 450, true);
+  madeUp.button.which = SDL_TOUCH_MOUSEID;
+  engine::applyInputEvent(madeUp, in, 1, kWidth, kHeight);
+  EXPECT_FALSE(in.mouseHeld);
+  EXPECT_FALSE(in.mousePressed);
+  ASSERT_EQ(in.touches.size(), 2u);
+  EXPECT_NE(in.touches[0].id, in.touches[1].id);
+  EXPECT_EQ(in.touches[0].x, 400);
+  EXPECT_EQ(in.touches[0].y, 450);
+  EXPECT_EQ(in.touches[1].y, kHeight);  // past the edge: held to it
+  EXPECT_TRUE(in.touches[0].began && in.touches[1].began);
+
+  engine::applyInputEvent(fingerEvent(SDL_FINGERMOTION, 7, 0.5f, 0.5f), in, 1, kWidth, kHeight);
+  engine::applyInputEvent(fingerEvent(SDL_FINGERUP, 8, 0.75f, 0.9f), in, 1, kWidth, kHeight);
+  EXPECT_EQ(in.touches[0].x, 800);
+  EXPECT_FALSE(in.touches[0].ended);
+  EXPECT_TRUE(in.touches[1].ended);
+
+  SDL_Event focus{};
+  focus.type = SDL_WINDOWEVENT;
+  focus.window.event = SDL_WINDOWEVENT_FOCUS_LOST;
+  engine::applyInputEvent(focus, in);
+  EXPECT_TRUE(in.touches[0].ended);  // nothing stays held
 }
 
 struct AxisCase {

@@ -1,0 +1,523 @@
+#!/usr/bin/env python3
+"""The browser build end to end, in headless Chromium against the publisher tool.
+
+    tools/web-tests.py --dist build-web/dist --publisher build/bin/brambleyard-publisher
+
+Serves the game's dist/ folder with brambleyard-publisher on 127.0.0.1, drives
+Chromium through its DevTools protocol over a pipe (no extra packages), and checks:
+
+  menu      the start screen reaches the menu and a screenshot of it is not blank
+            once a finger's tap has closed the ad over it; sound started; two
+            fingers hold two buttons at once; a mouse click on PLAY opens the
+            level page
+  phone     at two device pixels per CSS pixel the canvas has them all and the
+            picture is drawn to its scale
+  level1    a scenario in the page's address drives level 1 with the autopilot
+            to the parking goal ("Successs" on the console)
+  prefs     a preference written before a reload is read back after it, and
+            after the tab is closed and the page opened in a new one
+
+It prints what it measured (download size compressed, time to the first menu
+frame, driving frame time) and closes with "N passed, N failed". Chromium is
+found on PATH, or named by $CHROMIUM.
+"""
+import argparse
+import gzip
+import json
+import os
+import re
+import select
+import shutil
+import struct
+import subprocess
+import sys
+import tempfile
+import time
+import urllib.parse
+import zlib
+
+CHROMIUM_FLAGS = [
+    "--headless", "--disable-gpu", "--disable-quic", "--no-first-run",
+    "--disable-background-networking", "--disable-component-update", "--disable-sync",
+    # WebGL 2 on the CPU: with no GPU, Chromium draws WebGL only through SwiftShader when told.
+    "--enable-unsafe-swiftshader",
+    "--window-size=1280,720", "--remote-debugging-pipe",
+]
+
+
+class Browser:
+    """Chromium with the DevTools protocol on file descriptors 3 (to it) and 4 (from it)."""
+
+    def __init__(self, executable, profile):
+        to_browser_read, self.to_browser = os.pipe()
+        self.from_browser, from_browser_write = os.pipe()
+        flags = list(CHROMIUM_FLAGS) + ["--user-data-dir=" + profile]
+        if os.geteuid() == 0:
+            flags.append("--no-sandbox")  # Chromium refuses to start as root otherwise
+
+        def wire():
+            os.dup2(to_browser_read, 3)
+            os.dup2(from_browser_write, 4)
+
+        self.log = open(os.path.join(profile, "chromium.log"), "wb")
+        self.process = subprocess.Popen([executable] + flags + ["about:blank"], pass_fds=(3, 4),
+                                        preexec_fn=wire, stdin=subprocess.DEVNULL,
+                                        stdout=self.log, stderr=self.log)
+        os.close(to_browser_read)
+        os.close(from_browser_write)
+        self.buffer = b""
+        self.next_id = 1
+        self.events = []
+        self.session = None
+
+    def close(self):
+        try:
+            self.call("Browser.close", timeout=5, session=False)
+        except Exception:
+            pass
+        try:
+            self.process.wait(timeout=10)
+        except subprocess.TimeoutExpired:
+            self.process.kill()
+            self.process.wait()
+        os.close(self.to_browser)
+        os.close(self.from_browser)
+        self.log.close()
+
+    def _read_message(self, deadline):
+        while b"\0" not in self.buffer:
+            left = deadline - time.monotonic()
+            if left <= 0:
+                return None
+            ready, _, _ = select.select([self.from_browser], [], [], left)
+            if not ready:
+                return None
+            chunk = os.read(self.from_browser, 1 << 20)
+            if not chunk:
+                raise RuntimeError("Chromium closed the DevTools pipe")
+            self.buffer += chunk
+        message, self.buffer = self.buffer.split(b"\0", 1)
+        return json.loads(message)
+
+    def call(self, method, params=None, timeout=30, session=True):
+        message = {"id": self.next_id, "method": method, "params": params or {}}
+        if session and self.session:
+            message["sessionId"] = self.session
+        self.next_id += 1
+        os.write(self.to_browser, json.dumps(message).encode() + b"\0")
+        deadline = time.monotonic() + timeout
+        while True:
+            reply = self._read_message(deadline)
+            if reply is None:
+                raise TimeoutError(method + " got no answer")
+            if reply.get("id") == message["id"]:
+                if "error" in reply:
+                    raise RuntimeError(method + ": " + reply["error"].get("message", "error"))
+                return reply.get("result", {})
+            if "method" in reply:
+                self.events.append((time.monotonic(), reply))
+
+    def open_page(self):
+        target = self.call("Target.createTarget", {"url": "about:blank"}, session=False)
+        attached = self.call("Target.attachToTarget", {"targetId": target["targetId"], "flatten": True},
+                             session=False)
+        self.session = attached["sessionId"]
+        self.target = target["targetId"]
+        self.call("Runtime.enable")
+        self.call("Page.enable")
+
+    def close_page(self):
+        target = self.target
+        self.session = None
+        self.call("Target.closeTarget", {"targetId": target}, session=False)
+
+    def wait_for_console(self, pattern, timeout):
+        """The first console line matching `pattern` (regex) since the last navigation, and when it came."""
+        deadline = time.monotonic() + timeout
+        regex = re.compile(pattern)
+        while True:
+            for at, line in self.console_lines():
+                if regex.search(line):
+                    return at, line
+            left = deadline - time.monotonic()
+            if left <= 0:
+                return None, None
+            event = self._read_message(min(deadline, time.monotonic() + 1.0))
+            if event and "method" in event:
+                self.events.append((time.monotonic(), event))
+
+    def console_lines(self):
+        lines = []
+        for at, event in self.events:
+            if event.get("method") == "Runtime.consoleAPICalled":
+                text = " ".join(str(a.get("value", a.get("description", ""))) for a in event["params"]["args"])
+                lines.append((at, text))
+            elif event.get("method") == "Runtime.exceptionThrown":
+                details = event["params"]["exceptionDetails"]
+                lines.append((at, "exception: " + details.get("exception", {}).get("description", details["text"])))
+        return lines
+
+    def navigate(self, url):
+        self.events = []
+        started = time.monotonic()
+        self.call("Page.navigate", {"url": url})
+        return started
+
+    def reload(self):
+        self.events = []
+        started = time.monotonic()
+        self.call("Page.reload", {"ignoreCache": True})
+        return started
+
+    def evaluate(self, expression):
+        result = self.call("Runtime.evaluate", {"expression": expression, "returnByValue": True})
+        return result.get("result", {}).get("value")
+
+    def touch(self, kind, points):
+        """A touch event with these fingers down (CSS pixels), numbered in order."""
+        self.call("Emulation.setTouchEmulationEnabled", {"enabled": True, "maxTouchPoints": 5})
+        self.call("Input.dispatchTouchEvent",
+                  {"type": kind, "touchPoints": [{"x": x, "y": y, "id": i + 1} for i, (x, y) in enumerate(points)]})
+
+    def tap(self, x, y):
+        """One finger down and up at (x, y), CSS pixels of the page."""
+        self.call("Emulation.setTouchEmulationEnabled", {"enabled": True, "maxTouchPoints": 5})
+        self.call("Input.dispatchTouchEvent", {"type": "touchStart", "touchPoints": [{"x": x, "y": y, "id": 1}]})
+        time.sleep(0.1)
+        self.call("Input.dispatchTouchEvent", {"type": "touchEnd", "touchPoints": []})
+
+    def click(self, x, y):
+        """The left mouse button pressed and released at (x, y), CSS pixels of the page."""
+        for kind in ("mouseMoved", "mousePressed", "mouseReleased"):
+            self.call("Input.dispatchMouseEvent",
+                      {"type": kind, "x": x, "y": y, "button": "left" if kind != "mouseMoved" else "none",
+                       "clickCount": 1})
+            time.sleep(0.05)
+
+    def screenshot(self):
+        import base64
+        return base64.b64decode(self.call("Page.captureScreenshot", {"format": "png"})["data"])
+
+
+def png_pixels(data):
+    """(width, height, rows of RGB tuples) of an 8-bit, non-interlaced RGB or RGBA PNG."""
+    assert data[:8] == b"\x89PNG\r\n\x1a\n", "not a PNG"
+    at, idat, width = 8, b"", 0
+    while at < len(data):
+        length, kind = struct.unpack(">I4s", data[at:at + 8])
+        body = data[at + 8:at + 8 + length]
+        if kind == b"IHDR":
+            width, height, depth, colour, _, _, interlace = struct.unpack(">IIBBBBB", body)
+            assert depth == 8 and colour in (2, 6) and interlace == 0, "unexpected PNG kind"
+            channels = 3 if colour == 2 else 4
+        elif kind == b"IDAT":
+            idat += body
+        at += 12 + length
+    raw = zlib.decompress(idat)
+    stride = width * channels
+    rows, previous = [], bytearray(stride)
+    for y in range(height):
+        line = raw[y * (stride + 1):(y + 1) * (stride + 1)]
+        kind, row = line[0], bytearray(line[1:])
+        for i in range(stride):
+            left = row[i - channels] if i >= channels else 0
+            up = previous[i]
+            corner = previous[i - channels] if i >= channels else 0
+            if kind == 1:
+                row[i] = (row[i] + left) & 255
+            elif kind == 2:
+                row[i] = (row[i] + up) & 255
+            elif kind == 3:
+                row[i] = (row[i] + (left + up) // 2) & 255
+            elif kind == 4:
+                p = left + up - corner
+                pa, pb, pc = abs(p - left), abs(p - up), abs(p - corner)
+                row[i] = (row[i] + (left if pa <= pb and pa <= pc else up if pb <= pc else corner)) & 255
+        rows.append([tuple(row[x * channels:x * channels + 3]) for x in range(width)])
+        previous = row
+    return width, height, rows
+
+
+def picture_problem(png):
+    """Why a screenshot looks blank (one colour nearly everywhere, or hardly any colours), or None."""
+    width, height, rows = png_pixels(png)
+    counts = {}
+    for row in rows[::4]:
+        for pixel in row[::4]:
+            counts[pixel] = counts.get(pixel, 0) + 1
+    sampled = sum(counts.values())
+    commonest = max(counts.values())
+    if commonest > 0.9 * sampled:
+        return "one colour covers %d%% of the picture" % (100 * commonest // sampled)
+    if len(counts) < 32:
+        return "only %d colours" % len(counts)
+    return None
+
+
+def pixel(png, x, y):
+    return png_pixels(png)[2][y][x]
+
+
+def darker(pressed, normal):
+    """Whether `pressed` is the button's tint of `normal` (every channel down by a tenth or more)."""
+    return all(p <= 0.9 * n + 2 for p, n in zip(pressed, normal)) and sum(normal) - sum(pressed) > 30
+
+
+def share_changed(png_a, png_b):
+    """The share of sampled pixels that differ between two screenshots of the same size."""
+    _, _, a = png_pixels(png_a)
+    _, _, b = png_pixels(png_b)
+    changed = total = 0
+    for row_a, row_b in zip(a[::4], b[::4]):
+        for pa, pb in zip(row_a[::4], row_b[::4]):
+            total += 1
+            changed += sum(abs(x - y) for x, y in zip(pa, pb)) > 30
+    return changed / max(total, 1)
+
+
+def scenario_url(base, scenario):
+    data = "data:application/json," + urllib.parse.quote(json.dumps(scenario))
+    return base + "index.html?scenario=" + urllib.parse.quote(data, safe="")
+
+
+def level_budget(assets, level):
+    with open(os.path.join(assets, "courses", "level_%02d.json" % level)) as f:
+        length = json.load(f)["length"]
+    return 18 + length / 8.5  # game seconds: as the desktop's every-level test allows
+
+
+def trace_lines(browser, kind):
+    found = []
+    for _, line in browser.console_lines():
+        if line.startswith("{"):
+            try:
+                entry = json.loads(line)
+            except ValueError:
+                continue
+            if entry.get("kind") == kind:
+                found.append(entry)
+    return found
+
+
+def test_menu(browser, base, report):
+    started = browser.navigate(base + "index.html?trace=1")
+    at, _ = browser.wait_for_console(r'"kind":"scene".*"name":"GUI"', 60)
+    if at is None:
+        return "the menu scene never loaded"
+    first, _ = browser.wait_for_console(r'"kind":"scene".*"name":"Start"', 1)
+    report["first frame, start screen (s)"] = round(first - started, 2) if first else None
+    report["first menu frame (s)"] = round(at - started, 2)
+    time.sleep(1.5)  # the menu's panels slide in
+    with_ad = browser.screenshot()
+    # The menu opens under a full-screen house ad: a finger on its close button
+    # (top right) takes it away.
+    browser.tap(1235, 45)
+    time.sleep(1.0)
+    png = browser.screenshot()
+    with open(report["screenshot"], "wb") as f:
+        f.write(png)
+    problem = picture_problem(png)
+    if problem:
+        return problem
+    silent, line = browser.wait_for_console(r"No audio device", 0)
+    if silent is not None:
+        return "no sound: " + line
+    if share_changed(with_ad, png) < 0.2:
+        return "the ad stayed after a tap on its close button"
+    # Two fingers at once hold two buttons, each drawn in its pressed tint; they
+    # slide off before lifting, so nothing is clicked.
+    play, quit_ = (560, 250), (800, 390)
+    browser.touch("touchStart", [play, quit_])
+    time.sleep(1.0)
+    held = browser.screenshot()
+    browser.touch("touchMove", [(60, 200), (60, 600)])
+    time.sleep(0.3)
+    browser.touch("touchEnd", [])
+    time.sleep(0.5)
+    for name, (x, y) in (("PLAY", play), ("QUIT", quit_)):
+        if not darker(pixel(held, x, y), pixel(png, x, y)):
+            return "%s is not drawn pressed under the second finger" % name
+    # A desktop browser's mouse: a click on PLAY opens the level page over the menu.
+    browser.click(640, 270)
+    time.sleep(1.5)
+    if share_changed(png, browser.screenshot()) < 0.1:
+        return "a mouse click on PLAY changed nothing"
+    return None
+
+
+def phone_picture_problem(browser):
+    size = browser.evaluate("[canvas.width, canvas.height, canvas.clientWidth, canvas.clientHeight]")
+    if size != [1800, 800, 900, 400]:
+        return "the canvas is %r, not 1800 x 800 device pixels over 900 x 400 CSS pixels" % (size,)
+    # The start screen's spinner turns in the middle of the lower half: drawn
+    # at the wrong scale it lands elsewhere or off the picture.
+    width, height, rows = png_pixels(browser.screenshot())
+    xs = [x for row in rows[int(height * 0.6)::2] for x, (r, g, b) in enumerate(row)
+          if r > 200 and g > 150 and b < 110]
+    if len(xs) < 50:
+        return "no spinner in the lower half of the picture"
+    centre = sum(xs) / len(xs) / width
+    if abs(centre - 0.5) > 0.05:
+        return "the spinner is at %.2f of the width, not in the middle" % centre
+    return None
+
+
+def test_phone(browser, base, report):
+    """A phone held sideways: a small page at two device pixels per CSS pixel."""
+    browser.call("Emulation.setDeviceMetricsOverride",
+                 {"width": 900, "height": 400, "deviceScaleFactor": 2, "mobile": True})
+    try:
+        browser.navigate(base + "index.html?trace=1")
+        at, _ = browser.wait_for_console(r'"kind":"scene".*"name":"Start"', 60)
+        if at is None:
+            return "the start screen never loaded"
+        # Until the first frames are drawn the canvas shows nothing: a few tries.
+        problem, deadline = None, time.monotonic() + 15
+        while time.monotonic() < deadline:
+            time.sleep(1)
+            problem = phone_picture_problem(browser)
+            if problem is None:
+                break
+        return problem
+    finally:
+        browser.call("Emulation.clearDeviceMetricsOverride")
+
+
+def test_level1(browser, base, assets, report):
+    budget = level_budget(assets, 1)
+    scenario = {"network": "offline", "steps": [
+        {"prefs": {"level_number": 1}}, {"load": "GamePlay"}, {"run": 1}, {"click": "Selectbtn"},
+        {"autopilot": True}, {"run": budget}, {"dump": "end"}]}
+    browser.navigate(scenario_url(base, scenario))
+    begun, _ = browser.wait_for_console(r'"kind":"scene".*"name":"GamePlay"', 60)
+    if begun is None:
+        return "the driving scene never loaded"
+    # Frames are 1/60 s of game time each, however long they take to draw.
+    ended, line = browser.wait_for_console(r"finished with status|Successs|Failll", 60 + budget * 20)
+    if ended is None:
+        return "no completion within the time allowed"
+    success, _ = browser.wait_for_console(r"Successs", 1)
+    done, status = browser.wait_for_console(r"finished with status", 60 + budget * 20)
+    if success is None:
+        return "the drive ended without success: " + line
+    if done is None or not status.endswith("status 0"):
+        return "the scenario did not end cleanly: " + str(status)
+    # Wall time per frame, from the driving scene to the parking goal.
+    logs = [e for e in trace_lines(browser, "log") if e.get("text") == "Successs"]
+    scenes = [e for e in trace_lines(browser, "scene") if e.get("name") == "GamePlay"]
+    if logs and scenes and logs[0]["frame"] > scenes[0]["frame"]:
+        report["driving frame (ms)"] = round(1000 * (success - begun) / (logs[0]["frame"] - scenes[0]["frame"]), 1)
+    frames_driven = trace_lines(browser, "dump")
+    if not frames_driven:
+        return "no dump at the end"
+    return None
+
+
+def test_prefs(browser, base, report):
+    value = 4711 + int(time.time()) % 1000
+    write = {"network": "offline", "steps": [{"prefs": {"web_probe": value}}, {"frames": 2}]}
+    browser.navigate(scenario_url(base, write))
+    done, status = browser.wait_for_console(r"finished with status", 60)
+    if done is None or not status.endswith("status 0"):
+        return "the writing run did not finish: " + str(status)
+    # The copy to IndexedDB runs after the write; the page says when it is through.
+    deadline = time.monotonic() + 10
+    while browser.evaluate("Module.brambleyardSaving === false") is not True:
+        if time.monotonic() > deadline:
+            return "the saved data was never copied to IndexedDB"
+        time.sleep(0.1)
+    read = {"network": "offline", "steps": [{"frames": 1}, {"dump": "after"}]}
+    # The page loaded again with another scenario (a new address, the same origin
+    # and storage), then in a new tab once this one is closed.
+    for after in ("the reload", "the tab was closed"):
+        if after == "the tab was closed":
+            browser.close_page()
+            browser.open_page()
+        browser.navigate(scenario_url(base, read))
+        done, status = browser.wait_for_console(r"finished with status", 60)
+        dumps = trace_lines(browser, "dump")
+        if not dumps:
+            return "the reading run after %s dumped nothing: %s" % (after, status)
+        got = dumps[-1].get("prefs", {}).get("web_probe")
+        if got != value:
+            return "web_probe is %r after %s, %d was written" % (got, after, value)
+    return None
+
+
+def download_size(dist):
+    total = 0
+    for name in ("brambleyard.wasm", "brambleyard.js", "brambleyard.data", "index.html"):
+        with open(os.path.join(dist, name), "rb") as f:
+            total += len(gzip.compress(f.read(), 9))
+    return total
+
+
+def main():
+    parser = argparse.ArgumentParser(description=__doc__.splitlines()[0])
+    parser.add_argument("--dist", required=True)
+    parser.add_argument("--publisher", required=True)
+    parser.add_argument("--assets", default=os.path.join(os.path.dirname(__file__), "..", "assets"))
+    parser.add_argument("--keep", help="folder to keep the menu screenshot in")
+    parser.add_argument("--only", help="run only this test")
+    args = parser.parse_args()
+
+    chromium = os.environ.get("CHROMIUM") or shutil.which("chromium") or shutil.which("chromium-browser")
+    if not chromium:
+        print("web-tests: chromium not found on PATH (Debian package chromium)")
+        return 1
+    work = tempfile.mkdtemp(prefix="brambleyard-web-")
+    publisher = subprocess.Popen([args.publisher, "--root", args.dist, "--port", "0"],
+                                 stdout=subprocess.PIPE, stderr=subprocess.STDOUT, text=True)
+    browser = None
+    passed = failed = 0
+    try:
+        first = publisher.stdout.readline()
+        match = re.search(r"(http://127\.0\.0\.1:\d+/)", first)
+        if not match:
+            print("web-tests: the publisher did not start: " + first.strip())
+            return 1
+        base = match.group(1)
+        profile = os.path.join(work, "profile")
+        os.makedirs(profile)
+        browser = Browser(chromium, profile)
+        browser.open_page()
+        if args.keep:
+            os.makedirs(args.keep, exist_ok=True)
+        report = {"screenshot": os.path.join(args.keep or work, "menu.png")}
+        tests = [("menu", lambda: test_menu(browser, base, report)),
+                 ("phone", lambda: test_phone(browser, base, report)),
+                 ("level1", lambda: test_level1(browser, base, args.assets, report)),
+                 ("prefs", lambda: test_prefs(browser, base, report))]
+        for name, run in tests:
+            if args.only and name != args.only:
+                continue
+            started = time.monotonic()
+            try:
+                problem = run()
+            except Exception as error:  # a protocol or time-out failure fails this test only
+                problem = "%s: %s" % (type(error).__name__, error)
+            took = time.monotonic() - started
+            if problem:
+                failed += 1
+                print("FAILED %s (%.1f s): %s" % (name, took, problem))
+                for _, line in browser.console_lines()[-15:]:
+                    print("    console: " + line[:300])
+            else:
+                passed += 1
+                print("ok     %s (%.1f s)" % (name, took))
+        report["download, compressed (MB)"] = round(download_size(args.dist) / 1e6, 2)
+        for key, value in report.items():
+            print("web-tests: %s: %s" % (key, value))
+    finally:
+        if browser:
+            browser.close()
+        publisher.terminate()
+        publisher.wait()
+        if not args.keep:
+            shutil.rmtree(work, ignore_errors=True)
+    print("%d passed, %d failed" % (passed, failed))
+    return 0 if failed == 0 else 1
+
+
+if __name__ == "__main__":
+    sys.exit(main())
