@@ -182,8 +182,29 @@ engine::SceneObject* resolve(engine::Engine& e, const std::string& nameOrTag) {
   return e.findWithTag(nameOrTag);
 }
 
+// Names in a message come from the scenario and may hold a line break (a key
+// "a\nb" is valid JSON): control characters are written as escapes, so that an
+// error stays the one line it promises to be.
+std::string oneLine(const std::string& message) {
+  static constexpr char kHex[] = "0123456789abcdef";
+  std::string out;
+  for (const char c : message) {
+    const auto byte = static_cast<unsigned char>(c);
+    if (c == '\n') {
+      out += "\\n";
+    } else if (byte < 0x20 || byte == 0x7f) {
+      out += "\\u00";
+      out += kHex[byte >> 4];
+      out += kHex[byte & 0xf];
+    } else {
+      out += c;
+    }
+  }
+  return out;
+}
+
 std::string describe(size_t index, const char* kind, const std::string& message) {
-  return "step " + std::to_string(index + 1) + " (" + kind + "): " + message;
+  return oneLine("step " + std::to_string(index + 1) + " (" + kind + "): " + message);
 }
 
 struct Runner {
@@ -302,7 +323,7 @@ const char* kindOf(const Step& step) {
 std::optional<Scenario> parseScenario(const json& document, const ScenarioCatalogue& catalogue,
                                       std::string* error) {
   auto fail = [&](const std::string& message) {
-    if (error) *error = message;
+    if (error) *error = oneLine(message);
     return std::nullopt;
   };
   if (!document.is_object()) return fail("a scenario is a JSON object with \"steps\"");
@@ -334,12 +355,12 @@ std::optional<Scenario> loadScenario(const std::string& path, const ScenarioCata
                                      std::string* error) {
   std::error_code ec;
   if (std::filesystem::is_directory(path, ec)) {
-    if (error) *error = "the scenario " + path + " is a folder, not a file";
+    if (error) *error = oneLine("the scenario " + path + " is a folder, not a file");
     return std::nullopt;
   }
   const std::optional<std::string> text = engine::Files::readText(path);
   if (!text) {
-    if (error) *error = "cannot read the scenario " + path;
+    if (error) *error = oneLine("cannot read the scenario " + path);
     return std::nullopt;
   }
   return parseScenarioText(*text, path, catalogue, error);
@@ -348,7 +369,7 @@ std::optional<Scenario> loadScenario(const std::string& path, const ScenarioCata
 std::optional<Scenario> parseScenarioText(std::string_view text, const std::string& path,
                                           const ScenarioCatalogue& catalogue, std::string* error) {
   auto fail = [&](const std::string& message) {
-    if (error) *error = message;
+    if (error) *error = oneLine(message);
     return std::nullopt;
   };
 

@@ -118,7 +118,10 @@ INSTANTIATE_TEST_SUITE_P(
                 "step 2 (run): run of 1e+19 s is more frames than can be run"},
         BadCase{"FramesBeyondAnyCount", R"({"steps":[{"frames":18446744073709551615}]})",
                 "step 1 (frames): frames of 18446744073709551615 is more than can be run"},
-        BadCase{"SettleForNoTime", R"({"steps":[{"settle":0}]})", "step 1 (settle): "}),
+        BadCase{"SettleForNoTime", R"({"steps":[{"settle":0}]})", "step 1 (settle): "},
+        // A name holding a line break still gives one line.
+        BadCase{"KindWithALineBreak", R"({"steps":[{"a\nb":1}]})", "step 1 (?): unknown step kind \"a\\nb\""},
+        BadCase{"FieldWithALineBreak", R"({"steps":[],"x\ny":1})", "unknown scenario field \"x\\ny\""}),
     [](const auto& info) { return std::string(info.param.name); });
 
 // A run of 1 s is counted in the run's own frame time: what fits at 1/60 s may
