@@ -1,3 +1,9 @@
+// The OpenGL renderer: its shaders and every pass of a frame (sun shadow map,
+// sky, lit meshes, the projector, particles, sprites) with the GPU state they
+// share. It is longer than our other files because the passes share that state
+// (programs, the multisampled target, the shadow map, the mesh uploads) and
+// their order; splitting it by pass means first moving that state into objects
+// of its own.
 #include "engine/render/gl_renderer.h"
 
 #include <algorithm>
