@@ -29,9 +29,17 @@ QualitySettings settingsFor(GraphicsQuality quality) {
 }
 
 GraphicsQuality defaultQualityFor(std::string_view rendererName) {
+#ifdef __EMSCRIPTEN__
+  // A page is told only "WebKit WebGL", whether a phone's GPU or the CPU draws:
+  // start low, where a phone keeps its frame rate; the settings raise it.
+  (void)rendererName;
+  return GraphicsQuality::Low;
+#else
   const bool software = rendererName.find("llvmpipe") != std::string_view::npos ||
-                        rendererName.find("softpipe") != std::string_view::npos;
+                        rendererName.find("softpipe") != std::string_view::npos ||
+                        rendererName.find("SwiftShader") != std::string_view::npos;
   return software ? GraphicsQuality::Low : GraphicsQuality::High;
+#endif
 }
 
 GraphicsQuality storedQuality(GraphicsQuality fallback) {

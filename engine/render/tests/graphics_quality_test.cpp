@@ -34,6 +34,8 @@ TEST(GraphicsQualityTest, SoftwareRenderersDefaultToLow) {
   for (const Case c :
        {Case{"llvmpipe (LLVM 15.0.6, 256 bits)", GraphicsQuality::Low},
         Case{"softpipe", GraphicsQuality::Low},
+        Case{"ANGLE (Google, Vulkan 1.3.0 (SwiftShader Device (Subzero)), SwiftShader driver)",
+             GraphicsQuality::Low},
         Case{"AMD Radeon RX 6600 (radeonsi, navi23, LLVM 15.0.6, DRM 3.49)", GraphicsQuality::High},
         Case{"", GraphicsQuality::High}})
     EXPECT_EQ(engine::defaultQualityFor(c.name), c.expected) << c.name;
