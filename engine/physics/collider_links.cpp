@@ -61,7 +61,7 @@ bool PhysicsWorld::Impl::link(ColliderState& cs) {
     return false;
   }
   cs.scale = c.transform().lossyScale();
-  if (!buildShape(cs)) return false;
+  if (!buildShape(cs, body != nullptr)) return false;
   cs.trigger = c.isTrigger;
   const ChainVersions versions = chainVersions(c.transform(), body ? body->transform : nullptr);
   cs.seenVersion = versions.all;

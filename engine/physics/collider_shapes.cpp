@@ -17,13 +17,16 @@ constexpr float kMinExtent = 1e-4f;  // m; keeps degenerate shapes valid for Bul
 Vec3 absolute(Vec3 v) { return {std::fabs(v.x), std::fabs(v.y), std::fabs(v.z)}; }
 Vec3 scaled(Vec3 v, Vec3 s) { return {v.x * s.x, v.y * s.y, v.z * s.z}; }
 
-void buildBox(ColliderState& cs, const BoxCollider& box, Vec3 s) {
+void buildBox(ColliderState& cs, const BoxCollider& box, Vec3 s, bool onBody) {
   const Vec3 half = absolute(scaled(box.size, s)) * 0.5f;
   const btVector3 h(std::max(half.x, kMinExtent), std::max(half.y, kMinExtent), std::max(half.z, kMinExtent));
   auto shape = std::make_unique<btBoxShape>(h);
   // Face contacts against triangles by clipping, instead of one GJK point per
-  // step that tips a box landing flat on a mesh.
-  shape->initializePolyhedralFeatures();
+  // step that tips a box landing flat on a mesh. Only a solid box on a body can
+  // land on a mesh; static boxes meet other boxes through Bullet's box-box test,
+  // which never reads these features, and making them costs a course's hundreds
+  // of static boxes most of the load's physics time.
+  if (onBody && !box.isTrigger) shape->initializePolyhedralFeatures();
   cs.shape = std::move(shape);
   cs.volume = 8 * h.x() * h.y() * h.z();
 }
@@ -77,14 +80,14 @@ bool buildMesh(ColliderState& cs, const MeshCollider& mesh) {
 
 }  // namespace
 
-bool buildShape(ColliderState& cs) {
+bool buildShape(ColliderState& cs, bool onBody) {
   const Collider& c = *cs.collider;
   const Vec3 s = absolute(cs.scale);
   cs.isMesh = false;
   cs.shape.reset();
   cs.meshData.reset();
   if (auto* box = dynamic_cast<const BoxCollider*>(&c)) {
-    buildBox(cs, *box, s);
+    buildBox(cs, *box, s, onBody);
   } else if (auto* sphere = dynamic_cast<const SphereCollider*>(&c)) {
     buildSphere(cs, *sphere, s);
   } else if (auto* capsule = dynamic_cast<const CapsuleCollider*>(&c)) {
