@@ -384,10 +384,21 @@ def test_phone(browser, base, report):
 
 
 def test_level1(browser, base, assets, report):
+    # A small page: the drive is what is checked, and on the CPU every pixel of a
+    # lit, shadowed frame costs time.
+    browser.call("Emulation.setDeviceMetricsOverride",
+                 {"width": 480, "height": 270, "deviceScaleFactor": 1, "mobile": False})
+    try:
+        return drive_level1(browser, base, assets, report)
+    finally:
+        browser.call("Emulation.clearDeviceMetricsOverride")
+
+
+def drive_level1(browser, base, assets, report):
     budget = level_budget(assets, 1)
     scenario = {"network": "offline", "steps": [
-        {"prefs": {"level_number": 1}}, {"load": "GamePlay"}, {"run": 1}, {"click": "Selectbtn"},
-        {"autopilot": True}, {"run": budget}, {"dump": "end"}]}
+        {"prefs": {"level_number": 1, "driving_help_seen": 1}}, {"load": "GamePlay"}, {"run": 1},
+        {"click": "Selectbtn"}, {"autopilot": True}, {"run": budget}, {"dump": "end"}]}
     browser.navigate(scenario_url(base, scenario))
     begun, _ = browser.wait_for_console(r'"kind":"scene".*"name":"GamePlay"', 60)
     if begun is None:
