@@ -40,7 +40,12 @@ int nextPathPoint(const std::vector<Vec3>& path, Vec3 position, int from) {
   if (last <= 0) return 0;
   int best = std::max(1, std::min(from, last));
   float bestDistance = std::numeric_limits<float>::max();
-  for (int end = std::max(1, from); end <= last; ++end) {
+  // The path is driven in order, a few stretches a second at most: looking a
+  // few stretches ahead finds the next point without walking the whole course
+  // every frame.
+  constexpr int kLookahead = 8;
+  const int first = std::max(1, from);
+  for (int end = first; end <= last && end < first + kLookahead; ++end) {
     const float d = squaredDistanceToStretch(position, path[static_cast<size_t>(end - 1)],
                                              path[static_cast<size_t>(end)]);
     if (d < bestDistance) {
@@ -105,8 +110,11 @@ void GuidanceHud::update() {
       rect->anchoredPosition = turnedOnScreen(shape[i], bearing_);
     if (auto* image = dot->getComponent<engine::Image>()) image->color = atGoal_ ? kGoalColour : kWayColour;
   }
-  if (distanceText)
-    distanceText->text = "GOAL " + std::to_string(static_cast<int>(std::lround(goalDistance_))) + " m";
+  const long metres = std::lround(goalDistance_);
+  if (distanceText && metres != shownMetres_) {
+    distanceText->text = "GOAL " + std::to_string(metres) + " m";
+    shownMetres_ = metres;
+  }
 }
 
 }  // namespace driving

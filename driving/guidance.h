@@ -59,6 +59,7 @@ class GuidanceHud : public engine::Behaviour {
   int next_ = 0;
   float bearing_ = 0;
   float goalDistance_ = 0;
+  long shownMetres_ = -1;  // what the distance text shows, so it is made only when it changes
   bool atGoal_ = false;
 };
 

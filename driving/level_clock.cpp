@@ -30,7 +30,12 @@ void LevelClock::update() {
   bool held = false;
   for (const engine::SceneObject* o : holdWhileShown) held = held || (o && o->activeInHierarchy());
   if (!source && !held) counted_ += engine::Time::deltaTime();
-  if (text) text->text = levelTimeText(seconds());
+  const double s = seconds();
+  const long long tenths = std::isfinite(s) && s > 0 ? static_cast<long long>(s * 10) : 0;
+  if (text && tenths != shownTenths_) {
+    text->text = levelTimeText(s);
+    shownTenths_ = tenths;
+  }
 }
 
 void StarRow::start() {

@@ -34,7 +34,8 @@ class LevelClock : public engine::Behaviour {
   double seconds() const { return source ? source() : counted_; }
 
  private:
-  double counted_ = 0;  // game time while active (s)
+  double counted_ = 0;          // game time while active (s)
+  long long shownTenths_ = -1;  // what the text shows, so it is formatted only when it changes
 };
 
 // Until the level's live count is handed to show(), the row shows the most
