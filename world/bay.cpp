@@ -35,9 +35,9 @@ std::vector<engine::Vec2> clipBetween(const std::vector<engine::Vec2>& polygon, 
 
 }  // namespace
 
-BayMeshes buildBay(const BaySpec& spec) {
+BayMeshes buildBay(const BayLayout& layout) {
   MeshBuilder paint, glow;
-  const float hx = spec.width / 2, hz = spec.length / 2, y = spec.surfaceY + kLift, w = kBayLineWidth;
+  const float hx = layout.width / 2, hz = layout.length / 2, y = layout.surfaceY + kLift, w = kBayLineWidth;
 
   // Side lines and the stop line; the way in stays open but for short corner marks.
   patch(paint, -hx, -hz, -hx + w, hz, y, kWhite);
@@ -77,7 +77,7 @@ BayMeshes buildBay(const BaySpec& spec) {
   patch(glow, -hx, hz, hx, hz + g, gy, kGlow);
   for (const float sx : {-1.0f, 1.0f}) {
     for (const float sz : {-1.0f, 1.0f}) {
-      glow.box({sx * (hx + g / 2), spec.surfaceY + kGlowPostHeight / 2, sz * (hz + g / 2)},
+      glow.box({sx * (hx + g / 2), layout.surfaceY + kGlowPostHeight / 2, sz * (hz + g / 2)},
                {0.5f, kGlowPostHeight, 0.5f}, kGlow);
     }
   }

@@ -7,7 +7,7 @@
 
 namespace world {
 
-struct BaySpec {
+struct BayLayout {
   float width = 10;        // across (m)
   float length = 14;       // along the heading (m)
   float surfaceY = -1.5f;  // the road surface in the goal's frame (m)
@@ -23,6 +23,6 @@ struct BayMeshes {
   engine::Mesh paint;  // white: side and stop lines, the hatching and a "P" in the middle
   engine::Mesh glow;   // drawn emissive: a band just outside the lines and the corner posts
 };
-BayMeshes buildBay(const BaySpec& spec);
+BayMeshes buildBay(const BayLayout& layout);
 
 }  // namespace world

@@ -6,29 +6,29 @@
 
 namespace world {
 
-TerrainSpec courseGround(const RoadPath& road, float boundaryY, uint32_t seed) {
+TerrainLayout courseGround(const RoadPath& road, float boundaryY, uint32_t seed) {
   validate(road);
-  TerrainSpec spec;
-  spec.groundY = boundaryY;
+  TerrainLayout layout;
+  layout.groundY = boundaryY;
   engine::Vec3 low = road.points.front(), high = low;
   for (const engine::Vec3& p : road.points) {
     low = {std::min(low.x, p.x), 0, std::min(low.z, p.z)};
     high = {std::max(high.x, p.x), 0, std::max(high.z, p.z)};
   }
-  spec.centre = (low + high) * 0.5f;
-  spec.seed = seed;
-  spec.road = &road;
+  layout.centre = (low + high) * 0.5f;
+  layout.seed = seed;
+  layout.road = &road;
   const engine::Vec3 a = road.points[0], b = road.points[1];
   const engine::Vec3 forward = engine::Vec3{b.x - a.x, 0, b.z - a.z}.normalized();
   const engine::Vec3 right{forward.z, 0, -forward.x};
-  spec.yard = a + right * kYardSide + forward * 30.0f;
-  spec.yardRadius = kYardRadius;
-  return spec;
+  layout.yard = a + right * kYardSide + forward * 30.0f;
+  layout.yardRadius = kYardRadius;
+  return layout;
 }
 
 CourseLook buildCourseLook(const RoadPath& road, float boundaryY, uint32_t seed) {
-  const TerrainSpec spec = courseGround(road, boundaryY, seed);
-  TerrainMeshes terrain = buildTerrain(spec);
+  const TerrainLayout layout = courseGround(road, boundaryY, seed);
+  TerrainMeshes terrain = buildTerrain(layout);
   RoadMeshes deck = buildRoadMeshes(road, boundaryY);
   const auto share = [](engine::Mesh&& m) { return std::make_shared<const engine::Mesh>(std::move(m)); };
   return {share(std::move(terrain.ground)),
@@ -37,7 +37,7 @@ CourseLook buildCourseLook(const RoadPath& road, float boundaryY, uint32_t seed)
           share(std::move(deck.ramps)),
           share(std::move(deck.markings)),
           share(std::move(deck.concrete)),
-          share(sceneryMesh(placeScenery(road, spec)))};
+          share(sceneryMesh(placeScenery(road, layout)))};
 }
 
 }  // namespace world

@@ -20,7 +20,7 @@ inline constexpr float kYardSide = 160;  // the yard's centre to the right of th
 inline constexpr float kYardRadius = 55;
 
 // The ground the course stands over: centred on the road, its yard beside the start.
-TerrainSpec courseGround(const RoadPath& road, float boundaryY, uint32_t seed);
+TerrainLayout courseGround(const RoadPath& road, float boundaryY, uint32_t seed);
 
 CourseLook buildCourseLook(const RoadPath& road, float boundaryY, uint32_t seed);
 

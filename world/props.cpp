@@ -181,7 +181,7 @@ engine::Mesh rotorMesh(float bladeLength) {
   return m.take();
 }
 
-std::vector<Prop> placeScenery(const RoadPath& road, const TerrainSpec& ground) {
+std::vector<Prop> placeScenery(const RoadPath& road, const TerrainLayout& ground) {
   validate(road);
   std::vector<Prop> props;
   Draws draws(ground.seed * 7919u + 17u);

@@ -47,7 +47,7 @@ struct Prop {
 // a lake), light poles on the pillar caps, cones and barriers closing both
 // ends of the road, sheds and containers in the yard. The same road, ground
 // and seed always give the same props.
-std::vector<Prop> placeScenery(const RoadPath& road, const TerrainSpec& ground);
+std::vector<Prop> placeScenery(const RoadPath& road, const TerrainLayout& ground);
 
 // Every prop in one mesh in world coordinates, so a course's scenery is one draw.
 engine::Mesh sceneryMesh(const std::vector<Prop>& props);

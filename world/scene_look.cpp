@@ -102,10 +102,10 @@ void showNitroPad(engine::Scene& s, SceneObject& pickup, float aboveRoad) {
 
 engine::MeshInstance& showBay(engine::Scene& s, SceneObject& goal, float width, float length,
                               float surfaceY) {
-  const BaySpec spec{width, length, surfaceY};
-  const std::string key = sizeKey("bay", {spec.width, spec.surfaceY, spec.length});
-  const auto paint = sharedOnce<engine::Mesh>(key + " paint", [&] { return buildBay(spec).paint; });
-  const auto glow = sharedOnce<engine::Mesh>(key + " glow", [&] { return buildBay(spec).glow; });
+  const BayLayout layout{width, length, surfaceY};
+  const std::string key = sizeKey("bay", {layout.width, layout.surfaceY, layout.length});
+  const auto paint = sharedOnce<engine::Mesh>(key + " paint", [&] { return buildBay(layout).paint; });
+  const auto glow = sharedOnce<engine::Mesh>(key + " glow", [&] { return buildBay(layout).glow; });
   show(s, "BayLines", goal, paint, finish(SurfaceTexture::None, 1, 0.15f, 16), false);
   return show(s, "BayGlow", goal, glow, finish(SurfaceTexture::None, 1, 0, 1, {0.9f, 0.42f, 0.04f}), false);
 }

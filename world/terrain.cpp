@@ -33,20 +33,20 @@ float fbm(float x, float z) {
   return sum / norm;
 }
 
-float distanceToRoad(const TerrainSpec& spec, float x, float z) {
-  return spec.road ? distanceToCentreLine(*spec.road, x, z) : INFINITY;
+float distanceToRoad(const TerrainLayout& layout, float x, float z) {
+  return layout.road ? distanceToCentreLine(*layout.road, x, z) : INFINITY;
 }
 
-float heightAt(const TerrainSpec& spec, float x, float z, float roadDistance) {
-  const engine::Vec3 o = noiseOrigin(spec.seed);
-  const float level = spec.groundY + kGroundAboveBoundary;
+float heightAt(const TerrainLayout& layout, float x, float z, float roadDistance) {
+  const engine::Vec3 o = noiseOrigin(layout.seed);
+  const float level = layout.groundY + kGroundAboveBoundary;
   float keepFlat = smoothstep(kFlatBesideRoad, kFlatBesideRoad + 350, roadDistance);
-  if (spec.yardRadius > 0) {
-    const float yard = std::hypot(x - spec.yard.x, z - spec.yard.z);
-    keepFlat = std::min(keepFlat, smoothstep(spec.yardRadius, spec.yardRadius + 120, yard));
+  if (layout.yardRadius > 0) {
+    const float yard = std::hypot(x - layout.yard.x, z - layout.yard.z);
+    keepFlat = std::min(keepFlat, smoothstep(layout.yardRadius, layout.yardRadius + 120, yard));
   }
   const float hills = fbm(x / 900 + o.x, z / 900 + o.z) * 120;
-  const float rim = std::max(std::abs(x - spec.centre.x), std::abs(z - spec.centre.z)) / spec.radius;
+  const float rim = std::max(std::abs(x - layout.centre.x), std::abs(z - layout.centre.z)) / layout.radius;
   const float mountains =
       smoothstep(0.45f, 1.0f, rim) * (260 + 200 * engine::perlinNoise(x / 500 + o.z, z / 500 + o.x));
   return level + keepFlat * (hills + mountains);
@@ -56,10 +56,10 @@ float heightAt(const TerrainSpec& spec, float x, float z, float roadDistance) {
 // tints over the grass texture, whose mean they are divided by.
 Color overGrass(Color c) { return {c.r / kGrassTexture.r, c.g / kGrassTexture.g, c.b / kGrassTexture.b}; }
 
-Color groundColour(const TerrainSpec& spec, float x, float z, float height, float roadDistance) {
-  const engine::Vec3 o = noiseOrigin(spec.seed);
-  const float level = spec.groundY + kGroundAboveBoundary;
-  if (spec.yardRadius > 0 && std::hypot(x - spec.yard.x, z - spec.yard.z) < spec.yardRadius)
+Color groundColour(const TerrainLayout& layout, float x, float z, float height, float roadDistance) {
+  const engine::Vec3 o = noiseOrigin(layout.seed);
+  const float level = layout.groundY + kGroundAboveBoundary;
+  if (layout.yardRadius > 0 && std::hypot(x - layout.yard.x, z - layout.yard.z) < layout.yardRadius)
     return overGrass({0.30f, 0.29f, 0.27f});
   // Fields: patches of crops in a patchwork near the road, grass further out.
   const float patch = engine::perlinNoise(x / 160 + o.z * 3, z / 160 + o.x * 3);
@@ -80,14 +80,14 @@ Color groundColour(const TerrainSpec& spec, float x, float z, float height, floa
 
 }  // namespace
 
-float terrainHeight(const TerrainSpec& spec, float x, float z) {
-  return heightAt(spec, x, z, distanceToRoad(spec, x, z));
+float terrainHeight(const TerrainLayout& layout, float x, float z) {
+  return heightAt(layout, x, z, distanceToRoad(layout, x, z));
 }
 
-TerrainMeshes buildTerrain(const TerrainSpec& spec) {
-  const int n = std::max(spec.cells, 2);
-  const float step = 2 * spec.radius / static_cast<float>(n);
-  const float x0 = spec.centre.x - spec.radius, z0 = spec.centre.z - spec.radius;
+TerrainMeshes buildTerrain(const TerrainLayout& layout) {
+  const int n = std::max(layout.cells, 2);
+  const float step = 2 * layout.radius / static_cast<float>(n);
+  const float x0 = layout.centre.x - layout.radius, z0 = layout.centre.z - layout.radius;
   const int side = n + 1;
   std::vector<float> heights(static_cast<size_t>(side * side));
   std::vector<float> roadDistance(heights.size());
@@ -95,8 +95,8 @@ TerrainMeshes buildTerrain(const TerrainSpec& spec) {
     for (int i = 0; i < side; ++i) {
       const float x = x0 + step * static_cast<float>(i), z = z0 + step * static_cast<float>(j);
       const size_t k = static_cast<size_t>(j * side + i);
-      roadDistance[k] = distanceToRoad(spec, x, z);
-      heights[k] = heightAt(spec, x, z, roadDistance[k]);
+      roadDistance[k] = distanceToRoad(layout, x, z);
+      heights[k] = heightAt(layout, x, z, roadDistance[k]);
     }
   }
   const auto h = [&](int i, int j) {
@@ -113,7 +113,7 @@ TerrainMeshes buildTerrain(const TerrainSpec& spec) {
       const Vec3 normal = Vec3{h(i - 1, j) - h(i + 1, j), 2 * step, h(i, j - 1) - h(i, j + 1)}.normalized();
       const size_t k = static_cast<size_t>(j * side + i);
       g.vertices.push_back(
-          {{x, heights[k], z}, normal, {x, z}, groundColour(spec, x, z, heights[k], roadDistance[k])});
+          {{x, heights[k], z}, normal, {x, z}, groundColour(layout, x, z, heights[k], roadDistance[k])});
     }
   }
   for (int j = 0; j < n; ++j) {
@@ -126,7 +126,7 @@ TerrainMeshes buildTerrain(const TerrainSpec& spec) {
   }
 
   // Water: one quad over each cell that dips below the lake level.
-  const float water = spec.groundY + kGroundAboveBoundary - kWaterBelowGround;
+  const float water = layout.groundY + kGroundAboveBoundary - kWaterBelowGround;
   MeshBuilder lakes;
   for (int j = 0; j < n; ++j) {
     for (int i = 0; i < n; ++i) {

@@ -13,7 +13,7 @@
 
 namespace world {
 
-struct TerrainSpec {
+struct TerrainLayout {
   float groundY = -260;            // the boundary's height: the ground near the road lies just above it (m)
   engine::Vec3 centre{};           // middle of the course in the ground plane
   float radius = 4000;             // half the side of the square the ground covers (m)
@@ -32,12 +32,12 @@ inline constexpr float kWaterBelowGround = 0.15f;  // lake surfaces under the le
 
 // Ground height at (x, z): level near the road and in the yard, rolling hills
 // further out, mountains at the rim.
-float terrainHeight(const TerrainSpec& spec, float x, float z);
+float terrainHeight(const TerrainLayout& layout, float x, float z);
 
 struct TerrainMeshes {
   engine::Mesh ground;  // vertex colours tint the grass texture into grass, fields, shores, rock and the yard
   engine::Mesh water;   // flat, over the hollows that dip below it
 };
-TerrainMeshes buildTerrain(const TerrainSpec& spec);
+TerrainMeshes buildTerrain(const TerrainLayout& layout);
 
 }  // namespace world

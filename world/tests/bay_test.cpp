@@ -58,18 +58,19 @@ TEST(Bay, StopAreaIsHatchedInStripes) {
 }
 
 TEST(Bay, PaintLiesJustOnTheRoadAndTheGlowRingsItFromOutside) {
-  const world::BaySpec spec{};
-  const auto bay = world::buildBay(spec);
+  const world::BayLayout layout{};
+  const auto bay = world::buildBay(layout);
   const world::Bounds paint = world::bounds(bay.paint);
-  EXPECT_NEAR(paint.min.y, spec.surfaceY + 0.03f, 1e-4f);
-  EXPECT_NEAR(paint.max.y, spec.surfaceY + 0.03f, 1e-4f);
+  EXPECT_NEAR(paint.min.y, layout.surfaceY + 0.03f, 1e-4f);
+  EXPECT_NEAR(paint.max.y, layout.surfaceY + 0.03f, 1e-4f);
   const auto glow = project({&bay.glow}, View::Top, -7, -9, 7, 9, 0.05f);
   EXPECT_TRUE(glow.at(-5.3f, 0));
   EXPECT_TRUE(glow.at(5.3f, 0));
   EXPECT_TRUE(glow.at(0, 7.3f));
   EXPECT_FALSE(glow.at(0, 0));
   EXPECT_FALSE(glow.at(-4.85f, 0)) << "the glow is outside the lines";
-  EXPECT_NEAR(world::bounds(bay.glow).max.y, spec.surfaceY + world::kGlowPostHeight, 1e-3f) << "corner posts";
+  EXPECT_NEAR(world::bounds(bay.glow).max.y, layout.surfaceY + world::kGlowPostHeight, 1e-3f)
+      << "corner posts";
 }
 
 }  // namespace

@@ -22,8 +22,8 @@ world::RoadPath highRoad() {
   return road;
 }
 
-world::TerrainSpec ground(const world::RoadPath& road, uint32_t seed) {
-  world::TerrainSpec s;
+world::TerrainLayout ground(const world::RoadPath& road, uint32_t seed) {
+  world::TerrainLayout s;
   s.groundY = -100;
   s.radius = 3000;
   s.seed = seed;
@@ -49,15 +49,15 @@ TEST(Scenery, IsPlacedTheSameWayForTheSameLevel) {
 
 TEST(Scenery, StandsOnTheGroundClearOfTheRoadAndTheWater) {
   const world::RoadPath road = highRoad();
-  const world::TerrainSpec spec = ground(road, 9);
-  const auto props = world::placeScenery(road, spec);
+  const world::TerrainLayout layout = ground(road, 9);
+  const auto props = world::placeScenery(road, layout);
   std::map<PropKind, int> count;
-  const float water = spec.groundY + world::kGroundAboveBoundary - world::kWaterBelowGround;
+  const float water = layout.groundY + world::kGroundAboveBoundary - world::kWaterBelowGround;
   for (const auto& p : props) {
     ++count[p.kind];
     if (p.kind == PropKind::Pine || p.kind == PropKind::BroadTree || p.kind == PropKind::Bush) {
       EXPECT_GE(world::distanceToCentreLine(road, p.position.x, p.position.z), world::kTreeClearance);
-      const float y = world::terrainHeight(spec, p.position.x, p.position.z);
+      const float y = world::terrainHeight(layout, p.position.x, p.position.z);
       EXPECT_NEAR(p.position.y, y, 0.5f) << "on the ground";
       EXPECT_GT(y, water);
     }
@@ -67,7 +67,7 @@ TEST(Scenery, StandsOnTheGroundClearOfTheRoadAndTheWater) {
   EXPECT_EQ(count[PropKind::Shed], 2);
   EXPECT_GE(count[PropKind::Barrier], 8) << "both ends of the road";
   // One pole on every other pillar cap, standing beside the deck.
-  const auto piers = world::pillars(road, spec.groundY);
+  const auto piers = world::pillars(road, layout.groundY);
   EXPECT_EQ(count[PropKind::LightPole], static_cast<int>((piers.size() + 1) / 2));
   for (const auto& p : props) {
     if (p.kind == PropKind::LightPole) {

@@ -19,8 +19,8 @@ world::RoadPath straightRoad() {
   return road;
 }
 
-world::TerrainSpec spec(uint32_t seed, const world::RoadPath* road) {
-  world::TerrainSpec s;
+world::TerrainLayout layout(uint32_t seed, const world::RoadPath* road) {
+  world::TerrainLayout s;
   s.groundY = -260;
   s.radius = 3000;
   s.cells = 96;
@@ -33,8 +33,8 @@ world::TerrainSpec spec(uint32_t seed, const world::RoadPath* road) {
 
 TEST(Terrain, IsTheSameForTheSameSeedAndDiffersForAnother) {
   const world::RoadPath road = straightRoad();
-  const auto a = world::buildTerrain(spec(3, &road)), b = world::buildTerrain(spec(3, &road)),
-             c = world::buildTerrain(spec(4, &road));
+  const auto a = world::buildTerrain(layout(3, &road)), b = world::buildTerrain(layout(3, &road)),
+             c = world::buildTerrain(layout(4, &road));
   ASSERT_EQ(a.ground.vertices.size(), b.ground.vertices.size());
   int differing = 0;
   for (size_t i = 0; i < a.ground.vertices.size(); ++i) {
@@ -49,7 +49,7 @@ TEST(Terrain, IsTheSameForTheSameSeedAndDiffersForAnother) {
 // reaching the horizon on every side.
 TEST(Terrain, LiesLevelAtTheBoundaryByTheRoadAndRisesFarFromIt) {
   const world::RoadPath road = straightRoad();
-  const world::TerrainSpec s = spec(7, &road);
+  const world::TerrainLayout s = layout(7, &road);
   const float level = s.groundY + world::kGroundAboveBoundary;
   for (const float x : {-80.0f, -10.0f, 0.0f, 50.0f, 85.0f})
     for (const float z : {-150.0f, 0.0f, 150.0f})
@@ -73,7 +73,7 @@ TEST(Terrain, LiesLevelAtTheBoundaryByTheRoadAndRisesFarFromIt) {
 
 TEST(Terrain, LakesCoverOnlyGroundThatDipsBelowThem) {
   const world::RoadPath road = straightRoad();
-  const world::TerrainSpec s = spec(11, &road);
+  const world::TerrainLayout s = layout(11, &road);
   const auto t = world::buildTerrain(s);
   ASSERT_FALSE(t.water.vertices.empty()) << "this seed has lakes";
   const float surface = s.groundY + world::kGroundAboveBoundary - world::kWaterBelowGround;
