@@ -15,6 +15,7 @@
 #include "app/session.h"
 #include "engine/core/application.h"
 #include "engine/core/time.h"
+#include "engine/render/renderer.h"
 #include "engine/window/window.h"
 
 namespace {
@@ -151,9 +152,14 @@ int main(int argc, char** argv) {
       w.stepper =
           std::make_unique<app::ScenarioStepper>(*w.scenario, e, run.frameTime, w.session->trace(), w.pace);
     }
-    beforeFrame = [&w, engine = &e](double) {
+    beforeFrame = [&w, engine = &e](double seconds) {
       // Added at the first frame, once the window's own systems exist: it must draw last.
       if (!w.shots) w.shots = &engine->addSystem<app::ScreenshotTaker>(*engine, w.options.screenshots);
+      // Only the scene of a shot's frame, and of the frame before it: the first
+      // frame drawn after none differs slightly from the steady picture.
+      if (w.options.drawOnlyShots)
+        if (auto* renderer = engine->system<engine::Renderer>())
+          renderer->drawsScene = w.shots->dueBy(engine::Time::realtimeSinceStartup() + 2 * seconds);
       const bool more =
           w.stepper ? w.stepper->nextFrame() : engine::Time::realtimeSinceStartup() < w.endAt + 1e-9;
       if (!more) engine::Application::quit();

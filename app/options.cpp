@@ -26,7 +26,7 @@ std::string usage() {
   return "usage: brambleyard [--headless] [--data DIR] [--assets DIR] [--seed N] [--frame-time S]\n"
          "                   [--scenario FILE] [--trace FILE] [--set KEY=VALUE]...\n"
          "                   [--screenshot-at SECONDS FILE.png]... [--demo-seconds S] [--scene NAME]\n"
-         "                   [--pace fixed|realtime]\n";
+         "                   [--pace fixed|realtime] [--draw-only-shots]\n";
 }
 
 std::string versionLine() { return std::string(brambleyard::kName) + " " + brambleyard::kVersion + "\n"; }
@@ -48,6 +48,7 @@ std::string help() {
        "fixed: frames as fast as they run (default); realtime: frames keep to the clock"},
       {"--set KEY=VALUE", "override the setting KEY of settings.json for this run; repeatable"},
       {"--screenshot-at S FILE", "save the window as the PNG FILE at S seconds; repeatable, needs a window"},
+      {"--draw-only-shots", "in a window, draw the scene only on the frames --screenshot-at saves"},
       {"--demo-seconds S", "length of the headless demo drive in seconds (default 20)"},
       {"--scene NAME", "start at the scene NAME instead of the start screen"},
       {"-h, --help", "print this help and exit"},
@@ -134,6 +135,8 @@ std::optional<RunOptions> parseOptions(const std::vector<std::string>& args, std
         o.frameTime = d;
       else
         o.demoSeconds = d;
+    } else if (a == "--draw-only-shots") {
+      o.drawOnlyShots = true;
     } else if (a == "--screenshot-at") {
       if (i + 2 >= args.size()) return fail("--screenshot-at needs SECONDS and FILE.png");
       double at = 0;

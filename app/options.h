@@ -24,6 +24,7 @@ struct RunOptions {
   std::string tracePath;
   std::vector<std::string> settingOverrides;  // "key=value"
   std::vector<Screenshot> screenshots;
+  bool drawOnlyShots = false;  // --draw-only-shots: the scene is drawn only for the screenshots
   double demoSeconds = 20;
   std::string startScene;  // empty: the first scene of the build, as the game starts
   bool help = false;

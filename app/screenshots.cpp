@@ -17,8 +17,7 @@ ScreenshotTaker::ScreenshotTaker(engine::Engine& engine, std::vector<Screenshot>
 void ScreenshotTaker::render() {
   // Real time counts whole frames of the fixed frame time, so a shot lands on
   // the same frame in every run; 1e-9 keeps rounding from pushing it a frame late.
-  const double now = engine::Time::realtimeSinceStartup();
-  while (next_ < shots_.size() && now + 1e-9 >= shots_[next_].atSeconds) {
+  while (dueBy(engine::Time::realtimeSinceStartup())) {
     engine::Renderer* renderer = engine_.system<engine::Renderer>();
     if (!renderer || !renderer->saveScreenshot(shots_[next_].path)) {
       engine::Log::warning("Screenshot not saved: " + shots_[next_].path);
@@ -26,6 +25,10 @@ void ScreenshotTaker::render() {
     }
     ++next_;
   }
+}
+
+bool ScreenshotTaker::dueBy(double realtime) const {
+  return next_ < shots_.size() && realtime + 1e-9 >= shots_[next_].atSeconds;
 }
 
 std::vector<std::string> ScreenshotTaker::missed() const {

@@ -15,6 +15,8 @@ class ScreenshotTaker : public engine::System {
  public:
   ScreenshotTaker(engine::Engine& engine, std::vector<Screenshot> shots);
   void render() override;
+  // True when a shot is due on the frame that brings the real-time clock to `realtime`.
+  bool dueBy(double realtime) const;
   // Shots whose time never came, as one line each.
   std::vector<std::string> missed() const;
   bool failed() const { return failed_; }

@@ -6,11 +6,12 @@ namespace {
 
 TEST(Options, ParsesTheRunnerFlags) {
   std::string error;
-  const auto o = app::parseOptions(
-      {"--headless",   "--data",          "/tmp/d",     "--assets", "a",       "--seed",  "42",
-       "--frame-time", "0.025",           "--scenario", "s.json",   "--trace", "t.jsonl", "--set",
-       "k=v",          "--screenshot-at", "2.5",        "shot.png", "--scene", "Demo"},
-      &error);
+  const auto o = app::parseOptions({"--headless",       "--data",  "/tmp/d",       "--assets", "a",
+                                    "--seed",           "42",      "--frame-time", "0.025",    "--scenario",
+                                    "s.json",           "--trace", "t.jsonl",      "--set",    "k=v",
+                                    "--screenshot-at",  "2.5",     "shot.png",     "--scene",  "Demo",
+                                    "--draw-only-shots"},
+                                   &error);
   ASSERT_TRUE(o) << error;
   EXPECT_TRUE(o->headless);
   EXPECT_EQ(o->dataFolder, "/tmp/d");
@@ -20,6 +21,8 @@ TEST(Options, ParsesTheRunnerFlags) {
   EXPECT_EQ(o->startScene, "Demo");
   ASSERT_EQ(o->screenshots.size(), 1u);
   EXPECT_DOUBLE_EQ(o->screenshots[0].atSeconds, 2.5);
+  EXPECT_TRUE(o->drawOnlyShots);
+  EXPECT_FALSE(app::parseOptions({}, &error)->drawOnlyShots);
 }
 
 TEST(Options, VersionAndHelpAreFlags) {

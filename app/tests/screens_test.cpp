@@ -174,7 +174,8 @@ class Runs : public ::testing::Environment {
     std::string cmd = "ASAN_OPTIONS=detect_leaks=0 exec " + (fs::path(BY_BIN_DIR) / "brambleyard").string() +
                       " --seed 7 --data " + (dir_ / (name + "-data")).string() + " --assets " +
                       (fs::path(BY_SOURCE_DIR) / "assets").string() + " --scenario " +
-                      (dir_ / (name + ".json")).string() + " --trace " + (dir_ / (name + ".trace")).string();
+                      (dir_ / (name + ".json")).string() + " --trace " + (dir_ / (name + ".trace")).string() +
+                      " --draw-only-shots";
     for (const Shot& s : run.shots)
       cmd += " --screenshot-at " + std::to_string(s.at) + " " + pathOf(s.name).string();
     cmd += " >/dev/null 2>" + (dir_ / (name + ".stderr")).string();

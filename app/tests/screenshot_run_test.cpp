@@ -60,7 +60,7 @@ TEST_F(ScreenshotRun, DrivingAtFiveSecondsShowsTheCourseAndTheControls) {
   ASSERT_EQ(
       run(R"({"network":"offline","steps":[{"prefs":{"level_number":0}},{"load":"GamePlay"},{"frames":2},
                   {"click":"Selectbtn"},{"autopilot":true},{"run":6}]})",
-          "--screenshot-at 5 " + shot.string()),
+          "--draw-only-shots --screenshot-at 5 " + shot.string()),
       0);
   const auto image = engine::readPng(shot);
   ASSERT_TRUE(image);
@@ -74,6 +74,24 @@ TEST_F(ScreenshotRun, DrivingAtFiveSecondsShowsTheCourseAndTheControls) {
   const size_t top = (20 * size_t(image->width) + 640) * 3;
   EXPECT_GT(image->rgb[top + 2], image->rgb[top]);
   EXPECT_GT(image->rgb[top + 2], 150);
+}
+
+// A screenshot run that draws only the shots' frames saves the same picture
+// as one that draws them all.
+TEST_F(ScreenshotRun, DrawingOnlyTheShotsGivesTheSamePicture) {
+  if (!haveDisplay()) GTEST_SKIP() << "no display";
+  const std::string scenario = R"({"network":"offline","steps":[{"prefs":{"level_number":0}},
+      {"load":"GamePlay"},{"frames":2},{"click":"Selectbtn"},{"autopilot":true},{"run":5.5}]})";
+  const fs::path every = dir_ / "every.png", only = dir_ / "only.png";
+  ASSERT_EQ(run(scenario, "--seed 3 --screenshot-at 5 " + every.string()), 0) << stderrText();
+  ASSERT_EQ(run(scenario, "--seed 3 --draw-only-shots --screenshot-at 5 " + only.string()), 0)
+      << stderrText();
+  const auto a = engine::readPng(every), b = engine::readPng(only);
+  ASSERT_TRUE(a && b);
+  ASSERT_EQ(a->rgb.size(), b->rgb.size());
+  size_t differing = 0;
+  for (size_t i = 0; i < a->rgb.size(); ++i) differing += a->rgb[i] != b->rgb[i];
+  EXPECT_EQ(differing, 0u) << "of " << a->rgb.size() << " colour values";
 }
 
 // The cloud field exists only in a window; its operations, like every other,

@@ -105,7 +105,7 @@ class WorldRuns : public ::testing::Environment {
                       " --seed 7 --data " + (dir_ / (run.name + "-data")).string() + " --assets " +
                       (fs::path(BY_SOURCE_DIR) / "assets").string() + " --scenario " +
                       (dir_ / (run.name + ".json")).string() + " --trace " +
-                      (dir_ / (run.name + ".trace")).string();
+                      (dir_ / (run.name + ".trace")).string() + " --draw-only-shots";
     for (const auto& [name, at] : run.shots)
       cmd += " --screenshot-at " + std::to_string(at) + " " + (dir_ / (name + ".png")).string();
     cmd += " >/dev/null 2>" + (dir_ / (run.name + ".stderr")).string();

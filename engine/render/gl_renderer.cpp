@@ -820,8 +820,22 @@ void GlRenderer::freeShadowMap() {
 
 void GlRenderer::render() {
   if (!gpuReady()) return;
-  drawScene();
+  if (drawsScene) {
+    drawScene();
+  } else {
+    applyQuality();  // its cloud density reaches the game's clouds whether or not they are drawn
+    if (width() > 0 && height() > 0) clearToSky(width(), height());
+  }
   frameInBackBuffer_ = true;
+}
+
+void GlRenderer::clearToSky(int w, int h) {
+  glBindFramebuffer(GL_FRAMEBUFFER, 0);
+  glViewport(0, 0, w, h);
+  const Color sky = settings.sky;
+  glClearColor(sky.r, sky.g, sky.b, 1);
+  glClear(GL_COLOR_BUFFER_BIT | GL_DEPTH_BUFFER_BIT);
+  resolved_ = true;
 }
 
 void GlRenderer::finishFrame() {
@@ -1009,12 +1023,7 @@ void GlRenderer::drawScene() {
 
   const Camera* camera = Camera::viewing();
   if (!camera) {
-    glBindFramebuffer(GL_FRAMEBUFFER, 0);
-    glViewport(0, 0, w, h);
-    const Color sky = settings.sky;
-    glClearColor(sky.r, sky.g, sky.b, 1);
-    glClear(GL_COLOR_BUFFER_BIT | GL_DEPTH_BUFFER_BIT);
-    resolved_ = true;
+    clearToSky(w, h);
     dropUnusedMeshes();
     return;
   }

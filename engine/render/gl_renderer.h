@@ -139,6 +139,8 @@ class GlRenderer : public Renderer {
   };
 
   void drawScene();
+  // The whole window in the sky's colour, straight into its back buffer.
+  void clearToSky(int w, int h);
   void applyQuality();
   bool makeSceneTarget(int w, int h);
   void freeSceneTarget();

@@ -22,6 +22,10 @@ class Renderer : public System {
 
   // Sky, sun, ambient light and fog; scenes set these when they are built.
   RenderSettings settings;
+  // False: the frame shows only the sky's colour under the UI. Screenshot runs
+  // skip the scene on frames no shot is taken of; a software rasteriser spends
+  // nearly all of a frame there.
+  bool drawsScene = true;
 };
 
 // Headless runs: takes part in the frame, draws nothing, takes no pictures.
