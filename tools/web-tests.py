@@ -275,9 +275,9 @@ def share_changed(png_a, png_b):
     return changed / max(total, 1)
 
 
-def scenario_url(base, scenario):
+def scenario_url(base, scenario, extra=""):
     data = "data:application/json," + urllib.parse.quote(json.dumps(scenario))
-    return base + "index.html?scenario=" + urllib.parse.quote(data, safe="")
+    return base + "index.html?scenario=" + urllib.parse.quote(data, safe="") + extra
 
 
 def level_budget(assets, level):
@@ -299,7 +299,13 @@ def trace_lines(browser, kind):
     return found
 
 
-def test_menu(browser, base, report):
+def configured_start_wait(assets):
+    with open(os.path.join(assets, "builtin", "com.brambleyard.heavyparking"), encoding="utf-8") as f:
+        match = re.search(r'LoadingWaitTimeOnGameStart="([0-9.]+)"', f.read())
+    return float(match.group(1)) if match else None
+
+
+def test_menu(browser, base, assets, report):
     started = browser.navigate(base + "index.html?trace=1")
     at, _ = browser.wait_for_console(r'"kind":"scene".*"name":"GUI"', 60)
     if at is None:
@@ -307,6 +313,11 @@ def test_menu(browser, base, report):
     first, _ = browser.wait_for_console(r'"kind":"scene".*"name":"Start"', 1)
     report["first frame, start screen (s)"] = round(first - started, 2) if first else None
     report["first menu frame (s)"] = round(at - started, 2)
+    # The start screen waits as long as the ad configuration says before the
+    # menu: offline here, the built-in copy's wait.
+    wait = configured_start_wait(assets)
+    if wait is not None:
+        report["first menu frame less the configured %g s wait (s)" % wait] = round(at - started - wait, 2)
     time.sleep(1.5)  # the menu's panels slide in
     with_ad = browser.screenshot()
     # The menu opens under a full-screen house ad: a finger on its close button
@@ -395,15 +406,21 @@ def test_level1(browser, base, assets, report):
 
 
 def drive_level1(browser, base, assets, report):
+    problem = time_driving_frames(browser, base, report)
+    if problem:
+        return problem
+    # The whole course without drawing the scene (the UI still is): the drive
+    # is what is checked here, and the browser's frames come no faster than
+    # the page's animation frames.
     budget = level_budget(assets, 1)
     scenario = {"network": "offline", "steps": [
         {"prefs": {"level_number": 1, "driving_help_seen": 1}}, {"load": "GamePlay"}, {"run": 1},
         {"click": "Selectbtn"}, {"autopilot": True}, {"run": budget}, {"dump": "end"}]}
-    browser.navigate(scenario_url(base, scenario))
+    browser.navigate(scenario_url(base, scenario, "&draw-only-shots=1"))
     begun, _ = browser.wait_for_console(r'"kind":"scene".*"name":"GamePlay"', 60)
     if begun is None:
         return "the driving scene never loaded"
-    # Frames are 1/60 s of game time each, however long they take to draw.
+    # Frames are 1/60 s of game time each, however long they take.
     ended, line = browser.wait_for_console(r"finished with status|Successs|Failll", 60 + budget * 20)
     if ended is None:
         return "no completion within the time allowed"
@@ -413,14 +430,31 @@ def drive_level1(browser, base, assets, report):
         return "the drive ended without success: " + line
     if done is None or not status.endswith("status 0"):
         return "the scenario did not end cleanly: " + str(status)
-    # Wall time per frame, from the driving scene to the parking goal.
-    logs = [e for e in trace_lines(browser, "log") if e.get("text") == "Successs"]
-    scenes = [e for e in trace_lines(browser, "scene") if e.get("name") == "GamePlay"]
-    if logs and scenes and logs[0]["frame"] > scenes[0]["frame"]:
-        report["driving frame (ms)"] = round(1000 * (success - begun) / (logs[0]["frame"] - scenes[0]["frame"]), 1)
-    frames_driven = trace_lines(browser, "dump")
-    if not frames_driven:
+    if not trace_lines(browser, "dump"):
         return "no dump at the end"
+    return None
+
+
+def time_driving_frames(browser, base, report):
+    """Wall time per drawn frame over 30 frames of level 1 driven by the autopilot."""
+    frames = 30
+    scenario = {"network": "offline", "steps": [
+        {"prefs": {"level_number": 1, "driving_help_seen": 1}}, {"load": "GamePlay"}, {"frames": 2},
+        {"click": "Selectbtn"}, {"autopilot": True}, {"frames": 10}, {"dump": "from"},
+        {"frames": frames}, {"dump": "to"}]}
+    browser.navigate(scenario_url(base, scenario))
+    done, status = browser.wait_for_console(r"finished with status", 600)
+    if done is None or not status.endswith("status 0"):
+        return "the timed drive did not end cleanly: " + str(status)
+    # When each dump reached the console, and the frame it was written in.
+    dumps = []
+    for at, line in browser.console_lines():
+        if line.startswith("{") and '"kind":"dump"' in line:
+            dumps.append((at, json.loads(line)))
+    if len(dumps) != 2:
+        return "the timed drive wrote %d dumps, not 2" % len(dumps)
+    (start, first), (end, last) = dumps
+    report["driving frame at 480x270 (ms)"] = round(1000 * (end - start) / (last["frame"] - first["frame"]), 1)
     return None
 
 
@@ -495,7 +529,7 @@ def main():
         if args.keep:
             os.makedirs(args.keep, exist_ok=True)
         report = {"screenshot": os.path.join(args.keep or work, "menu.png")}
-        tests = [("menu", lambda: test_menu(browser, base, report)),
+        tests = [("menu", lambda: test_menu(browser, base, args.assets, report)),
                  ("phone", lambda: test_phone(browser, base, report)),
                  ("level1", lambda: test_level1(browser, base, args.assets, report)),
                  ("prefs", lambda: test_prefs(browser, base, report))]
