@@ -162,8 +162,9 @@ GamePlayUi buildGamePlayUi(engine::Scene& s) {
   canvas.addComponent<engine::RectTransform>().stretch();
   ui.canvas = &canvas;
 
-  // The balance, top left, on a framed plate with a coin.
-  auto& coins = card(s, "CoinBox", canvas, {0, 1}, {140, -44}, {232, 56});
+  // The balance, top left, on a framed plate with a coin: below the standard
+  // banner, which the ads put in the top left corner (320 x 50).
+  auto& coins = card(s, "CoinBox", canvas, {0, 1}, {140, -92}, {232, 56});
   ui::icon(s, widget(s, "Coin", coins, {0.5f, 0.5f}, {-88, 0}, {40, 40}), Icon::Coin, {40, 40}, st::kAmber);
   ui.cash = &label(s, "cash", coins, {0.5f, 0.5f}, {20, 0}, {170, 56}, " 0", 34);
   ui.cash->color = st::kAmber;
@@ -284,7 +285,7 @@ GamePlayUi buildGamePlayUi(engine::Scene& s) {
                     if (driving::CameraViews* views = driving::CameraViews::current()) views->next();
                   }),
            Icon::Camera, {60, 60});
-  ui.carPanelButton = &button(s, "CarcPanellbtn", rc, {0, 1}, {94, -130}, {148, 70}, "CONTROLS",
+  ui.carPanelButton = &button(s, "CarcPanellbtn", rc, {0, 1}, {94, -176}, {148, 70}, "CONTROLS",
                               onController(&PlayUI::ShowCarCpanel), st::kAmber, 24);
 
   // HUD: the level time and stars beside the balance; the guidance arrow and
@@ -299,7 +300,7 @@ GamePlayUi buildGamePlayUi(engine::Scene& s) {
   stars.text = &starText;
   stars.show(0);
   ui.stars = &stars;
-  auto& dial = widget(s, "GuideArrow", rc, {0, 1}, {94, -240}, {92, 92});
+  auto& dial = widget(s, "GuideArrow", rc, {0, 1}, {94, -284}, {92, 92});
   auto& dialImage = dial.addComponent<engine::Image>();
   dialImage.color = glass;
   dialImage.shape = engine::Image::Shape::Circle;
@@ -312,7 +313,7 @@ GamePlayUi buildGamePlayUi(engine::Scene& s) {
     dotImage.raycastTarget = false;
     guidance.arrowDots.push_back(&dot);
   }
-  guidance.distanceText = &label(s, "GoalDistance", rc, {0, 1}, {94, -300}, {180, 36}, "", 26);
+  guidance.distanceText = &label(s, "GoalDistance", rc, {0, 1}, {94, -344}, {180, 36}, "", 26);
   ui.guidance = &guidance;
   auto& map = card(s, "Minimap", rc, {1, 1}, {-130, -215}, {220, 220}, st::kNight);
   ui.minimap = &map.addComponent<driving::Minimap>();
