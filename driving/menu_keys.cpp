@@ -84,14 +84,14 @@ void ShowroomKeys::update() {
   }
 }
 
-bool anyInputThisFrame() {
+bool anyInputNow() {
   for (int k = 0; k < static_cast<int>(Key::Count); ++k)
-    if (Input::keyDown(static_cast<Key>(k))) return true;
+    if (Input::key(static_cast<Key>(k))) return true;
   for (int b = 0; b < static_cast<int>(GamepadButton::Count); ++b)
-    if (Input::gamepadButtonDown(static_cast<GamepadButton>(b))) return true;
+    if (Input::gamepadButton(static_cast<GamepadButton>(b))) return true;
   for (int a = 0; a < static_cast<int>(GamepadAxis::Count); ++a)
     if (std::fabs(Input::gamepadAxis(static_cast<GamepadAxis>(a))) > kStickPush) return true;
-  return Input::mouseDown();
+  return Input::mouseHeld();
 }
 
 void DrivingHelp::start() {
@@ -111,7 +111,7 @@ void DrivingHelp::update() {
     overlay->setActive(true);
     return;  // the frame it appears leaves the input alone
   }
-  if (!showing() || !anyInputThisFrame()) return;
+  if (!showing() || !anyInputNow()) return;
   overlay->setActive(false);
   engine::PreferenceStore::setInt(progress::keys::kDrivingHelpSeen, 1);
 }

@@ -60,8 +60,8 @@ class ShowroomKeys : public engine::Behaviour {
 
 // The first drive's help: shown over the course once driving starts (after
 // the loading overlay) until the player gives any input at all (a key, a
-// click or touch, a controller button or stick), then never again (a stored
-// flag).
+// click or touch, a controller button or stick, pressed or still held), then
+// never again (a stored flag).
 class DrivingHelp : public engine::Behaviour {
   BY_BEHAVIOUR(DrivingHelp)
  public:
@@ -75,7 +75,9 @@ class DrivingHelp : public engine::Behaviour {
   bool pending_ = false;  // to be shown once loading ends
 };
 
-// Whether anything at all was pressed or pushed this frame.
-bool anyInputThisFrame();
+// Whether anything at all is pressed, held or pushed this frame. Held counts:
+// a key or pedal held since before the help card came up drives the vehicle
+// under it, so it must take the card away as a fresh press does.
+bool anyInputNow();
 
 }  // namespace driving

@@ -524,6 +524,22 @@ TEST(DrivingHelpTest, ShowsAfterLoadingUntilAnyInputAndThenNeverAgain) {
   }
 }
 
+// A key or pedal held from the loading overlay on drives the vehicle as soon
+// as driving starts: the card goes at once rather than hiding the road.
+TEST(DrivingHelpTest, AKeyHeldSinceLoadingTakesTheCardAway) {
+  DrivingScene s;
+  s.start();
+  auto& overlay = s.e.scene().create("DrivingHelp");
+  s.rcPanel->addComponent<DrivingHelp>().overlay = &overlay;
+  s.ui->ModleSelctionBtn();
+  s.run(1);
+  Input::setKey(Key::Up, true);
+  s.run(4);
+  EXPECT_FALSE(overlay.activeSelf());
+  EXPECT_EQ(DrivingScene::getInt("driving_help_seen"), 1);
+  Input::setKey(Key::Up, false);
+}
+
 // ---- the settings screen ---------------------------------------------------------
 
 struct SettingsScreen {
