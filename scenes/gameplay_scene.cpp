@@ -22,6 +22,7 @@
 #include "driving/minimap.h"
 #include "driving/play_ui.h"
 #include "driving/showroom_card.h"
+#include "effects/arrival_burst.h"
 #include "engine/base/files.h"
 #include "engine/core/application.h"
 #include "engine/core/camera.h"
@@ -31,6 +32,7 @@
 #include "engine/prefs/prefs.h"
 #include "engine/render/graphics_quality.h"
 #include "engine/render/mesh_renderer.h"
+#include "engine/render/particle_system.h"
 #include "engine/ui/animator.h"
 #include "engine/ui/slider.h"
 #include "engine/ui/text.h"
@@ -125,9 +127,9 @@ SceneObject& buildGoal(engine::Scene& s, const GamePlayUi& ui, SceneObject& rcca
   anim.setBool("cal", true);
 
   auto& effect = s.create("shashka", &goal);
-  effect.addComponent<engine::MeshRenderer>(engine::Primitive::Sphere, Vec3{6, 6, 6},
-                                            Color{1, 0.9f, 0.3f, 0.5f});
   effect.setActive(false);
+  effect.addComponent<engine::ParticleSystem>();
+  effect.addComponent<effects::ArrivalBurst>();
   addArrivalSound(effect);
 
   auto& finish = camera(s, "finalCam", &goal);
