@@ -155,11 +155,10 @@ int main(int argc, char** argv) {
     beforeFrame = [&w, engine = &e](double seconds) {
       // Added at the first frame, once the window's own systems exist: it must draw last.
       if (!w.shots) w.shots = &engine->addSystem<app::ScreenshotTaker>(*engine, w.options.screenshots);
-      // Only the scene of a shot's frame, and of the frame before it: the first
-      // frame drawn after none differs slightly from the steady picture.
+      // Only the scene of a shot's frame: it comes out as in a run that draws them all.
       if (w.options.drawOnlyShots)
         if (auto* renderer = engine->system<engine::Renderer>())
-          renderer->drawsScene = w.shots->dueBy(engine::Time::realtimeSinceStartup() + 2 * seconds);
+          renderer->drawsScene = w.shots->dueBy(engine::Time::realtimeSinceStartup() + seconds);
       const bool more =
           w.stepper ? w.stepper->nextFrame() : engine::Time::realtimeSinceStartup() < w.endAt + 1e-9;
       if (!more) engine::Application::quit();

@@ -1319,13 +1319,14 @@ void GlRenderer::dropUnusedTextures() {
 
 void GlRenderer::setMaterial(const DrawItem& item) {
   const Material& m = item.material;
+  // On unit 1 before the look-up: a texture made on its first use is bound
+  // as it is made, and on unit 0 or 2 it would replace the projector's
+  // picture or the shadow map for the rest of the frame.
+  glActiveTexture(GL_TEXTURE1);
   const unsigned texture = surfaceTextureFor(m.texture);
   glUniform1i(lit_.textured, texture ? 1 : 0);
-  if (texture) {
-    glActiveTexture(GL_TEXTURE1);
-    glBindTexture(GL_TEXTURE_2D, texture);
-    glActiveTexture(GL_TEXTURE0);
-  }
+  if (texture) glBindTexture(GL_TEXTURE_2D, texture);
+  glActiveTexture(GL_TEXTURE0);
   glUniform1f(lit_.uvScale, m.uvScale);
   glUniform1i(lit_.uvFromPosition, item.instance ? 0 : 1);
   glUniform1f(lit_.specular, m.specular);

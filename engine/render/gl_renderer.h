@@ -152,6 +152,7 @@ class GlRenderer : public Renderer {
   void drawItem(const Visible& v);
   void setMaterial(const DrawItem& item);
   const GpuMesh* meshFor(const DrawItem& item);
+  // The surface texture's GL name; made on first use, which binds it on the active unit.
   unsigned surfaceTextureFor(SurfaceTexture kind);
   void dropUnusedMeshes();
   void drawProjectors(const CameraView& view);

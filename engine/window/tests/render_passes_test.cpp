@@ -12,6 +12,7 @@
 #include "engine/core/engine.h"
 #include "engine/render/draw_list.h"
 #include "engine/render/gl_renderer.h"
+#include "engine/render/mesh.h"
 #include "engine/render/mesh_renderer.h"
 #include "engine/render/particle_system.h"
 #include "engine/render/png_util.h"
@@ -270,6 +271,32 @@ TEST_F(RenderPassesTest, ProjectorTextureGoesUpAgainOnlyWhenItsVersionChanges) {
   ASSERT_TRUE(image.has_value());
   EXPECT_EQ(s.renderer->textureUploads(), 2);
   EXPECT_LT(s.pixel(*image, {0, 0, 0})[0], 10);
+}
+
+// A surface texture goes up on the frame its mesh is first drawn; the
+// projector's picture must stay bound for that frame's meshes all the same.
+TEST_F(RenderPassesTest, AFrameThatFirstDrawsASurfaceTextureShadesAsTheNextDoes) {
+  Session s;
+  ASSERT_TRUE(s.ready());
+  auto square = std::make_shared<engine::Mesh>();
+  for (const auto& [x, z] : {std::pair{-1.0f, -1.0f}, {1.0f, -1.0f}, {1.0f, 1.0f}, {-1.0f, 1.0f}})
+    square->vertices.push_back({{x, 0.01f, z}, {0, 1, 0}, {x, z}, Color::white()});
+  square->indices = {0, 2, 1, 0, 3, 2};
+  // Drawn before the ground, so the ground comes after the texture's upload.
+  s.engine.scene().create("Patch").addComponent<engine::MeshInstance>(
+      square, engine::Material{.texture = engine::SurfaceTexture::Grass, .specular = 0});
+  ShadowScene scene(s);
+  scene.projector->material.setTexture("_ShadowTex", ShadowScene::grey(4, 4, 255));  // darkens nothing
+
+  const auto first = s.shoot();
+  const auto second = s.shoot();
+  ASSERT_TRUE(first.has_value() && second.has_value());
+  const uint8_t* outside = s.pixel(*first, {8, 0, 0});
+  const uint8_t* inside = s.pixel(*first, {3, 0, 3});
+  EXPECT_TRUE(near(inside, outside[0], outside[1], outside[2])) << rgb(inside) << " and " << rgb(outside);
+  size_t differing = 0;
+  for (size_t i = 0; i < first->rgb.size(); ++i) differing += first->rgb[i] != second->rgb[i];
+  EXPECT_EQ(differing, 0u) << "of " << first->rgb.size() << " colour values";
 }
 
 TEST_F(RenderPassesTest, SpriteDrawsItsTextureUnlitWithItsClearTexelsShowingTheSky) {
