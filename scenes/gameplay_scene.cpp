@@ -188,6 +188,7 @@ void buildGamePlayScene(engine::Scene& s) {
     const Vec3 eye = start.position + turn * Vec3{5.5f, 1.8f, 9.5f};
     carscam.transform.setPosition(eye);
     carscam.transform.lookAt(start.position + Vec3{0, 0.5f, 0});
+    carscam.getComponent<engine::Camera>()->shadowDistance = 14;  // the garage only: sharp shadows
   }
   auto& rccam = camera(s, "rccam");
   rccam.tag = "MainCamera";

@@ -12,6 +12,10 @@ class Camera : public Behaviour {
   float nearClip = 0.3f;   // m
   float farClip = 1000;    // m
   int depth = 0;           // higher draws later (on top)
+  // Half the side of the square, ahead of the camera, that the sun's shadows
+  // are drawn in (m). The shadow map's texels spread over it: a camera that
+  // looks at something close sees sharper shadows with a smaller square.
+  float shadowDistance = 70;
 
   Camera();
   ~Camera() override;

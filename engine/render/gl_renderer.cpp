@@ -919,7 +919,7 @@ unsigned GlRenderer::surfaceTextureFor(SurfaceTexture kind) {
   return id;
 }
 
-GlRenderer::SunView GlRenderer::sunView(const CameraView& view) const {
+GlRenderer::SunView GlRenderer::sunView(const CameraView& view, float halfSize) const {
   SunView s;
   Vec3 forward = settings.sunDirection.normalized();
   if (forward.lengthSquared() < 0.5f) forward = {0, -1, 0};
@@ -928,7 +928,7 @@ GlRenderer::SunView GlRenderer::sunView(const CameraView& view) const {
   s.up = cross(forward, s.right);
   s.forward = forward;
   // The square covers the ground ahead of the eye, where shadows are big enough to matter.
-  s.halfSize = 70;
+  s.halfSize = std::max(halfSize, 1.0f);
   const Vec3 camForward{view.view.at(2, 0), view.view.at(2, 1), view.view.at(2, 2)};
   Vec3 focus = view.eye + camForward * (s.halfSize * 0.6f);
   // Whole texels in the sun's plane, so the shadows do not shimmer as the eye moves.
@@ -1042,7 +1042,7 @@ void GlRenderer::drawScene() {
 
   shadowsDrawn_ = shadowFbo_ != 0;
   if (shadowsDrawn_) {
-    sun_ = sunView(view);
+    sun_ = sunView(view, camera->shadowDistance);
     drawShadowMap(sun_);
   }
 

@@ -146,7 +146,7 @@ class GlRenderer : public Renderer {
   void freeSceneTarget();
   void makeShadowMap(int size);
   void freeShadowMap();
-  SunView sunView(const CameraView& view) const;
+  SunView sunView(const CameraView& view, float halfSize) const;
   void drawShadowMap(const SunView& sun);
   void drawSky(const CameraView& view, const Camera& camera, int w, int h);
   void drawItem(const Visible& v);

@@ -159,6 +159,7 @@ struct CasterCase {
   const char* name;
   bool castShadow;
   bool darkBelow;
+  float shadowDistance = 70;  // the camera's
 };
 void PrintTo(const CasterCase& c, std::ostream* os) { *os << c.name; }
 
@@ -170,6 +171,7 @@ TEST_P(SunShadowTest, ABoxUpInTheSunDarkensTheGroundWhereItsShadowFallsWhenItCas
   Session s;
   ASSERT_TRUE(s.ready());
   lookDown(s);
+  s.camera->shadowDistance = GetParam().shadowDistance;
   s.renderer->settings.sunDirection = {1, -1, 0};
   s.engine.scene().create("Ground").addComponent<engine::MeshInstance>(square(30), engine::Material{});
   auto& box = s.engine.scene().create("Box");
@@ -194,7 +196,9 @@ TEST_P(SunShadowTest, ABoxUpInTheSunDarkensTheGroundWhereItsShadowFallsWhenItCas
 
 INSTANTIATE_TEST_SUITE_P(Casters, SunShadowTest,
                          ::testing::Values(CasterCase{"Casts", true, true},
-                                           CasterCase{"DoesNotCast", false, false}),
+                                           CasterCase{"DoesNotCast", false, false},
+                                           // The box, 17 m below the eye, lies outside a 2 m square.
+                                           CasterCase{"OutsideTheShadowSquare", true, false, 2}),
                          [](const auto& info) { return std::string(info.param.name); });
 
 TEST_F(LightingTest, EmissiveGlowsWithoutTheSunAndSpecularBrightensTheHighlight) {
