@@ -5,13 +5,9 @@
 // for the lit look. Each test looks at one picture: drawn, not one colour, and
 // the panel it is about standing where it belongs in its colours.
 #include <gtest/gtest.h>
-#include <sys/wait.h>
-#include <unistd.h>
 
 #include <cmath>
 #include <cstdlib>
-#include <filesystem>
-#include <fstream>
 #include <functional>
 #include <map>
 #include <nlohmann/json.hpp>
@@ -20,30 +16,19 @@
 #include <string>
 #include <vector>
 
+#include "app/tests/window_runs.h"
 #include "engine/render/png_util.h"
 #include "engine/render/tests/image_stats.h"
 #include "scenes/ui_style.h"
 
 namespace {
 
-namespace fs = std::filesystem;
 namespace st = scenes::style;
+using app::test::Run;
+using app::test::WindowRuns;
 using engine::RgbImage;
 
 // ---- the runs -----------------------------------------------------------------
-
-struct Shot {
-  const char* name;
-  double at;  // seconds of the run's real-time clock
-};
-
-struct Run {
-  const char* name;
-  const char* scenario;
-  std::vector<Shot> shots;
-  pid_t pid = -1;
-  int status = -1;  // exit status once waited for
-};
 
 // Menu: the start screen on its first frame, the main menu with the balance,
 // the first level page with levels 1-4 open and 5 locked, the quit dialog.
@@ -87,117 +72,23 @@ constexpr const char* kLookRun = R"({"network":"offline","steps":[
 // The real time of the frame the dump follows: two frames and twelve seconds.
 constexpr double kLookShotAt = 722.0 / 60 - 0.001;
 
-class Runs : public ::testing::Environment {
- public:
-  static Runs& get() {
-    static Runs* runs = new Runs;  // owned by gtest once registered
-    return *runs;
-  }
+std::vector<Run> screenRuns() {
+  return {
+      Run{"menu", kMenuRun, {{"start", 0}, {"menu", 0.6}, {"levels", 1.1}, {"quit", 1.35}}},
+      Run{"drive",
+          kDriveRun,
+          {{"showroom_locked", 0.35}, {"showroom", 0.55}, {"driving", 6}, {"stunt", 12.3}, {"pause", 13.3}}},
+      Run{"fail", kFailRun, {{"crashed", 4.6}, {"fail", 10}}},
+      Run{"complete", kCompleteRun, {{"points", 7}, {"complete", 14.8}}},
+      Run{"look", kLookRun, {{"level1_high", kLookShotAt}}}};
+}
 
-  // The windowed runs need an X display (the suite provides Xvfb). Asking SDL
-  // here would load the GL driver into the test process too, so the variable will do.
-  static bool haveDisplay() {
-    const char* d = std::getenv("DISPLAY");
-    return d && *d;
-  }
+WindowRuns& runs() {
+  static WindowRuns* environment = new WindowRuns("screens", screenRuns());  // owned by gtest once registered
+  return *environment;
+}
 
-  void SetUp() override {
-    if (!haveDisplay()) return;
-    char pattern[] = "/tmp/brambleyard-screens-XXXXXX";
-    ASSERT_NE(mkdtemp(pattern), nullptr);
-    dir_ = pattern;
-    runs_ = {Run{"menu", kMenuRun, {{"start", 0}, {"menu", 0.6}, {"levels", 1.1}, {"quit", 1.35}}},
-             Run{"drive",
-                 kDriveRun,
-                 {{"showroom_locked", 0.35},
-                  {"showroom", 0.55},
-                  {"driving", 6},
-                  {"stunt", 12.3},
-                  {"pause", 13.3}}},
-             Run{"fail", kFailRun, {{"crashed", 4.6}, {"fail", 10}}},
-             Run{"complete", kCompleteRun, {{"points", 7}, {"complete", 14.8}}},
-             Run{"look", kLookRun, {{"level1_high", kLookShotAt}}}};
-    for (Run& run : runs_) start(run);
-  }
-
-  void TearDown() override {
-    for (Run& run : runs_) wait(run);
-    if (!dir_.empty() && !std::getenv("BY_KEEP_SCREENS")) fs::remove_all(dir_);
-  }
-
-  // Waits for the run that took `shot`, then reads the picture.
-  std::optional<RgbImage> image(const std::string& shot) {
-    for (Run& run : runs_)
-      for (const Shot& s : run.shots)
-        if (shot == s.name) {
-          wait(run);
-          if (run.status != 0) {
-            ADD_FAILURE() << "the " << run.name << " run exited with " << run.status << ":\n"
-                          << stderrOf(run);
-            return std::nullopt;
-          }
-          return engine::readPng(pathOf(shot));
-        }
-    ADD_FAILURE() << "no run takes the shot " << shot;
-    return std::nullopt;
-  }
-
-  // The dumps a run wrote, by label.
-  std::map<std::string, nlohmann::json> dumps(const std::string& runName) {
-    std::map<std::string, nlohmann::json> out;
-    for (Run& run : runs_) {
-      if (runName != run.name) continue;
-      wait(run);
-      std::ifstream in(dir_ / (runName + ".trace"));
-      for (std::string line; std::getline(in, line);) {
-        const auto j = nlohmann::json::parse(line, nullptr, false);
-        if (!j.is_discarded() && j.value("kind", "") == "dump") out[j.value("label", "")] = j;
-      }
-    }
-    return out;
-  }
-
- private:
-  fs::path pathOf(const std::string& shot) const { return dir_ / (shot + ".png"); }
-
-  std::string stderrOf(const Run& run) const {
-    std::ifstream in(dir_ / (std::string(run.name) + ".stderr"));
-    return {std::istreambuf_iterator<char>(in), {}};
-  }
-
-  void start(Run& run) {
-    const std::string name = run.name;
-    std::ofstream(dir_ / (name + ".json")) << run.scenario;
-    // Mesa's driver keeps allocations it frees only as it is unloaded at exit,
-    // which LeakSanitizer reports as leaks in unknown modules; the game's own
-    // code is leak-checked by the rest of the suite.
-    std::string cmd = "ASAN_OPTIONS=detect_leaks=0 exec " + (fs::path(BY_BIN_DIR) / "brambleyard").string() +
-                      " --seed 7 --data " + (dir_ / (name + "-data")).string() + " --assets " +
-                      (fs::path(BY_SOURCE_DIR) / "assets").string() + " --scenario " +
-                      (dir_ / (name + ".json")).string() + " --trace " + (dir_ / (name + ".trace")).string() +
-                      " --draw-only-shots";
-    for (const Shot& s : run.shots)
-      cmd += " --screenshot-at " + std::to_string(s.at) + " " + pathOf(s.name).string();
-    cmd += " >/dev/null 2>" + (dir_ / (name + ".stderr")).string();
-    run.pid = fork();
-    if (run.pid == 0) {
-      execl("/bin/sh", "sh", "-c", cmd.c_str(), static_cast<char*>(nullptr));
-      _exit(127);
-    }
-  }
-
-  static void wait(Run& run) {
-    if (run.pid <= 0) return;
-    int status = 0;
-    if (waitpid(run.pid, &status, 0) == run.pid) run.status = WIFEXITED(status) ? WEXITSTATUS(status) : -1;
-    run.pid = -1;
-  }
-
-  fs::path dir_;
-  std::vector<Run> runs_;
-};
-
-const ::testing::Environment* const kRuns = ::testing::AddGlobalTestEnvironment(&Runs::get());
+const ::testing::Environment* const kRuns = ::testing::AddGlobalTestEnvironment(&runs());
 
 // ---- looking at a picture -------------------------------------------------------
 
@@ -239,11 +130,11 @@ void expectDrawn(const RgbImage& image) {
 class Screens : public ::testing::Test {
  protected:
   void SetUp() override {
-    if (!Runs::haveDisplay()) GTEST_SKIP() << "no display";
+    if (!WindowRuns::haveDisplay()) GTEST_SKIP() << "no display";
   }
   // The named shot, checked to be drawn; the test stops when it is missing.
   static std::optional<RgbImage> shot(const std::string& name) {
-    auto image = Runs::get().image(name);
+    auto image = runs().image(name);
     if (image) expectDrawn(*image);
     return image;
   }
@@ -348,7 +239,7 @@ TEST_F(Screens, DrivingShowsTheSkyTheCourseAndTheControls) {
 }
 
 TEST_F(Screens, StuntSlowsTheGameAndFliesTheCameraRoundTheVehicle) {
-  const auto dumps = Runs::get().dumps("drive");
+  const auto dumps = runs().dumps("drive");
   ASSERT_TRUE(dumps.count("stunt")) << "the run dumps its state as the stunt shot is taken";
   EXPECT_NEAR(dumps.at("stunt").at("timeScale").get<double>(), 0.3, 1e-6) << "slow motion";
   SHOT(image, "stunt");
@@ -368,7 +259,7 @@ TEST_F(Screens, StuntSlowsTheGameAndFliesTheCameraRoundTheVehicle) {
 // Between the wheels, under the body, the road lies in the vehicle's shadow:
 // darker than the road beside the vehicle on its sunny side.
 TEST_F(Screens, TheRoadJustUnderTheVehicleIsInItsShadow) {
-  const auto dumps = Runs::get().dumps("look");
+  const auto dumps = runs().dumps("look");
   ASSERT_TRUE(dumps.count("level1") && dumps.at("level1").contains("vehicleOnScreen"));
   const auto v = dumps.at("level1").at("vehicleOnScreen").get<std::vector<double>>();
   ASSERT_EQ(v.size(), 4u);

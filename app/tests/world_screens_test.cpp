@@ -4,23 +4,21 @@
 // silhouette of their own; the parking bay seen up close shows its white lines
 // and its glowing outline. Three scenario runs of the game binary, side by side.
 #include <gtest/gtest.h>
-#include <sys/wait.h>
-#include <unistd.h>
 
 #include <algorithm>
 #include <cmath>
 #include <cstdlib>
-#include <filesystem>
-#include <fstream>
 #include <optional>
 #include <string>
 #include <vector>
 
+#include "app/tests/window_runs.h"
 #include "engine/render/png_util.h"
 
 namespace {
 
-namespace fs = std::filesystem;
+using app::test::Run;
+using app::test::WindowRuns;
 using engine::RgbImage;
 
 constexpr int kModels = 10;
@@ -45,93 +43,26 @@ std::string showroomRun() {
   return R"({"network":"offline","steps":[)" + steps + "]}";
 }
 
-struct Run {
-  std::string name, scenario;
-  std::vector<std::pair<std::string, double>> shots;  // name, seconds of the run's clock
-  pid_t pid = -1;
-  int status = -1;
-};
+std::vector<Run> worldRuns() {
+  Run showroom{"showroom", showroomRun(), {}};
+  // Each model's shot late in its second, once it stands still.
+  for (int i = 0; i < kModels; ++i)
+    showroom.shots.push_back({"model" + std::to_string(i), 1.0 + kPageSeconds * i - 0.15});
+  showroom.shots.push_back({"garage", 1.0 + kPageSeconds * kModels - 0.15});
+  return {Run{"drive", kDriveRun, {{"driving", 12.2}}}, Run{"bay", kBayRun, {{"bay", 5.8}}}, showroom};
+}
 
-class WorldRuns : public ::testing::Environment {
- public:
-  static WorldRuns& get() {
-    static WorldRuns* runs = new WorldRuns;  // owned by gtest once registered
-    return *runs;
-  }
-  static bool haveDisplay() {
-    const char* d = std::getenv("DISPLAY");
-    return d && *d;
-  }
+WindowRuns& runs() {
+  static WindowRuns* environment = new WindowRuns("world", worldRuns());  // owned by gtest once registered
+  return *environment;
+}
 
-  void SetUp() override {
-    if (!haveDisplay()) return;
-    char pattern[] = "/tmp/brambleyard-world-XXXXXX";
-    ASSERT_NE(mkdtemp(pattern), nullptr);
-    dir_ = pattern;
-    Run showroom{"showroom", showroomRun(), {}};
-    // Each model's shot late in its second, once it stands still.
-    for (int i = 0; i < kModels; ++i)
-      showroom.shots.push_back({"model" + std::to_string(i), 1.0 + kPageSeconds * i - 0.15});
-    showroom.shots.push_back({"garage", 1.0 + kPageSeconds * kModels - 0.15});
-    runs_ = {Run{"drive", kDriveRun, {{"driving", 12.2}}}, Run{"bay", kBayRun, {{"bay", 5.8}}}, showroom};
-    for (Run& run : runs_) start(run);
-  }
-
-  void TearDown() override {
-    for (Run& run : runs_) wait(run);
-    if (!dir_.empty() && !std::getenv("BY_KEEP_SCREENS")) fs::remove_all(dir_);
-  }
-
-  std::optional<RgbImage> image(const std::string& shot) {
-    for (Run& run : runs_)
-      for (const auto& [name, at] : run.shots)
-        if (shot == name) {
-          wait(run);
-          if (run.status != 0) {
-            std::ifstream err(dir_ / (run.name + ".stderr"));
-            ADD_FAILURE() << "the " << run.name << " run exited with " << run.status << ":\n" << err.rdbuf();
-            return std::nullopt;
-          }
-          return engine::readPng((dir_ / (shot + ".png")).string());
-        }
-    ADD_FAILURE() << "no run takes the shot " << shot;
-    return std::nullopt;
-  }
-
- private:
-  void start(Run& run) {
-    std::ofstream(dir_ / (run.name + ".json")) << run.scenario;
-    std::string cmd = "ASAN_OPTIONS=detect_leaks=0 exec " + (fs::path(BY_BIN_DIR) / "brambleyard").string() +
-                      " --seed 7 --data " + (dir_ / (run.name + "-data")).string() + " --assets " +
-                      (fs::path(BY_SOURCE_DIR) / "assets").string() + " --scenario " +
-                      (dir_ / (run.name + ".json")).string() + " --trace " +
-                      (dir_ / (run.name + ".trace")).string() + " --draw-only-shots";
-    for (const auto& [name, at] : run.shots)
-      cmd += " --screenshot-at " + std::to_string(at) + " " + (dir_ / (name + ".png")).string();
-    cmd += " >/dev/null 2>" + (dir_ / (run.name + ".stderr")).string();
-    run.pid = fork();
-    if (run.pid == 0) {
-      execl("/bin/sh", "sh", "-c", cmd.c_str(), static_cast<char*>(nullptr));
-      _exit(127);
-    }
-  }
-  static void wait(Run& run) {
-    if (run.pid <= 0) return;
-    int status = 0;
-    if (waitpid(run.pid, &status, 0) == run.pid) run.status = WIFEXITED(status) ? WEXITSTATUS(status) : -1;
-    run.pid = -1;
-  }
-
-  fs::path dir_;
-  std::vector<Run> runs_;
-};
-
-const ::testing::Environment* const kRuns = ::testing::AddGlobalTestEnvironment(&WorldRuns::get());
+const ::testing::Environment* const kRuns = ::testing::AddGlobalTestEnvironment(&runs());
 
 class WorldInTheWindow : public ::testing::Test {
  protected:
   void SetUp() override {
-    if (!WorldRuns::haveDisplay()) GTEST_SKIP() << "no display";
+    if (!WindowRuns::haveDisplay()) GTEST_SKIP() << "no display";
   }
 };
 
@@ -141,7 +72,7 @@ bool skyLike(const uint8_t* p, const uint8_t* top) {
 }
 
 TEST_F(WorldInTheWindow, DrivingFrameShowsGroundNotSkyInItsLowerHalf) {
-  const auto image = WorldRuns::get().image("driving");
+  const auto image = runs().image("driving");
   ASSERT_TRUE(image);
   // Sky: blue, and near the colours of the sky straight overhead or at the horizon.
   long sky = 0, all = 0;
@@ -169,11 +100,11 @@ std::vector<bool> silhouette(const RgbImage& model, const RgbImage& garage) {
 }
 
 TEST_F(WorldInTheWindow, TenShowroomModelsEachHaveTheirOwnSilhouette) {
-  const auto garage = WorldRuns::get().image("garage");
+  const auto garage = runs().image("garage");
   ASSERT_TRUE(garage);
   std::vector<std::vector<bool>> masks;
   for (int i = 0; i < kModels; ++i) {
-    const auto model = WorldRuns::get().image("model" + std::to_string(i));
+    const auto model = runs().image("model" + std::to_string(i));
     ASSERT_TRUE(model) << i;
     masks.push_back(silhouette(*model, *garage));
     const long shown = std::count(masks.back().begin(), masks.back().end(), true);
@@ -193,7 +124,7 @@ TEST_F(WorldInTheWindow, TenShowroomModelsEachHaveTheirOwnSilhouette) {
 
 // Around the parked vehicle the bay's white lines and its glowing outline show on the road.
 TEST_F(WorldInTheWindow, BayCloseUpShowsItsLinesAndGlow) {
-  const auto image = WorldRuns::get().image("bay");
+  const auto image = runs().image("bay");
   ASSERT_TRUE(image);
   long white = 0, glow = 0, all = 0;
   for (int y = image->height / 2; y < image->height - 150; ++y)

@@ -5,11 +5,8 @@
 #include <gtest/gtest.h>
 #include <png.h>
 #include <sys/stat.h>
-#include <sys/wait.h>
-#include <unistd.h>
 
 #include <algorithm>
-#include <cstdlib>
 #include <filesystem>
 #include <fstream>
 #include <nlohmann/json.hpp>
@@ -18,6 +15,8 @@
 #include <sstream>
 #include <string>
 #include <vector>
+
+#include "dist/tests/dist_test_support.h"
 
 namespace {
 
@@ -28,35 +27,7 @@ constexpr int kIconSizes[] = {BY_ICON_SIZES};
 const std::string kAppId = BY_APP_ID;
 const std::string kPrograms[] = {"brambleyard", "brambleyard-cipher", "brambleyard-publisher"};
 
-struct Result {
-  int exitCode = -1;
-  std::string out;
-  std::string err;
-};
-
-std::string readFile(const fs::path& path) {
-  std::ifstream in(path, std::ios::binary);
-  std::stringstream text;
-  text << in.rdbuf();
-  return text.str();
-}
-
-std::string quoted(const fs::path& path) { return "'" + path.string() + "'"; }
-
-// Runs `command` with /bin/sh in `folder`, standard output and error kept apart.
-Result run(const std::string& command, const fs::path& folder) {
-  const fs::path out = folder / ".out", err = folder / ".err";
-  const std::string line =
-      "cd " + quoted(folder) + " && " + command + " >" + quoted(out) + " 2>" + quoted(err);
-  Result r;
-  const int status = std::system(line.c_str());
-  r.exitCode = WIFEXITED(status) ? WEXITSTATUS(status) : -1;
-  r.out = readFile(out);
-  r.err = readFile(err);
-  fs::remove(out);
-  fs::remove(err);
-  return r;
-}
+using namespace dist::test;
 
 // Every regular file below `root`, as paths relative to it.
 std::set<std::string> filesBelow(const fs::path& root) {
@@ -70,12 +41,11 @@ std::set<std::string> filesBelow(const fs::path& root) {
 class InstalledGame : public testing::Test {
  protected:
   static void SetUpTestSuite() {
-    char pattern[] = "/tmp/brambleyard-install-XXXXXX";
-    if (!mkdtemp(pattern)) {
+    scratch_ = makeScratchFolder("install");
+    if (scratch_.empty()) {
       installError_ = "mkdtemp failed";
       return;
     }
-    scratch_ = pattern;
     const fs::path first = scratch_ / "first-prefix";
     const Result install =
         run(quoted(BY_CMAKE) + " --install " + quoted(BY_BUILD_DIR) + " --prefix " + quoted(first), scratch_);

@@ -2,49 +2,20 @@
 // the tests read the package's control fields and file list with dpkg-deb and
 // run lintian on it.
 #include <gtest/gtest.h>
-#include <sys/wait.h>
-#include <unistd.h>
 
 #include <filesystem>
-#include <fstream>
 #include <set>
 #include <sstream>
 #include <string>
 #include <vector>
 
+#include "dist/tests/dist_test_support.h"
+
 namespace {
 
 namespace fs = std::filesystem;
 
-struct Result {
-  int exitCode = -1;
-  std::string out;
-  std::string err;
-};
-
-std::string readFile(const fs::path& path) {
-  std::ifstream in(path, std::ios::binary);
-  std::stringstream text;
-  text << in.rdbuf();
-  return text.str();
-}
-
-std::string quoted(const fs::path& path) { return "'" + path.string() + "'"; }
-
-// Runs `command` with /bin/sh in `folder`, standard output and error kept apart.
-Result run(const std::string& command, const fs::path& folder) {
-  const fs::path out = folder / ".out", err = folder / ".err";
-  const std::string line =
-      "cd " + quoted(folder) + " && " + command + " >" + quoted(out) + " 2>" + quoted(err);
-  Result r;
-  const int status = std::system(line.c_str());
-  r.exitCode = WIFEXITED(status) ? WEXITSTATUS(status) : -1;
-  r.out = readFile(out);
-  r.err = readFile(err);
-  fs::remove(out);
-  fs::remove(err);
-  return r;
-}
+using namespace dist::test;
 
 std::string trimmed(std::string text) {
   while (!text.empty() && (text.back() == '\n' || text.back() == ' ')) text.pop_back();
@@ -54,12 +25,11 @@ std::string trimmed(std::string text) {
 class DebianPackage : public testing::Test {
  protected:
   static void SetUpTestSuite() {
-    char pattern[] = "/tmp/brambleyard-package-XXXXXX";
-    if (!mkdtemp(pattern)) {
+    scratch_ = makeScratchFolder("package");
+    if (scratch_.empty()) {
       packError_ = "mkdtemp failed";
       return;
     }
-    scratch_ = pattern;
     const Result pack =
         run(quoted(BY_CPACK) + " -G DEB --config " + quoted(fs::path(BY_BUILD_DIR) / "CPackConfig.cmake") +
                 " -B " + quoted(scratch_),

@@ -55,18 +55,6 @@ namespace {
 
 std::string overCapText(std::size_t cap) { return "body exceeds " + std::to_string(cap) + " bytes"; }
 
-// Why a URL is not fetched at all, or empty when it may go to curl.
-std::string refusal(const std::string& url) {
-  if (url.empty()) return "not a URL: empty";
-  if (hasSpaceOrControl(url)) return "malformed URL: space or control character";
-  const std::optional<std::string> scheme = urlScheme(url);
-  if (!scheme) return "not a URL: no scheme";
-  if (*scheme != "http" && *scheme != "https" && *scheme != "file") {
-    return "scheme not allowed: " + clipForLog(*scheme);
-  }
-  return {};
-}
-
 std::string describeFailure(CURLcode code, CURL* easy, const BodySink& sink, const char* errorBuffer) {
   switch (code) {
     case CURLE_WRITE_ERROR:
@@ -173,12 +161,7 @@ std::shared_ptr<WebRequest> WebClient::get(std::string url) {
 }
 
 void WebClient::poll() {
-  for (auto& [request, error] : refused_) {
-    request->done_ = true;
-    request->error_ = std::move(error);
-    if (request->callback_) inbox_->due.push_back(request);
-  }
-  refused_.clear();
+  completeRefused();
 
   if (multi_ && !transfers_.empty()) {
     auto* multi = static_cast<CURLM*>(multi_);
@@ -210,49 +193,20 @@ void WebClient::finish(Transfer& transfer, int curlCode) {
   } else if (!transfer.isFile && (status < 200 || status > 299)) {
     request.error_ = "HTTP " + std::to_string(status);
   }
-  request.done_ = true;
-  if (request.callback_) inbox_->due.push_back(transfer.request);
+  complete(transfer.request);
 
   curl_multi_remove_handle(static_cast<CURLM*>(multi_), transfer.easy);
   curl_easy_cleanup(transfer.easy);
   transfers_.remove_if([&](const Transfer& t) { return &t == &transfer; });
 }
 
-void WebClient::fireDue() {
-  // A callback may poll again (getBlocking); only the outermost poll fires.
-  if (!inbox_->firing.empty()) return;
-  inbox_->firing.swap(inbox_->due);
-  // By index: cancelAll() from a callback clears the callbacks still ahead.
-  for (std::size_t i = 0; i < inbox_->firing.size(); ++i) {
-    WebRequest& request = *inbox_->firing[i];
-    // Moved out first, so it fires once and may set a new callback for the next poll.
-    WebRequest::DoneCallback callback = std::move(request.callback_);
-    request.callback_ = nullptr;
-    if (callback) callback(request);
-  }
-  inbox_->firing.clear();
-}
-
-void WebClient::cancelAll() {
+void WebClient::cancelTransfers() {
   for (Transfer& transfer : transfers_) {
     curl_multi_remove_handle(static_cast<CURLM*>(multi_), transfer.easy);
     curl_easy_cleanup(transfer.easy);
-    WebRequest& request = *transfer.request;
-    request.done_ = true;
-    request.error_ = "cancelled";
-    request.body_.clear();
-    request.callback_ = nullptr;
+    markCancelled(*transfer.request);
   }
   transfers_.clear();
-  for (auto& [request, error] : refused_) {
-    request->done_ = true;
-    request->error_ = "cancelled";
-    request->callback_ = nullptr;
-  }
-  refused_.clear();
-  for (auto& request : inbox_->due) request->callback_ = nullptr;
-  for (auto& request : inbox_->firing) request->callback_ = nullptr;
-  inbox_->due.clear();
 }
 
 std::shared_ptr<WebRequest> WebClient::getBlocking(std::string url) {

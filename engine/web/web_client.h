@@ -49,8 +49,16 @@ class WebClient {
  private:
   struct Transfer;
 
-  void finish(Transfer& transfer, int curlCode);
+  // Shared by the desktop and the browser client (web_client_common.cpp).
+  static std::string refusal(const std::string& url);
+  void complete(const std::shared_ptr<WebRequest>& request);
+  void completeRefused();
+  static void markCancelled(WebRequest& request);
   void fireDue();
+
+  // Each platform's own (web_client.cpp, web_client_emscripten.cpp).
+  void finish(Transfer& transfer, int curlCode);
+  void cancelTransfers();
 
   WebOptions options_;
   [[maybe_unused]] void* multi_ = nullptr;  // CURLM*; the browser's client has none

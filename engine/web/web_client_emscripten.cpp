@@ -132,18 +132,6 @@ EM_JS(void, by_fetch_forget, (int id), {
 
 // clang-format on
 
-// Why a URL is not fetched at all, or empty when it may go to the browser.
-std::string refusal(const std::string& url) {
-  if (url.empty()) return "not a URL: empty";
-  if (hasSpaceOrControl(url)) return "malformed URL: space or control character";
-  const std::optional<std::string> scheme = urlScheme(url);
-  if (!scheme) return "not a URL: no scheme";
-  if (*scheme != "http" && *scheme != "https" && *scheme != "file") {
-    return "scheme not allowed: " + clipForLog(*scheme);
-  }
-  return {};
-}
-
 // The path of a file:// URL ("file:///a/b" and "file:/a/b" name /a/b).
 std::string filePath(const std::string& url) {
   std::string rest = url.substr(url.find(':') + 1);
@@ -185,12 +173,7 @@ std::shared_ptr<WebRequest> WebClient::get(std::string url) {
 }
 
 void WebClient::poll() {
-  for (auto& [request, error] : refused_) {
-    request->done_ = true;
-    request->error_ = std::move(error);
-    if (request->callback_) inbox_->due.push_back(request);
-  }
-  refused_.clear();
+  completeRefused();
 
   for (auto it = transfers_.begin(); it != transfers_.end();) {
     Transfer& transfer = *it++;  // finish() erases the transfer
@@ -222,44 +205,16 @@ void WebClient::finish(Transfer& transfer, int /*unused*/) {
     if (!request.body_.empty()) by_fetch_copy_body(transfer.fetchId, request.body_.data());
     by_fetch_forget(transfer.fetchId);
   }
-  request.done_ = true;
-  if (request.callback_) inbox_->due.push_back(transfer.request);
+  complete(transfer.request);
   transfers_.remove_if([&](const Transfer& t) { return &t == &transfer; });
 }
 
-void WebClient::fireDue() {
-  // A callback may poll again; only the outermost poll fires.
-  if (!inbox_->firing.empty()) return;
-  inbox_->firing.swap(inbox_->due);
-  // By index: cancelAll() from a callback clears the callbacks still ahead.
-  for (std::size_t i = 0; i < inbox_->firing.size(); ++i) {
-    WebRequest& request = *inbox_->firing[i];
-    WebRequest::DoneCallback callback = std::move(request.callback_);
-    request.callback_ = nullptr;
-    if (callback) callback(request);
-  }
-  inbox_->firing.clear();
-}
-
-void WebClient::cancelAll() {
+void WebClient::cancelTransfers() {
   for (Transfer& transfer : transfers_) {
     if (!transfer.isFile) by_fetch_forget(transfer.fetchId);
-    WebRequest& request = *transfer.request;
-    request.done_ = true;
-    request.error_ = "cancelled";
-    request.body_.clear();
-    request.callback_ = nullptr;
+    markCancelled(*transfer.request);
   }
   transfers_.clear();
-  for (auto& [request, error] : refused_) {
-    request->done_ = true;
-    request->error_ = "cancelled";
-    request->callback_ = nullptr;
-  }
-  refused_.clear();
-  for (auto& request : inbox_->due) request->callback_ = nullptr;
-  for (auto& request : inbox_->firing) request->callback_ = nullptr;
-  inbox_->due.clear();
 }
 
 std::shared_ptr<WebRequest> WebClient::getBlocking(std::string url) {
