@@ -29,8 +29,6 @@ using engine::test::rgb;
 using engine::Color;
 using engine::Vec3;
 
-constexpr int kWidth = engine::test::GlSession::kWidth, kHeight = engine::test::GlSession::kHeight;
-
 // An engine drawing into a small window, with a main camera.
 struct Session : engine::test::GlSession {
   Session() : GlSession("render passes") {
@@ -47,6 +45,7 @@ struct Session : engine::test::GlSession {
   }
   // The pixel a world point lands on.
   const uint8_t* pixel(const engine::RgbImage& image, Vec3 world) const {
+    constexpr int kWidth = GlSession::kWidth, kHeight = GlSession::kHeight;
     const engine::CameraView view = engine::viewFrom(*camera, kWidth, kHeight);
     const Vec3 s = engine::worldToScreen(view.viewProjection, view.view, world, kWidth, kHeight);
     const int x = std::clamp(static_cast<int>(s.x), 0, kWidth - 1);
