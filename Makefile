@@ -25,8 +25,11 @@ $(BUILD)/CMakeCache.txt: | deps
 build: deps $(BUILD)/CMakeCache.txt
 	@cmake --build $(BUILD) -j $(JOBS)
 
+# The sanitizer tree is built with clang: it compiles it in half the time gcc
+# takes, and a second compiler's warnings guard the code too.
 build-asan: deps
-	@[ -f $(ASAN_BUILD)/CMakeCache.txt ] || cmake -S . -B $(ASAN_BUILD) -DCMAKE_BUILD_TYPE=Debug -DBY_SANITIZE=ON -DBY_BENCHMARKS=OFF $(ASAN_FLAGS) $(CMAKE_FLAGS) >/dev/null
+	@[ -f $(ASAN_BUILD)/CMakeCache.txt ] || cmake -S . -B $(ASAN_BUILD) -DCMAKE_BUILD_TYPE=Debug -DBY_SANITIZE=ON -DBY_BENCHMARKS=OFF \
+	  -DCMAKE_CXX_COMPILER=clang++ -DCMAKE_C_COMPILER=clang $(ASAN_FLAGS) $(CMAKE_FLAGS) >/dev/null
 	@cmake --build $(ASAN_BUILD) -j $(JOBS)
 
 # Only the game and its tools, quietly: the build's output is kept in a log
