@@ -22,7 +22,7 @@
 #include "driving/minimap.h"
 #include "driving/play_ui.h"
 #include "driving/showroom_card.h"
-#include "effects/arrival_burst.h"
+#include "effects/spark_burst.h"
 #include "engine/base/files.h"
 #include "engine/core/application.h"
 #include "engine/core/camera.h"
@@ -129,7 +129,7 @@ SceneObject& buildGoal(engine::Scene& s, const GamePlayUi& ui, SceneObject& rcca
   auto& effect = s.create("shashka", &goal);
   effect.setActive(false);
   effect.addComponent<engine::ParticleSystem>();
-  effect.addComponent<effects::ArrivalBurst>();
+  effect.addComponent<effects::SparkBurst>();
   addArrivalSound(effect);
 
   auto& finish = camera(s, "finalCam", &goal);
@@ -256,9 +256,15 @@ void buildGamePlayScene(engine::Scene& s) {
     v.transform.setPositionAndRotation(start.position, yaw(start.yaw));
 
     auto& blast = s.create("Blast", &v);
-    blast.addComponent<engine::MeshRenderer>(engine::Primitive::Sphere, Vec3{5, 5, 5},
-                                             Color{1, 0.45f, 0.1f, 0.6f});
     blast.setActive(false);
+    blast.addComponent<engine::ParticleSystem>();
+    auto& fire = blast.addComponent<effects::SparkBurst>();  // fire and smoke, low and wide
+    fire.sparks = 90;
+    fire.height = 4;
+    fire.outward = 9;
+    fire.size = 1.1f;
+    fire.lifetime = 1.8f;
+    fire.colours = {{255, 140, 30, 255}, {255, 205, 60, 255}, {230, 70, 30, 255}, {90, 85, 80, 255}};
     addBlastSound(blast);
 
     auto& stunt = v.addComponent<course::player_Car>();

@@ -1,7 +1,6 @@
-#include "effects/arrival_burst.h"
+#include "effects/spark_burst.h"
 
 #include <algorithm>
-#include <array>
 #include <cmath>
 #include <cstdint>
 #include <vector>
@@ -18,13 +17,6 @@ constexpr float kGravity = 9.81f;
 constexpr float kDrag = 0.9f;         // share of its speed a spark loses per second in the air
 constexpr float kFadeSeconds = 0.6f;  // the last part of a spark's life, fading out
 
-// The game's amber, green, white, red and sky blue.
-constexpr std::array<engine::Color32, 5> kColours{{{255, 196, 40, 255},
-                                                   {70, 210, 110, 255},
-                                                   {255, 255, 255, 255},
-                                                   {235, 80, 70, 255},
-                                                   {80, 170, 255, 255}}};
-
 // A fixed spread in [0, 1) for spark `i` and property `salt`: the burst looks
 // the same every time and leaves the game's random stream alone, which the
 // scenario traces depend on.
@@ -37,7 +29,7 @@ float spread(uint32_t i, uint32_t salt) {
 
 }  // namespace
 
-void ArrivalBurst::onEnable() {
+void SparkBurst::onEnable() {
   auto* system = object().getComponent<engine::ParticleSystem>();
   if (!system) return;
   const engine::Vec3 centre = transform().position();
@@ -47,13 +39,13 @@ void ArrivalBurst::onEnable() {
     const auto i = static_cast<uint32_t>(n);
     engine::Particle& p = burst[n];
     const float angle = 6.2831853f * spread(i, 1);
-    const float out = 1.5f + 4.5f * spread(i, 2);
+    const float out = outward * (0.25f + 0.75f * spread(i, 2));
     const engine::Vec3 across{std::cos(angle), 0, std::sin(angle)};
     p.position = centre + across * (0.8f * spread(i, 3)) + engine::Vec3{0, 0.3f, 0};
     p.velocity = across * out + engine::Vec3{0, climb * (0.55f + 0.45f * spread(i, 4)), 0};
-    p.size = 0.3f + 0.25f * spread(i, 5);
-    p.color = kColours[i % kColours.size()];
-    p.startLifetime = p.remainingLifetime = 2.2f + 1.2f * spread(i, 6);
+    p.size = size * (0.55f + 0.45f * spread(i, 5));
+    p.color = colours.empty() ? engine::Color32{} : colours[n % colours.size()];
+    p.startLifetime = p.remainingLifetime = lifetime * (0.65f + 0.35f * spread(i, 6));
     p.rotation = 360 * spread(i, 7);
     p.randomSeed = i;
   }
@@ -61,7 +53,7 @@ void ArrivalBurst::onEnable() {
   system->setParticles(burst);
 }
 
-void ArrivalBurst::update() {
+void SparkBurst::update() {
   auto* system = object().getComponent<engine::ParticleSystem>();
   if (!system) return;
   const float dt = engine::Time::deltaTime();

@@ -1,4 +1,4 @@
-#include "effects/arrival_burst.h"
+#include "effects/spark_burst.h"
 
 #include <gtest/gtest.h>
 
@@ -23,7 +23,7 @@ struct Burst {
     object->transform.setPosition({10, 5, 0});
     object->setActive(false);
     particles = &object->addComponent<engine::ParticleSystem>();
-    object->addComponent<ArrivalBurst>();
+    object->addComponent<SparkBurst>();
   }
   float lowest() const {
     float y = 1e9f;
@@ -37,7 +37,7 @@ struct Burst {
   }
 };
 
-TEST(ArrivalBurstTest, SparksRiseFromTheBayFallBackAndGoOut) {
+TEST(SparkBurstTest, SparksRiseFromTheBayFallBackAndGoOut) {
   Burst b;
   b.e.runFor(0.5);
   EXPECT_EQ(b.particles->particleCount(), 0) << "nothing before the arrival";
@@ -59,7 +59,7 @@ TEST(ArrivalBurstTest, SparksRiseFromTheBayFallBackAndGoOut) {
 
 // Each arrival throws the same sparks, and none of them comes from the game's
 // random stream, which scenario traces replay.
-TEST(ArrivalBurstTest, TheBurstRepeatsAndLeavesTheRandomStreamAlone) {
+TEST(SparkBurstTest, TheBurstRepeatsAndLeavesTheRandomStreamAlone) {
   engine::Random::seed(11);
   const float expected = engine::Random::value();
   engine::Random::seed(11);
