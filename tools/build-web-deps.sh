@@ -78,10 +78,12 @@ archive() {
   emar rcs "$prefix/lib/lib$name.a" "$@"
 }
 
-# compile_library NAME ROOT COMPILER [FLAGS...] -- FILES...: compiles each of
-# FILES (relative to ROOT), $jobs at a time, into lib$NAME.a in the prefix;
-# fails when any compile fails. The objects keep the sources' folders, since
-# a library can have files of the same name in different folders.
+# compile_library NAME ROOT COMPILER [FLAGS...] -- FILES...: compiles FILES
+# (relative to ROOT) into lib$NAME.a in the prefix, $jobs compiler runs at a
+# time; fails when any compile fails. Each run takes up to 8 files of one
+# folder, since emcc's start-up costs about as much as compiling a small
+# file; its objects land in that folder's twin under $work/NAME, which keeps
+# files of the same name in different folders apart.
 compile_library() {
   local name=$1 root=$2 out=$work/$1 compiler=()
   shift 2
@@ -90,12 +92,30 @@ compile_library() {
     shift
   done
   shift
-  local file objects=()
-  for file in "$@"; do
-    mkdir -p "$out/$(dirname "$file")"
-    objects+=("$out/$file.o")
+  local files file folder="" sources=() objects=() running=0 failed=0
+  mapfile -t files < <(printf '%s\n' "$@" | sort)
+  for file in "${files[@]}" ""; do
+    if [ ${#sources[@]} -gt 0 ] && { [ -z "$file" ] || [ "$(dirname "$file")" != "$folder" ] ||
+      [ ${#sources[@]} -eq 8 ]; }; then
+      if [ $running -ge "$jobs" ]; then
+        wait -n || failed=1
+        running=$((running - 1))
+      fi
+      mkdir -p "$out/$folder"
+      (cd "$out/$folder" && "${compiler[@]}" -c "${sources[@]}") &
+      running=$((running + 1))
+      sources=()
+    fi
+    [ -n "$file" ] || break
+    folder=$(dirname "$file")
+    sources+=("$root/$file")
+    objects+=("$out/${file%.*}.o")
   done
-  printf '%s\n' "$@" | xargs -P "$jobs" -I{} "${compiler[@]}" -c "$root/{}" -o "$out/{}.o"
+  while [ $running -gt 0 ]; do
+    wait -n || failed=1
+    running=$((running - 1))
+  done
+  [ $failed -eq 0 ] || { say "$name: a file did not compile" >&2; exit 1; }
   archive "$name" "${objects[@]}"
 }
 
@@ -142,7 +162,7 @@ build_sdl2() {
   mkdir -p "$headers"
   for header in "$source"/include/*.h; do
     case $(basename "$header") in
-    SDL_config*.h | SDL_test*.h) ;;
+    SDL_config*.h) ;;
     *) cp "$header" "$headers/" ;;
     esac
   done
