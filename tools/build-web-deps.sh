@@ -180,7 +180,9 @@ build_sdl2() {
   for dir in "${dirs[@]}"; do
     for file in "$source/src/$dir"/*.c; do files+=("${file#"$source/"}"); done
   done
-  compile_library SDL2 "$source" emcc $web_cflags -Wno-warn-absolute-paths -I"$headers" -- "${files[@]}"
+  # SDL's own build compiles without strict aliasing, which its code assumes.
+  compile_library SDL2 "$source" emcc $web_cflags -fno-strict-aliasing -DSDL_STATIC_LIB -Wno-warn-absolute-paths \
+    -I"$headers" -- "${files[@]}"
 }
 
 build_bullet() {
