@@ -287,13 +287,18 @@ build_one() {
 # The sources first, one download at a time (apt keeps one lock on its lists).
 for package in zlib libpng1.6 libsdl2 bullet pugixml sqlite3 imgui openssl; do fetch_source "$package" >/dev/null; done
 
-# Chains that wait on each other (zlib before libpng, SDL2 before imgui) run
-# in order; the chains run side by side, since configuring SDL2 under
-# emscripten is one slow check after another and leaves the other cores idle.
-chains=("zlib libpng" "sdl2 imgui" "bullet" "openssl" "pugixml sqlite3 nlohmann_json")
+# Libraries that wait on others (zlib before libpng, SDL2 before imgui) build
+# in order within a chain; the chains run side by side. libcrypto takes the
+# longest, with steps that use one core (its configure, its generated
+# files), so the other chains run at a lower priority and fill those gaps
+# rather than slow it down.
+chains=("openssl" "zlib libpng" "sdl2 imgui" "bullet" "pugixml sqlite3 nlohmann_json")
 pids=()
 for chain in "${chains[@]}"; do
-  (for library in $chain; do build_one "$library"; done) &
+  (
+    [ "$chain" = openssl ] || renice -n 10 -p "$BASHPID" >/dev/null
+    for library in $chain; do build_one "$library"; done
+  ) &
   pids+=($!)
 done
 status=0
