@@ -206,7 +206,8 @@ build_bullet() {
 build_pugixml() {
   local source
   source=$(fetch_source pugixml)
-  # One source file, compiled as pugixml's CMake project does.
+  # One source file, compiled as pugixml's CMake project does but without its
+  # -fPIC, which a static WebAssembly link has no use for.
   compile_library pugixml "$source/src" em++ $web_cflags -std=gnu++11 -- pugixml.cpp
   cp "$source/src/pugixml.hpp" "$source/src/pugiconfig.hpp" "$prefix/include/"
 }
