@@ -70,22 +70,6 @@ fetch_source() {
   echo "$unpacked"
 }
 
-cmake_library() {
-  # cmake_library NAME SOURCE_DIR [cmake options...]: configure, build, install,
-  # with $flags when set, else $web_cflags.
-  local name=$1 source=$2 cflags=${flags:-$web_cflags}
-  shift 2
-  emcmake cmake -S "$source" -B "$work/$name" -DCMAKE_BUILD_TYPE=Release \
-    -DCMAKE_INSTALL_PREFIX="$prefix" -DCMAKE_PREFIX_PATH="$prefix" -DCMAKE_FIND_ROOT_PATH="$prefix" \
-    -DCMAKE_C_FLAGS_RELEASE="$cflags" -DCMAKE_CXX_FLAGS_RELEASE="$cflags" \
-    -DBUILD_SHARED_LIBS=OFF "$@" >"$work/$name.configure.log" 2>&1 ||
-    { tail -n 30 "$work/$name.configure.log"; exit 1; }
-  cmake --build "$work/$name" -j "$jobs" >"$work/$name.build.log" 2>&1 ||
-    { tail -n 30 "$work/$name.build.log"; exit 1; }
-  cmake --install "$work/$name" >"$work/$name.install.log" 2>&1 ||
-    { tail -n 30 "$work/$name.install.log"; exit 1; }
-}
-
 # archive NAME OBJECTS...: a static library in the prefix from compiled objects.
 archive() {
   local name=$1
@@ -94,49 +78,138 @@ archive() {
   emar rcs "$prefix/lib/lib$name.a" "$@"
 }
 
+# compile_library NAME ROOT COMPILER [FLAGS...] -- FILES...: compiles FILES
+# (relative to ROOT) into lib$NAME.a in the prefix, $jobs compiler runs at a
+# time; fails when any compile fails. Each run takes up to 8 files of one
+# folder, since emcc's start-up costs about as much as compiling a small
+# file; its objects land in that folder's twin under $work/NAME, which keeps
+# files of the same name in different folders apart.
+compile_library() {
+  local name=$1 root=$2 out=$work/$1 compiler=()
+  shift 2
+  while [ "$1" != "--" ]; do
+    compiler+=("$1")
+    shift
+  done
+  shift
+  local files file folder="" sources=() objects=() running=0 failed=0
+  mapfile -t files < <(printf '%s\n' "$@" | sort)
+  for file in "${files[@]}" ""; do
+    if [ ${#sources[@]} -gt 0 ] && { [ -z "$file" ] || [ "$(dirname "$file")" != "$folder" ] ||
+      [ ${#sources[@]} -eq 8 ]; }; then
+      if [ $running -ge "$jobs" ]; then
+        wait -n || failed=1
+        running=$((running - 1))
+      fi
+      mkdir -p "$out/$folder"
+      (cd "$out/$folder" && "${compiler[@]}" -c "${sources[@]}") &
+      running=$((running + 1))
+      sources=()
+    fi
+    [ -n "$file" ] || break
+    folder=$(dirname "$file")
+    sources+=("$root/$file")
+    objects+=("$out/${file%.*}.o")
+  done
+  while [ $running -gt 0 ]; do
+    wait -n || failed=1
+    running=$((running - 1))
+  done
+  [ $failed -eq 0 ] || { say "$name: a file did not compile" >&2; exit 1; }
+  archive "$name" "${objects[@]}"
+}
+
 build_zlib() {
   local source
   source=$(fetch_source zlib)
   # Debian's tree lacks the files zlib's CMake project lists for Windows, so the
   # library's C files are compiled directly.
-  local out=$work/zlib objects=() file
-  mkdir -p "$out"
+  local files=() file
   for file in adler32 compress crc32 deflate gzclose gzlib gzread gzwrite infback inffast inflate inftrees \
     trees uncompr zutil; do
-    emcc $web_cflags -DHAVE_UNISTD_H -c "$source/$file.c" -o "$out/$file.o"
-    objects+=("$out/$file.o")
+    files+=("$file.c")
   done
-  archive z "${objects[@]}"
+  compile_library z "$source" emcc $web_cflags -DHAVE_UNISTD_H -- "${files[@]}"
   cp "$source/zlib.h" "$source/zconf.h" "$prefix/include/"
 }
 
 build_libpng() {
   local source
   source=$(fetch_source libpng1.6)
-  cmake_library libpng "$source" -DPNG_SHARED=OFF -DPNG_TESTS=OFF -DPNG_EXECUTABLES=OFF \
-    -DPNG_HARDWARE_OPTIMIZATIONS=OFF -DZLIB_ROOT="$prefix" -DZLIB_LIBRARY="$prefix/lib/libz.a" \
-    -DZLIB_INCLUDE_DIR="$prefix/include" -DSKIP_INSTALL_PROGRAMS=ON -DSKIP_INSTALL_FILES=ON
+  # Compiled directly, with the default configuration the tree ships (what
+  # libpng's CMake project generates, but for the zlib version it records).
+  local headers=$prefix/include/libpng16 vernum
+  mkdir -p "$headers"
+  vernum=$(sed -n 's/^#define ZLIB_VERNUM \(0x[0-9a-fA-F]*\).*/\1/p' "$prefix/include/zlib.h")
+  sed "s/^#define PNG_ZLIB_VERNUM .*/#define PNG_ZLIB_VERNUM $vernum/" "$source/scripts/pnglibconf.h.prebuilt" \
+    >"$headers/pnglibconf.h"
+  cp "$source/png.h" "$source/pngconf.h" "$headers/"
+  cp "$headers"/*.h "$prefix/include/"
+  compile_library png16 "$source" emcc $web_cflags -I"$headers" -I"$prefix/include" -- png.c pngerror.c \
+    pngget.c pngmem.c pngpread.c pngread.c pngrio.c pngrtran.c pngrutil.c pngset.c pngtrans.c pngwio.c \
+    pngwrite.c pngwtran.c pngwutil.c
 }
 
 build_sdl2() {
   local source
   source=$(fetch_source libsdl2)
-  cmake_library sdl2 "$source" -DSDL_SHARED=OFF -DSDL_STATIC=ON -DSDL_TEST=OFF -DSDL_THREADS=OFF
+  # SDL2's sources compiled directly with the configuration the tree ships for
+  # emscripten: CMake's configure would run hundreds of checks, each a slow
+  # emcc run, to find out the same. Its headers, with that configuration as
+  # SDL_config.h, are installed first, so the library, ImGui and the game
+  # all see one configuration.
+  local headers=$prefix/include/SDL2 header
+  mkdir -p "$headers"
+  for header in "$source"/include/*.h; do
+    case $(basename "$header") in
+    SDL_config*.h) ;;
+    *) cp "$header" "$headers/" ;;
+    esac
+  done
+  cp "$source/include/SDL_config_emscripten.h" "$headers/SDL_config.h"
+  # The platform-independent parts and the browser's back ends: Web Audio,
+  # the canvas and WebGL, the Gamepad API, no threads; dummies where the
+  # browser has nothing (haptics, sensors). Each file compiles to nothing
+  # unless the configuration enables it.
+  local dirs=(. atomic audio cpuinfo dynapi events file haptic hidapi joystick libm locale misc power render
+    render/opengles2 render/software sensor stdlib thread timer video video/yuv2rgb
+    audio/disk audio/dummy audio/emscripten filesystem/emscripten haptic/dummy joystick/emscripten
+    loadso/dlopen locale/emscripten misc/emscripten power/emscripten sensor/dummy thread/generic timer/unix
+    video/emscripten)
+  local files=() dir file
+  for dir in "${dirs[@]}"; do
+    for file in "$source/src/$dir"/*.c; do files+=("${file#"$source/"}"); done
+  done
+  # SDL's own build compiles without strict aliasing, which its code assumes.
+  compile_library SDL2 "$source" emcc $web_cflags -fno-strict-aliasing -DSDL_STATIC_LIB -Wno-warn-absolute-paths \
+    -I"$headers" -- "${files[@]}"
 }
 
 build_bullet() {
   local source
   source=$(fetch_source bullet)
-  # Single precision, as Debian's default library the desktop build links.
-  flags=$web_noexcept_cflags cmake_library bullet "$source" -DUSE_DOUBLE_PRECISION=OFF -DBUILD_EXTRAS=OFF -DBUILD_BULLET2_DEMOS=OFF \
-    -DBUILD_OPENGL3_DEMOS=OFF -DBUILD_CPU_DEMOS=OFF -DBUILD_UNIT_TESTS=OFF -DBUILD_PYBULLET=OFF \
-    -DBUILD_BULLET3=OFF -DINSTALL_LIBS=ON -DBUILD_ENET=OFF -DBUILD_CLSOCKET=OFF
+  # Only the three libraries the game links, compiled directly: Bullet's CMake
+  # project would configure (slowly, under emscripten) and build the soft
+  # bodies and the rest as well. Single precision, as Debian's default
+  # library the desktop build links.
+  local parts=(LinearMath BulletCollision BulletDynamics) part files
+  for part in "${parts[@]}"; do
+    mapfile -t files < <(cd "$source/src" && find "$part" -name '*.cpp' | sort)
+    compile_library "$part" "$source/src" em++ $web_noexcept_cflags -I"$source/src" -- "${files[@]}"
+  done
+  local headers=$prefix/include/bullet
+  mkdir -p "$headers"
+  (cd "$source/src" && find "${parts[@]}" -name '*.h' -exec cp --parents -t "$headers" {} + &&
+    cp btBulletCollisionCommon.h btBulletDynamicsCommon.h "$headers/")
 }
 
 build_pugixml() {
   local source
   source=$(fetch_source pugixml)
-  cmake_library pugixml "$source" -DPUGIXML_BUILD_TESTS=OFF
+  # One source file, compiled as pugixml's CMake project does but without its
+  # -fPIC, which a static WebAssembly link has no use for.
+  compile_library pugixml "$source/src" em++ $web_cflags -std=gnu++11 -- pugixml.cpp
+  cp "$source/src/pugixml.hpp" "$source/src/pugiconfig.hpp" "$prefix/include/"
 }
 
 build_sqlite3() {
@@ -158,19 +231,11 @@ build_sqlite3() {
 build_imgui() {
   local source
   source=$(fetch_source imgui)
-  local out=$work/imgui
-  mkdir -p "$out" "$prefix/include/imgui/backends"
-  local objects=() file
+  mkdir -p "$prefix/include/imgui/backends"
   # The SDL2 and OpenGL 3 back ends, the latter for OpenGL ES 3 (WebGL 2).
-  for file in imgui.cpp imgui_draw.cpp imgui_tables.cpp imgui_widgets.cpp imgui_demo.cpp \
-    backends/imgui_impl_sdl.cpp backends/imgui_impl_opengl3.cpp; do
-    local object=$out/$(basename "${file%.cpp}").o
-    em++ $web_noexcept_cflags -std=c++17 -DIMGUI_IMPL_OPENGL_ES3 -I"$source" -I"$prefix/include/SDL2" \
-      -c "$source/$file" -o "$object" &
-    objects+=("$object")
-  done
-  wait
-  archive imgui "${objects[@]}"
+  compile_library imgui "$source" em++ $web_noexcept_cflags -std=c++17 -DIMGUI_IMPL_OPENGL_ES3 -I"$source" \
+    -I"$prefix/include/SDL2" -- imgui.cpp imgui_draw.cpp imgui_tables.cpp imgui_widgets.cpp imgui_demo.cpp \
+    backends/imgui_impl_sdl.cpp backends/imgui_impl_opengl3.cpp
   cp "$source"/imgui.h "$source"/imgui_internal.h "$source"/imconfig.h "$source"/imstb_*.h "$prefix/include/imgui/"
   cp "$source"/backends/imgui_impl_sdl.h "$source"/backends/imgui_impl_opengl3.h "$prefix/include/imgui/backends/"
 }
@@ -179,13 +244,20 @@ build_openssl() {
   local source
   source=$(fetch_source openssl)
   local out=$work/openssl
-  # Only libcrypto: the game uses its key derivation, digests and random bytes.
+  # Only libcrypto, and of it what the game uses: PBKDF2 with HMAC-SHA1,
+  # SHA-256 digests and random bytes (whose generator runs on AES). The rest
+  # is configured out: the other ciphers, digests and public-key algorithms,
+  # the message formats and protocols built on them, and the deprecated APIs.
   # Out-of-tree build, generic 32-bit target without assembly, threads,
   # sockets, engines or loadable modules.
+  local unused=(no-aria no-bf no-blake2 no-camellia no-cast no-chacha no-des no-idea no-md4 no-mdc2 no-ocb
+    no-poly1305 no-rc2 no-rc4 no-rmd160 no-scrypt no-seed no-siphash no-siv no-sm2 no-sm3 no-sm4 no-whirlpool
+    no-cmac no-dh no-dsa no-ec no-gost no-srp no-cms no-cmp no-ct no-ocsp no-ts no-rfc3779 no-comp no-legacy
+    no-ssl no-tls no-dtls no-psk no-srtp no-nextprotoneg no-deprecated)
   rm -rf "$out" && mkdir -p "$out"
   (cd "$out" && CC=emcc AR=emar RANLIB=emranlib CFLAGS="$web_cflags" "$source/Configure" linux-generic32 \
     --prefix="$prefix" --libdir=lib no-asm no-threads no-shared no-dso no-engine no-sock no-ui-console \
-    no-afalgeng no-tests no-async -DOPENSSL_NO_SECURE_MEMORY >configure.log 2>&1) ||
+    no-afalgeng no-tests no-async "${unused[@]}" -DOPENSSL_NO_SECURE_MEMORY >configure.log 2>&1) ||
     { tail -n 30 "$out/configure.log"; exit 1; }
   (cd "$out" && make -j "$jobs" build_generated >build.log 2>&1 && make -j "$jobs" libcrypto.a >>build.log 2>&1) ||
     { tail -n 30 "$out/build.log"; exit 1; }
@@ -216,13 +288,18 @@ build_one() {
 # The sources first, one download at a time (apt keeps one lock on its lists).
 for package in zlib libpng1.6 libsdl2 bullet pugixml sqlite3 imgui openssl; do fetch_source "$package" >/dev/null; done
 
-# Chains that wait on each other (zlib before libpng, SDL2 before imgui) run
-# in order; the chains run side by side, since configuring SDL2 under
-# emscripten is one slow check after another and leaves the other cores idle.
-chains=("zlib libpng" "sdl2 imgui" "bullet" "openssl" "pugixml sqlite3 nlohmann_json")
+# Libraries that wait on others (zlib before libpng, SDL2 before imgui) build
+# in order within a chain; the chains run side by side. libcrypto takes the
+# longest, with steps that use one core (its configure, its generated
+# files), so the other chains run at a lower priority and fill those gaps
+# rather than slow it down.
+chains=("openssl" "zlib libpng" "sdl2 imgui" "bullet" "pugixml sqlite3 nlohmann_json")
 pids=()
 for chain in "${chains[@]}"; do
-  (for library in $chain; do build_one "$library"; done) &
+  (
+    [ "$chain" = openssl ] || renice -n 10 -p "$BASHPID" >/dev/null
+    for library in $chain; do build_one "$library"; done
+  ) &
   pids+=($!)
 done
 status=0
