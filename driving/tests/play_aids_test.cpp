@@ -485,6 +485,19 @@ TEST(ShowroomKeysTest, ArrowsPageTheModelsAndSelectDrivesOrBuys) {
   EXPECT_EQ(DrivingScene::getInt("MNum"), 0);
 }
 
+// A drive with the help card on the driving controls, its model just chosen.
+struct HelpDrive {
+  DrivingScene s;
+  engine::SceneObject* overlay = nullptr;
+
+  HelpDrive() {
+    s.start();
+    overlay = &s.e.scene().create("DrivingHelp");
+    s.rcPanel->addComponent<DrivingHelp>().overlay = overlay;
+    s.ui->ModleSelctionBtn();
+  }
+};
+
 TEST(DrivingHelpTest, ShowsAfterLoadingUntilAnyInputAndThenNeverAgain) {
   struct Case {
     const char* what;
@@ -497,11 +510,9 @@ TEST(DrivingHelpTest, ShowsAfterLoadingUntilAnyInputAndThenNeverAgain) {
         Case{"a controller stick", [] { Input::setGamepadAxis(engine::GamepadAxis::LeftX, -0.9f); },
              [] { Input::setGamepadAxis(engine::GamepadAxis::LeftX, 0); }}}) {
     SCOPED_TRACE(c.what);
-    DrivingScene s;
-    s.start();
-    auto& overlay = s.e.scene().create("DrivingHelp");
-    s.rcPanel->addComponent<DrivingHelp>().overlay = &overlay;
-    s.ui->ModleSelctionBtn();
+    HelpDrive drive;
+    DrivingScene& s = drive.s;
+    engine::SceneObject& overlay = *drive.overlay;
     s.run(1);
     EXPECT_FALSE(overlay.activeSelf()) << "not under the loading overlay";
     s.run(3.5);
@@ -527,15 +538,11 @@ TEST(DrivingHelpTest, ShowsAfterLoadingUntilAnyInputAndThenNeverAgain) {
 // A key or pedal held from the loading overlay on drives the vehicle as soon
 // as driving starts: the card goes at once rather than hiding the road.
 TEST(DrivingHelpTest, AKeyHeldSinceLoadingTakesTheCardAway) {
-  DrivingScene s;
-  s.start();
-  auto& overlay = s.e.scene().create("DrivingHelp");
-  s.rcPanel->addComponent<DrivingHelp>().overlay = &overlay;
-  s.ui->ModleSelctionBtn();
-  s.run(1);
+  HelpDrive drive;
+  drive.s.run(1);
   Input::setKey(Key::Up, true);
-  s.run(4);
-  EXPECT_FALSE(overlay.activeSelf());
+  drive.s.run(4);
+  EXPECT_FALSE(drive.overlay->activeSelf());
   EXPECT_EQ(DrivingScene::getInt("driving_help_seen"), 1);
   Input::setKey(Key::Up, false);
 }
