@@ -16,86 +16,17 @@
 #include "engine/core/camera.h"
 #include "engine/prefs/prefs.h"
 #include "engine/render/gl_api.h"
+#include "engine/render/gl_helpers.h"
 #include "engine/render/gl_shaders.h"
 #include "engine/render/mesh.h"
 #include "engine/render/png_util.h"
-#include "engine/render/shader_header.h"
 #include "engine/render/surface_textures.h"
 
 namespace engine {
 namespace {
 
-// A shader from its source in parts, joined in order.
-GLuint compile(GLenum kind, std::initializer_list<const char*> parts, std::string* error) {
-  const GLuint shader = glCreateShader(kind);
-  // Each part in the context's dialect; only a first part carries the version line.
-  std::vector<std::string> texts;
-  for (const char* part : parts) texts.push_back(shaderForDialect(part, kContextShaderDialect));
-  std::vector<const char*> sources;
-  for (const std::string& text : texts) sources.push_back(text.c_str());
-  glShaderSource(shader, static_cast<GLsizei>(sources.size()), sources.data(), nullptr);
-  glCompileShader(shader);
-  GLint ok = 0;
-  glGetShaderiv(shader, GL_COMPILE_STATUS, &ok);
-  if (!ok) {
-    char info[1024] = {};
-    glGetShaderInfoLog(shader, sizeof info, nullptr, info);
-    if (error) *error = std::string(kind == GL_VERTEX_SHADER ? "vertex" : "fragment") + " shader: " + info;
-    glDeleteShader(shader);
-    return 0;
-  }
-  return shader;
-}
-
-GLuint link(std::initializer_list<const char*> vertexSource,
-            std::initializer_list<const char*> fragmentSource, std::string* error) {
-  const GLuint vs = compile(GL_VERTEX_SHADER, vertexSource, error);
-  if (!vs) return 0;
-  const GLuint fs = compile(GL_FRAGMENT_SHADER, fragmentSource, error);
-  if (!fs) {
-    glDeleteShader(vs);
-    return 0;
-  }
-  const GLuint program = glCreateProgram();
-  glAttachShader(program, vs);
-  glAttachShader(program, fs);
-  glLinkProgram(program);
-  glDeleteShader(vs);
-  glDeleteShader(fs);
-  GLint ok = 0;
-  glGetProgramiv(program, GL_LINK_STATUS, &ok);
-  if (!ok) {
-    char info[1024] = {};
-    glGetProgramInfoLog(program, sizeof info, nullptr, info);
-    if (error) *error = std::string("shader link: ") + info;
-    glDeleteProgram(program);
-    return 0;
-  }
-  return program;
-}
-
 // The two triangles of a quad from (-1, -1) to (1, 1), as a strip.
 constexpr float kQuadCorners[] = {-1, -1, 1, -1, -1, 1, 1, 1};
-
-// Points the particle attributes 1..5 at `base` bytes into the bound buffer, `stride` apart.
-void particleAttributes(size_t base, GLsizei stride) {
-  const auto at = [base](size_t offset) { return reinterpret_cast<const void*>(base + offset); };
-  glVertexAttribPointer(1, 3, GL_FLOAT, GL_FALSE, stride, at(offsetof(ParticleInstance, position)));
-  glVertexAttribPointer(2, 1, GL_FLOAT, GL_FALSE, stride, at(offsetof(ParticleInstance, size)));
-  glVertexAttribPointer(3, 1, GL_FLOAT, GL_FALSE, stride, at(offsetof(ParticleInstance, rotation)));
-  glVertexAttribPointer(4, 4, GL_UNSIGNED_BYTE, GL_TRUE, stride, at(offsetof(ParticleInstance, color)));
-  glVertexAttribPointer(5, 1, GL_UNSIGNED_INT, GL_FALSE, stride, at(offsetof(ParticleInstance, variant)));
-}
-
-void setVec3(int location, Vec3 v) { glUniform3f(location, v.x, v.y, v.z); }
-void setRgb(int location, Color c, float k = 1) { glUniform3f(location, c.r * k, c.g * k, c.b * k); }
-
-void setMat3(int location, const Mat4& m) {
-  float upper[9];
-  for (int c = 0; c < 3; ++c)
-    for (int r = 0; r < 3; ++r) upper[c * 3 + r] = m.at(r, c);
-  glUniformMatrix3fv(location, 1, GL_FALSE, upper);
-}
 
 }  // namespace
 
@@ -103,118 +34,6 @@ int GlRenderer::Program::operator[](const std::string& name) const {
   const auto it = uniforms.find(name);
   return it == uniforms.end() ? -1 : it->second;
 }
-
-namespace {
-
-// Links a program and looks up the uniforms it is drawn with; false when it does not build.
-bool buildProgram(std::initializer_list<const char*> vs, std::initializer_list<const char*> fs,
-                  std::initializer_list<const char*> names, std::unordered_map<std::string, int>& uniforms,
-                  unsigned& id, std::string* error) {
-  id = link(vs, fs, error);
-  if (!id) return false;
-  for (const char* name : names) uniforms[name] = glGetUniformLocation(id, name);
-  return true;
-}
-
-}  // namespace
-
-namespace {
-
-// The vertex layout every lit mesh is drawn from; primitives get white and no uv.
-void vertexLayout() {
-  glEnableVertexAttribArray(0);
-  glVertexAttribPointer(0, 3, GL_FLOAT, GL_FALSE, sizeof(Vertex),
-                        reinterpret_cast<const void*>(offsetof(Vertex, position)));
-  glEnableVertexAttribArray(1);
-  glVertexAttribPointer(1, 3, GL_FLOAT, GL_FALSE, sizeof(Vertex),
-                        reinterpret_cast<const void*>(offsetof(Vertex, normal)));
-  glEnableVertexAttribArray(2);
-  glVertexAttribPointer(2, 2, GL_FLOAT, GL_FALSE, sizeof(Vertex),
-                        reinterpret_cast<const void*>(offsetof(Vertex, uv)));
-  glEnableVertexAttribArray(3);
-  glVertexAttribPointer(3, 4, GL_FLOAT, GL_FALSE, sizeof(Vertex),
-                        reinterpret_cast<const void*>(offsetof(Vertex, color)));
-}
-
-// The smallest sphere round the box of the points: enough for culling.
-void boundingSphere(const std::vector<Vertex>& vertices, Vec3& centre, float& radius) {
-  if (vertices.empty()) {
-    centre = {};
-    radius = 0;
-    return;
-  }
-  Vec3 lo = vertices.front().position, hi = lo;
-  for (const Vertex& v : vertices) {
-    lo = {std::min(lo.x, v.position.x), std::min(lo.y, v.position.y), std::min(lo.z, v.position.z)};
-    hi = {std::max(hi.x, v.position.x), std::max(hi.y, v.position.y), std::max(hi.z, v.position.z)};
-  }
-  centre = (lo + hi) * 0.5f;
-  float r2 = 0;
-  for (const Vertex& v : vertices) r2 = std::max(r2, (v.position - centre).lengthSquared());
-  radius = std::sqrt(r2);
-}
-
-// Uploads vertices and 32-bit indices into a fresh vertex array.
-void upload(const std::vector<Vertex>& vertices, const std::vector<uint32_t>& indices, unsigned& vao,
-            unsigned& vbo, unsigned& ebo) {
-  glGenVertexArrays(1, &vao);
-  glGenBuffers(1, &vbo);
-  glGenBuffers(1, &ebo);
-  glBindVertexArray(vao);
-  glBindBuffer(GL_ARRAY_BUFFER, vbo);
-  glBufferData(GL_ARRAY_BUFFER, static_cast<GLsizeiptr>(vertices.size() * sizeof(Vertex)), vertices.data(),
-               GL_STATIC_DRAW);
-  glBindBuffer(GL_ELEMENT_ARRAY_BUFFER, ebo);
-  glBufferData(GL_ELEMENT_ARRAY_BUFFER, static_cast<GLsizeiptr>(indices.size() * sizeof(uint32_t)),
-               indices.data(), GL_STATIC_DRAW);
-  vertexLayout();
-  glBindVertexArray(0);
-}
-
-void freeMesh(unsigned& vao, unsigned& vbo, unsigned& ebo) {
-  if (vao) glDeleteVertexArrays(1, &vao);
-  if (vbo) glDeleteBuffers(1, &vbo);
-  if (ebo) glDeleteBuffers(1, &ebo);
-  vao = vbo = ebo = 0;
-}
-
-// The longest of the model matrix's axes: how much it stretches a sphere at most.
-float largestScale(const Mat4& m) {
-  float most = 0;
-  for (int c = 0; c < 3; ++c)
-    most = std::max(most,
-                    std::sqrt(m.at(0, c) * m.at(0, c) + m.at(1, c) * m.at(1, c) + m.at(2, c) * m.at(2, c)));
-  return most;
-}
-
-// The six planes of a view's frustum (Gribb and Hartmann), each (a, b, c, d)
-// with the inside where a x + b y + c z + d >= 0 and (a, b, c) unit.
-std::array<Vec4, 6> frustumPlanes(const Mat4& m) {
-  std::array<Vec4, 6> planes;
-  for (int i = 0; i < 3; ++i)
-    for (int sign = 0; sign < 2; ++sign) {
-      const float k = sign ? -1.0f : 1.0f;
-      Vec4 p{m.at(3, 0) + k * m.at(i, 0), m.at(3, 1) + k * m.at(i, 1), m.at(3, 2) + k * m.at(i, 2),
-             m.at(3, 3) + k * m.at(i, 3)};
-      const float length = std::sqrt(p.x * p.x + p.y * p.y + p.z * p.z);
-      if (length > 0) p = {p.x / length, p.y / length, p.z / length, p.w / length};
-      planes[static_cast<size_t>(i * 2 + sign)] = p;
-    }
-  return planes;
-}
-
-bool sphereInside(const std::array<Vec4, 6>& planes, Vec3 c, float r) {
-  for (const Vec4& p : planes)
-    if (p.x * c.x + p.y * c.y + p.z * c.z + p.w < -r) return false;
-  return true;
-}
-
-std::string rendererName() {
-  const auto* name = reinterpret_cast<const char*>(glGetString(GL_RENDERER));
-  return name ? name : "";
-}
-
-}  // namespace
 
 GlRenderer::~GlRenderer() { releaseGpu(); }
 
@@ -230,7 +49,7 @@ bool GlRenderer::initGpu(std::string* error) {
   }
 #endif
   const bool built =
-      buildProgram(
+      gl::buildProgram(
           {gl::kVertexShader, gl::kSkyColour, gl::kVertexShaderMain},
           {gl::kFragmentShader, gl::kProjectorShade, gl::kSkyColour, gl::kToSrgb, gl::kFragmentShaderMain},
           {"uModel",
@@ -265,23 +84,23 @@ bool GlRenderer::initGpu(std::string* error) {
            "uSunViewProjection",
            "uSunTexel"},
           program_.uniforms, program_.id, error) &&
-      buildProgram({gl::kShadowVertexShader}, {gl::kShadowFragmentShader}, {"uModel", "uViewProjection"},
-                   shadowProgram_.uniforms, shadowProgram_.id, error) &&
-      buildProgram({gl::kSkyVertexShader},
-                   {gl::kSkyFragmentShader, gl::kSkyColour, gl::kToSrgb, gl::kSkyFragmentShaderMain},
-                   {"uCamRight", "uCamUp", "uCamForward", "uTanHalf", "uSkyHorizon", "uSkyZenith", "uToSun",
-                    "uSunColor"},
-                   skyProgram_.uniforms, skyProgram_.id, error) &&
-      buildProgram(
+      gl::buildProgram({gl::kShadowVertexShader}, {gl::kShadowFragmentShader}, {"uModel", "uViewProjection"},
+                       shadowProgram_.uniforms, shadowProgram_.id, error) &&
+      gl::buildProgram({gl::kSkyVertexShader},
+                       {gl::kSkyFragmentShader, gl::kSkyColour, gl::kToSrgb, gl::kSkyFragmentShaderMain},
+                       {"uCamRight", "uCamUp", "uCamForward", "uTanHalf", "uSkyHorizon", "uSkyZenith",
+                        "uToSun", "uSunColor"},
+                       skyProgram_.uniforms, skyProgram_.id, error) &&
+      gl::buildProgram(
           {gl::kProjectorVertexShader},
           {gl::kProjectorFragmentShader, gl::kProjectorShade, gl::kToSrgb, gl::kProjectorFragmentShaderMain},
           {"uModel", "uViewProjection", "uWorldToProjector", "uOrthographic", "uHalfSize", "uClip",
            "uStrength", "uDrift", "uShadowTex", "uEye", "uFog"},
           projectorProgram_.uniforms, projectorProgram_.id, error) &&
-      buildProgram({gl::kParticleVertexShader}, {gl::kParticleFragmentShader},
-                   {"uViewProjection", "uCamRight", "uCamUp", "uEye", "uFogColor", "uFog"},
-                   particleProgram_.uniforms, particleProgram_.id, error) &&
-      buildProgram(
+      gl::buildProgram({gl::kParticleVertexShader}, {gl::kParticleFragmentShader},
+                       {"uViewProjection", "uCamRight", "uCamUp", "uEye", "uFogColor", "uFog"},
+                       particleProgram_.uniforms, particleProgram_.id, error) &&
+      gl::buildProgram(
           {gl::kSpriteVertexShader}, {gl::kSpriteFragmentShader},
           {"uModel", "uViewProjection", "uColor", "uTextured", "uTexture", "uEye", "uFogColor", "uFog"},
           spriteProgram_.uniforms, spriteProgram_.id, error);
@@ -306,9 +125,9 @@ bool GlRenderer::initGpu(std::string* error) {
     for (const MeshVertex& v : data.vertices) vertices.push_back({v.position, v.normal, {}, Color::white()});
     const std::vector<uint32_t> indices(data.indices.begin(), data.indices.end());
     GpuMesh& m = meshes_[i];
-    upload(vertices, indices, m.vao, m.vbo, m.ebo);
+    gl::upload(vertices, indices, m.vao, m.vbo, m.ebo);
     m.indexCount = static_cast<int>(indices.size());
-    boundingSphere(vertices, m.centre, m.radius);
+    gl::boundingSphere(vertices, m.centre, m.radius);
   }
   glGenVertexArrays(1, &skyVao_);
 
@@ -338,7 +157,7 @@ bool GlRenderer::initGpu(std::string* error) {
   glBindBuffer(GL_ELEMENT_ARRAY_BUFFER, streamEbo_);
   for (unsigned a = 0; a <= 5; ++a) glEnableVertexAttribArray(a);
   streamCapacity_ = streamQuads_ = 0;
-  const std::string name = rendererName();
+  const std::string name = gl::rendererName();
   instancedParticles_ =
       name.find("llvmpipe") == std::string::npos && name.find("softpipe") == std::string::npos;
 
@@ -370,10 +189,10 @@ void GlRenderer::releaseGpu() {
   prefsListener_ = -1;
   if (!program_.id) return;
   for (GpuMesh& m : meshes_) {
-    freeMesh(m.vao, m.vbo, m.ebo);
+    gl::freeMesh(m.vao, m.vbo, m.ebo);
     m = {};
   }
-  for (auto& [key, mesh] : customMeshes_) freeMesh(mesh.gpu.vao, mesh.gpu.vbo, mesh.gpu.ebo);
+  for (auto& [key, mesh] : customMeshes_) gl::freeMesh(mesh.gpu.vao, mesh.gpu.vbo, mesh.gpu.ebo);
   customMeshes_.clear();
   for (unsigned& t : surfaceTextures_) {
     if (t) glDeleteTextures(1, &t);
@@ -526,8 +345,8 @@ void GlRenderer::finishFrame() {
 }
 
 void GlRenderer::setFog(const Program& program, const CameraView& view) const {
-  setVec3(program["uEye"], view.eye);
-  if (program["uFogColor"] >= 0) setRgb(program["uFogColor"], settings.sky);
+  gl::setVec3(program["uEye"], view.eye);
+  if (program["uFogColor"] >= 0) gl::setRgb(program["uFogColor"], settings.sky);
   glUniform2f(program["uFog"], fogStart_, fogEnd_);
 }
 
@@ -540,7 +359,7 @@ const GlRenderer::GpuMesh* GlRenderer::meshFor(const DrawItem& item) {
       m.gpu.vao && !m.source.owner_before(mesh) && !mesh.owner_before(m.source) && !m.source.expired();
   if (!same) {
     // A new mesh, or a freed one's address reused by another.
-    freeMesh(m.gpu.vao, m.gpu.vbo, m.gpu.ebo);
+    gl::freeMesh(m.gpu.vao, m.gpu.vbo, m.gpu.ebo);
     std::vector<uint32_t> indices;
     const auto count = static_cast<uint32_t>(mesh->vertices.size());
     const bool inRange =
@@ -553,9 +372,9 @@ const GlRenderer::GpuMesh* GlRenderer::meshFor(const DrawItem& item) {
       customMeshes_.erase(mesh.get());
       return nullptr;
     }
-    upload(mesh->vertices, mesh->indices, m.gpu.vao, m.gpu.vbo, m.gpu.ebo);
+    gl::upload(mesh->vertices, mesh->indices, m.gpu.vao, m.gpu.vbo, m.gpu.ebo);
     m.gpu.indexCount = static_cast<int>(mesh->indices.size());
-    boundingSphere(mesh->vertices, m.gpu.centre, m.gpu.radius);
+    gl::boundingSphere(mesh->vertices, m.gpu.centre, m.gpu.radius);
     m.source = mesh;
     ++meshUploads_;
   }
@@ -565,7 +384,7 @@ const GlRenderer::GpuMesh* GlRenderer::meshFor(const DrawItem& item) {
 void GlRenderer::dropUnusedMeshes() {
   for (auto it = customMeshes_.begin(); it != customMeshes_.end();) {
     if (it->second.source.expired()) {
-      freeMesh(it->second.gpu.vao, it->second.gpu.vbo, it->second.gpu.ebo);
+      gl::freeMesh(it->second.gpu.vao, it->second.gpu.vbo, it->second.gpu.ebo);
       it = customMeshes_.erase(it);
     } else {
       ++it;
@@ -647,7 +466,7 @@ void GlRenderer::drawShadowMap(const SunView& sun) {
     const GpuMesh* mesh = meshFor(item);
     if (!mesh) continue;
     const Vec3 c = item.model.transformPoint(mesh->centre) - sun.centre;
-    const float r = mesh->radius * largestScale(item.model);
+    const float r = mesh->radius * gl::largestScale(item.model);
     if (std::abs(dot(c, sun.right)) > sun.halfSize + r || std::abs(dot(c, sun.up)) > sun.halfSize + r)
       continue;
     const float depth = dot(c, sun.forward);
@@ -664,16 +483,16 @@ void GlRenderer::drawShadowMap(const SunView& sun) {
 void GlRenderer::drawSky(const CameraView& view, const Camera& camera, int w, int h) {
   const Program& p = skyProgram_;
   glUseProgram(p.id);
-  setVec3(p["uCamRight"], Vec3{view.view.at(0, 0), view.view.at(0, 1), view.view.at(0, 2)});
-  setVec3(p["uCamUp"], Vec3{view.view.at(1, 0), view.view.at(1, 1), view.view.at(1, 2)});
-  setVec3(p["uCamForward"], Vec3{view.view.at(2, 0), view.view.at(2, 1), view.view.at(2, 2)});
+  gl::setVec3(p["uCamRight"], Vec3{view.view.at(0, 0), view.view.at(0, 1), view.view.at(0, 2)});
+  gl::setVec3(p["uCamUp"], Vec3{view.view.at(1, 0), view.view.at(1, 1), view.view.at(1, 2)});
+  gl::setVec3(p["uCamForward"], Vec3{view.view.at(2, 0), view.view.at(2, 1), view.view.at(2, 2)});
   const float tanHalf = std::tan(camera.fieldOfView * 0.5f * 3.14159265f / 180.0f);
   const float aspect = h > 0 ? static_cast<float>(w) / static_cast<float>(h) : 1.0f;
   glUniform2f(p["uTanHalf"], tanHalf * aspect, tanHalf);
-  setRgb(p["uSkyHorizon"], srgbToLinear(settings.sky));
-  setRgb(p["uSkyZenith"], srgbToLinear(settings.skyZenith));
-  setVec3(p["uToSun"], (-settings.sunDirection).normalized());
-  setRgb(p["uSunColor"], srgbToLinear(settings.sunColor), settings.sunIntensity);
+  gl::setRgb(p["uSkyHorizon"], srgbToLinear(settings.sky));
+  gl::setRgb(p["uSkyZenith"], srgbToLinear(settings.skyZenith));
+  gl::setVec3(p["uToSun"], (-settings.sunDirection).normalized());
+  gl::setRgb(p["uSunColor"], srgbToLinear(settings.sunColor), settings.sunIntensity);
   // After the opaque meshes, at the far plane: only the pixels they left are shaded.
   glEnable(GL_DEPTH_TEST);
   glDepthFunc(GL_LEQUAL);
@@ -728,14 +547,14 @@ void GlRenderer::drawScene() {
   glClear(GL_DEPTH_BUFFER_BIT);
 
   // What the camera sees, each item with its mesh.
-  const std::array<Vec4, 6> planes = frustumPlanes(view.viewProjection);
+  const std::array<Vec4, 6> planes = gl::frustumPlanes(view.viewProjection);
   opaque_.clear();
   blended_.clear();
   for (const DrawItem& item : items_) {
     const GpuMesh* mesh = meshFor(item);
     if (!mesh) continue;
-    if (!sphereInside(planes, item.model.transformPoint(mesh->centre),
-                      mesh->radius * largestScale(item.model)))
+    if (!gl::sphereInside(planes, item.model.transformPoint(mesh->centre),
+                          mesh->radius * gl::largestScale(item.model)))
       continue;
     (item.color.a < 1 ? blended_ : opaque_).push_back({&item, mesh});
   }
@@ -748,13 +567,13 @@ void GlRenderer::drawScene() {
   const Program& p = program_;
   glUseProgram(p.id);
   glUniformMatrix4fv(p["uViewProjection"], 1, GL_FALSE, view.viewProjection.data());
-  setVec3(p["uToSun"], (-settings.sunDirection).normalized());
-  setRgb(p["uSunColor"], srgbToLinear(settings.sunColor), settings.sunIntensity);
-  setRgb(p["uAmbientSky"], srgbToLinear(settings.ambient));
-  setRgb(p["uAmbientGround"], srgbToLinear(settings.groundAmbient));
-  setRgb(p["uSkyHorizon"], srgbToLinear(settings.sky));
-  setRgb(p["uSkyZenith"], srgbToLinear(settings.skyZenith));
-  setVec3(p["uEye"], view.eye);
+  gl::setVec3(p["uToSun"], (-settings.sunDirection).normalized());
+  gl::setRgb(p["uSunColor"], srgbToLinear(settings.sunColor), settings.sunIntensity);
+  gl::setRgb(p["uAmbientSky"], srgbToLinear(settings.ambient));
+  gl::setRgb(p["uAmbientGround"], srgbToLinear(settings.groundAmbient));
+  gl::setRgb(p["uSkyHorizon"], srgbToLinear(settings.sky));
+  gl::setRgb(p["uSkyZenith"], srgbToLinear(settings.skyZenith));
+  gl::setVec3(p["uEye"], view.eye);
   glUniform2f(p["uFog"], fogStart_, fogEnd_);
   glUniform1i(p["uTexture"], 1);
   glUniform1i(p["uSunShadow"], 2);
@@ -870,8 +689,8 @@ void GlRenderer::drawParticles(const CameraView& view) {
   const Program& p = particleProgram_;
   glUseProgram(p.id);
   glUniformMatrix4fv(p["uViewProjection"], 1, GL_FALSE, view.viewProjection.data());
-  setVec3(p["uCamRight"], Vec3{view.view.at(0, 0), view.view.at(0, 1), view.view.at(0, 2)});
-  setVec3(p["uCamUp"], Vec3{view.view.at(1, 0), view.view.at(1, 1), view.view.at(1, 2)});
+  gl::setVec3(p["uCamRight"], Vec3{view.view.at(0, 0), view.view.at(0, 1), view.view.at(0, 2)});
+  gl::setVec3(p["uCamUp"], Vec3{view.view.at(1, 0), view.view.at(1, 1), view.view.at(1, 2)});
   setFog(p, view);
   glDisable(GL_CULL_FACE);
   glEnable(GL_BLEND);
@@ -887,7 +706,7 @@ void GlRenderer::drawParticles(const CameraView& view) {
     glBufferSubData(GL_ARRAY_BUFFER, 0, static_cast<GLsizeiptr>(bytes), particles_.data());
     glBindVertexArray(particleVao_);
     for (const ParticleBatch& b : batches_) {
-      particleAttributes(b.first * sizeof(ParticleInstance), sizeof(ParticleInstance));
+      gl::particleAttributes(b.first * sizeof(ParticleInstance), sizeof(ParticleInstance));
       glDrawArraysInstanced(GL_TRIANGLE_STRIP, 0, 4, static_cast<GLsizei>(b.count));
       ++lastParticleBatches_;
       lastParticleCount_ += static_cast<int>(b.count);
@@ -924,7 +743,7 @@ void GlRenderer::drawParticleStream() {
                  indices.data(), GL_STATIC_DRAW);
   }
   glVertexAttribPointer(0, 2, GL_FLOAT, GL_FALSE, sizeof(ParticleCorner), nullptr);
-  particleAttributes(offsetof(ParticleCorner, particle), sizeof(ParticleCorner));
+  gl::particleAttributes(offsetof(ParticleCorner, particle), sizeof(ParticleCorner));
   for (const ParticleBatch& b : batches_) {
     glDrawElements(GL_TRIANGLES, static_cast<GLsizei>(b.count * 6), GL_UNSIGNED_INT,
                    reinterpret_cast<const void*>(b.first * 6 * sizeof(uint32_t)));
@@ -1015,7 +834,7 @@ void GlRenderer::drawItem(const Visible& v) {
   // Our axes are not mirrored on the way to the screen, so outward faces come out clockwise (matrix.h).
   glFrontFace(item.mirrored ? GL_CCW : GL_CW);
   glUniformMatrix4fv(lit_.model, 1, GL_FALSE, item.model.data());
-  setMat3(lit_.normalMatrix, item.normalMatrix);
+  gl::setMat3(lit_.normalMatrix, item.normalMatrix);
   glUniform4f(lit_.color, item.color.r, item.color.g, item.color.b, item.color.a);
   setMaterial(item);
   glBindVertexArray(v.mesh->vao);
