@@ -1,8 +1,9 @@
-// The OpenGL renderer: every pass of a frame (sun shadow map, sky, lit
-// meshes, the projector, particles, sprites) with the GPU state they share;
-// the shaders' sources are in gl_shaders.cpp. It is longer than our other
-// files because the passes share that state (programs, the multisampled
-// target, the shadow map, the mesh uploads) and their order.
+// The OpenGL renderer's setup and its frame: building and freeing the GPU
+// objects, the quality and its multisampled target, then a frame in order
+// (shadow map, lit meshes, sky, later passes, see-through meshes, sprites),
+// its resolve into the window and screenshots. The shadow map, the later
+// passes and the GPU copies of meshes and textures have files of their own
+// (gl_renderer_shadows.cpp, gl_renderer_effects.cpp, gl_renderer_resources.cpp).
 #include "engine/render/gl_renderer.h"
 
 #include <algorithm>
@@ -20,7 +21,6 @@
 #include "engine/render/gl_shaders.h"
 #include "engine/render/mesh.h"
 #include "engine/render/png_util.h"
-#include "engine/render/surface_textures.h"
 
 namespace engine {
 namespace {
@@ -277,42 +277,6 @@ void GlRenderer::freeSceneTarget() {
   sceneWidth_ = sceneHeight_ = sceneSamples_ = 0;
 }
 
-void GlRenderer::makeShadowMap(int size) {
-  glGenTextures(1, &shadowDepth_);
-  glBindTexture(GL_TEXTURE_2D, shadowDepth_);
-  glTexImage2D(GL_TEXTURE_2D, 0, GL_DEPTH_COMPONENT24, size, size, 0, GL_DEPTH_COMPONENT, GL_UNSIGNED_INT,
-               nullptr);
-  glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MIN_FILTER, GL_LINEAR);
-  glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MAG_FILTER, GL_LINEAR);
-  glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_WRAP_S, GL_CLAMP_TO_EDGE);
-  glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_WRAP_T, GL_CLAMP_TO_EDGE);
-  glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_COMPARE_MODE, GL_COMPARE_REF_TO_TEXTURE);
-  glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_COMPARE_FUNC, GL_LEQUAL);
-  glGenFramebuffers(1, &shadowFbo_);
-  glBindFramebuffer(GL_FRAMEBUFFER, shadowFbo_);
-  glFramebufferTexture2D(GL_FRAMEBUFFER, GL_DEPTH_ATTACHMENT, GL_TEXTURE_2D, shadowDepth_, 0);
-  const GLenum noColour = GL_NONE;
-  glDrawBuffers(1, &noColour);  // depth only; glDrawBuffers is in both desktop GL and WebGL 2
-  glReadBuffer(GL_NONE);
-  const bool complete = glCheckFramebufferStatus(GL_FRAMEBUFFER) == GL_FRAMEBUFFER_COMPLETE;
-  glBindFramebuffer(GL_FRAMEBUFFER, 0);
-  glBindTexture(GL_TEXTURE_2D, 0);
-  if (!complete) {
-    Log::write("Sun shadows unavailable: the shadow map could not be made");
-    freeShadowMap();
-    applied_.shadowMapSize = 0;
-    return;
-  }
-  shadowSize_ = size;
-}
-
-void GlRenderer::freeShadowMap() {
-  if (shadowFbo_) glDeleteFramebuffers(1, &shadowFbo_);
-  if (shadowDepth_) glDeleteTextures(1, &shadowDepth_);
-  shadowFbo_ = shadowDepth_ = 0;
-  shadowSize_ = 0;
-}
-
 void GlRenderer::render() {
   if (!gpuReady()) return;
   if (drawsScene) {
@@ -331,179 +295,6 @@ void GlRenderer::clearToSky(int w, int h) {
   glClearColor(sky.r, sky.g, sky.b, 1);
   glClear(GL_COLOR_BUFFER_BIT | GL_DEPTH_BUFFER_BIT);
   resolved_ = true;
-}
-
-void GlRenderer::finishFrame() {
-  if (!gpuReady() || resolved_) return;
-  resolved_ = true;
-  if (!sceneFbo_) return;
-  glBindFramebuffer(GL_READ_FRAMEBUFFER, sceneFbo_);
-  glBindFramebuffer(GL_DRAW_FRAMEBUFFER, 0);
-  glBlitFramebuffer(0, 0, sceneWidth_, sceneHeight_, 0, 0, sceneWidth_, sceneHeight_, GL_COLOR_BUFFER_BIT,
-                    GL_NEAREST);
-  glBindFramebuffer(GL_FRAMEBUFFER, 0);
-}
-
-void GlRenderer::setFog(const Program& program, const CameraView& view) const {
-  gl::setVec3(program["uEye"], view.eye);
-  if (program["uFogColor"] >= 0) gl::setRgb(program["uFogColor"], settings.sky);
-  glUniform2f(program["uFog"], fogStart_, fogEnd_);
-}
-
-const GlRenderer::GpuMesh* GlRenderer::meshFor(const DrawItem& item) {
-  if (!item.instance) return &meshes_[static_cast<size_t>(item.mesh)];
-  const std::shared_ptr<const Mesh>& mesh = item.instance->mesh;
-  if (!mesh || mesh->indices.empty()) return nullptr;
-  CustomMesh& m = customMeshes_[mesh.get()];
-  const bool same =
-      m.gpu.vao && !m.source.owner_before(mesh) && !mesh.owner_before(m.source) && !m.source.expired();
-  if (!same) {
-    // A new mesh, or a freed one's address reused by another.
-    gl::freeMesh(m.gpu.vao, m.gpu.vbo, m.gpu.ebo);
-    std::vector<uint32_t> indices;
-    const auto count = static_cast<uint32_t>(mesh->vertices.size());
-    const bool inRange =
-        std::all_of(mesh->indices.begin(), mesh->indices.end(), [count](uint32_t i) { return i < count; });
-    if (!inRange) {
-      // Indices past the vertices would read beyond the buffer: such a mesh is not drawn.
-      static bool logged = false;
-      if (!logged) Log::write("A mesh with indices past its vertices is not drawn");
-      logged = true;
-      customMeshes_.erase(mesh.get());
-      return nullptr;
-    }
-    gl::upload(mesh->vertices, mesh->indices, m.gpu.vao, m.gpu.vbo, m.gpu.ebo);
-    m.gpu.indexCount = static_cast<int>(mesh->indices.size());
-    gl::boundingSphere(mesh->vertices, m.gpu.centre, m.gpu.radius);
-    m.source = mesh;
-    ++meshUploads_;
-  }
-  return &m.gpu;
-}
-
-void GlRenderer::dropUnusedMeshes() {
-  for (auto it = customMeshes_.begin(); it != customMeshes_.end();) {
-    if (it->second.source.expired()) {
-      gl::freeMesh(it->second.gpu.vao, it->second.gpu.vbo, it->second.gpu.ebo);
-      it = customMeshes_.erase(it);
-    } else {
-      ++it;
-    }
-  }
-}
-
-unsigned GlRenderer::surfaceTextureFor(SurfaceTexture kind) {
-  const auto index = static_cast<size_t>(kind);
-  if (kind == SurfaceTexture::None || index >= surfaceTextures_.size()) return 0;
-  unsigned& id = surfaceTextures_[index];
-  if (id) return id;
-  const std::shared_ptr<const Texture> picture = surfaceTexture(kind);
-  if (!picture) return 0;
-  glGenTextures(1, &id);
-  glBindTexture(GL_TEXTURE_2D, id);
-  glPixelStorei(GL_UNPACK_ALIGNMENT, 1);
-  // sRGB storage: the shader samples linear light, and the mipmaps average it.
-  glTexImage2D(GL_TEXTURE_2D, 0, GL_SRGB8_ALPHA8, picture->width, picture->height, 0, GL_RGBA,
-               GL_UNSIGNED_BYTE, picture->rgba.data());
-  glGenerateMipmap(GL_TEXTURE_2D);
-  glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MIN_FILTER, GL_LINEAR_MIPMAP_LINEAR);
-  glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MAG_FILTER, GL_LINEAR);
-  glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_WRAP_S, GL_REPEAT);
-  glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_WRAP_T, GL_REPEAT);
-  ++textureUploads_;
-  return id;
-}
-
-GlRenderer::SunView GlRenderer::sunView(const CameraView& view, float halfSize) const {
-  SunView s;
-  Vec3 forward = settings.sunDirection.normalized();
-  if (forward.lengthSquared() < 0.5f) forward = {0, -1, 0};
-  const Vec3 reference = std::abs(forward.y) > 0.99f ? Vec3{0, 0, 1} : Vec3{0, 1, 0};
-  s.right = cross(reference, forward).normalized();
-  s.up = cross(forward, s.right);
-  s.forward = forward;
-  // The square covers the ground ahead of the eye, where shadows are big enough to matter.
-  s.halfSize = std::max(halfSize, 1.0f);
-  const Vec3 camForward{view.view.at(2, 0), view.view.at(2, 1), view.view.at(2, 2)};
-  Vec3 focus = view.eye + camForward * (s.halfSize * 0.6f);
-  // Whole texels in the sun's plane, so the shadows do not shimmer as the eye moves.
-  const float texel = 2 * s.halfSize / static_cast<float>(std::max(shadowSize_, 1));
-  const float x = std::round(dot(focus, s.right) / texel) * texel;
-  const float y = std::round(dot(focus, s.up) / texel) * texel;
-  const float z = dot(focus, forward);
-  s.centre = s.right * x + s.up * y + forward * z;
-  s.nearClip = -250;
-  s.farClip = 400;
-  Mat4 toSun;
-  const Vec3 rows[3] = {s.right, s.up, forward};
-  for (int r = 0; r < 3; ++r) {
-    toSun.at(r, 0) = rows[r].x;
-    toSun.at(r, 1) = rows[r].y;
-    toSun.at(r, 2) = rows[r].z;
-    toSun.at(r, 3) = -dot(rows[r], s.centre);
-  }
-  s.viewProjection = orthographic(s.halfSize, s.halfSize, s.nearClip, s.farClip) * toSun;
-  return s;
-}
-
-void GlRenderer::drawShadowMap(const SunView& sun) {
-  lastShadowCasterCount_ = 0;
-  glBindFramebuffer(GL_FRAMEBUFFER, shadowFbo_);
-  glViewport(0, 0, shadowSize_, shadowSize_);
-  glDepthMask(GL_TRUE);
-  glClear(GL_DEPTH_BUFFER_BIT);
-  glEnable(GL_DEPTH_TEST);
-  glDepthFunc(GL_LESS);
-  // Both faces cast: many meshes made in code are open surfaces.
-  glDisable(GL_CULL_FACE);
-  glEnable(GL_POLYGON_OFFSET_FILL);
-  glPolygonOffset(1.5f, 2.0f);
-  glUseProgram(shadowProgram_.id);
-  glUniformMatrix4fv(shadowProgram_["uViewProjection"], 1, GL_FALSE, sun.viewProjection.data());
-  const int model = shadowProgram_["uModel"];
-  for (const DrawItem& item : items_) {
-    if (!item.castShadow || item.color.a < 1) continue;
-    const GpuMesh* mesh = meshFor(item);
-    if (!mesh) continue;
-    const Vec3 c = item.model.transformPoint(mesh->centre) - sun.centre;
-    const float r = mesh->radius * gl::largestScale(item.model);
-    if (std::abs(dot(c, sun.right)) > sun.halfSize + r || std::abs(dot(c, sun.up)) > sun.halfSize + r)
-      continue;
-    const float depth = dot(c, sun.forward);
-    if (depth < sun.nearClip - r || depth > sun.farClip + r) continue;
-    glUniformMatrix4fv(model, 1, GL_FALSE, item.model.data());
-    glBindVertexArray(mesh->vao);
-    glDrawElements(GL_TRIANGLES, mesh->indexCount, GL_UNSIGNED_INT, nullptr);
-    ++lastShadowCasterCount_;
-  }
-  glDisable(GL_POLYGON_OFFSET_FILL);
-  glEnable(GL_CULL_FACE);
-}
-
-void GlRenderer::drawSky(const CameraView& view, const Camera& camera, int w, int h) {
-  const Program& p = skyProgram_;
-  glUseProgram(p.id);
-  gl::setVec3(p["uCamRight"], Vec3{view.view.at(0, 0), view.view.at(0, 1), view.view.at(0, 2)});
-  gl::setVec3(p["uCamUp"], Vec3{view.view.at(1, 0), view.view.at(1, 1), view.view.at(1, 2)});
-  gl::setVec3(p["uCamForward"], Vec3{view.view.at(2, 0), view.view.at(2, 1), view.view.at(2, 2)});
-  const float tanHalf = std::tan(camera.fieldOfView * 0.5f * 3.14159265f / 180.0f);
-  const float aspect = h > 0 ? static_cast<float>(w) / static_cast<float>(h) : 1.0f;
-  glUniform2f(p["uTanHalf"], tanHalf * aspect, tanHalf);
-  gl::setRgb(p["uSkyHorizon"], srgbToLinear(settings.sky));
-  gl::setRgb(p["uSkyZenith"], srgbToLinear(settings.skyZenith));
-  gl::setVec3(p["uToSun"], (-settings.sunDirection).normalized());
-  gl::setRgb(p["uSunColor"], srgbToLinear(settings.sunColor), settings.sunIntensity);
-  // After the opaque meshes, at the far plane: only the pixels they left are shaded.
-  glEnable(GL_DEPTH_TEST);
-  glDepthFunc(GL_LEQUAL);
-  glDepthMask(GL_FALSE);
-  glDisable(GL_CULL_FACE);
-  glDisable(GL_BLEND);
-  glBindVertexArray(skyVao_);
-  glDrawArrays(GL_TRIANGLES, 0, 3);
-  glEnable(GL_CULL_FACE);
-  glDepthFunc(GL_LESS);
-  glDepthMask(GL_TRUE);
 }
 
 void GlRenderer::drawScene() {
@@ -631,185 +422,44 @@ void GlRenderer::drawScene() {
   dropUnusedTextures();
   dropUnusedMeshes();
 }
-void GlRenderer::setProjectorUniforms(const std::unordered_map<std::string, int>& u,
-                                      const ProjectorItem& item) {
-  const auto at = [&u](const char* name) {
-    const auto it = u.find(name);
-    return it == u.end() ? -1 : it->second;
-  };
-  glActiveTexture(GL_TEXTURE0);
-  glBindTexture(GL_TEXTURE_2D, textureFor(item.texture, true));
-  glUniform1i(at("uShadowTex"), 0);
-  const ProjectorView& v = item.view;
-  glUniformMatrix4fv(at("uWorldToProjector"), 1, GL_FALSE, v.worldToLocal.data());
-  glUniform1i(at("uOrthographic"), v.orthographic ? 1 : 0);
-  glUniform2f(at("uHalfSize"), v.halfWidth, v.halfHeight);
-  glUniform2f(at("uClip"), v.nearClip, v.farClip);
-  glUniform1f(at("uStrength"), item.strength);
-  glUniform1f(at("uDrift"), item.drift);
-}
 
-void GlRenderer::drawProjectors(const CameraView& view) {
-  if (projectors_.size() < 2) return;  // the first is drawn with the meshes
-  const Program& p = projectorProgram_;
+void GlRenderer::drawSky(const CameraView& view, const Camera& camera, int w, int h) {
+  const Program& p = skyProgram_;
   glUseProgram(p.id);
-  glUniformMatrix4fv(p["uViewProjection"], 1, GL_FALSE, view.viewProjection.data());
-  setFog(p, view);
-  glEnable(GL_BLEND);
-  glBlendFunc(GL_ZERO, GL_SRC_COLOR);  // the colour below times the shade
-  glDepthFunc(GL_LEQUAL);
-  for (size_t i = 1; i < projectors_.size(); ++i) {
-    const ProjectorItem& item = projectors_[i];
-    if (item.strength <= 0) continue;  // nothing to darken
-    setProjectorUniforms(p.uniforms, item);
-    // See-through meshes are drawn over the shadows, not under them.
-    for (const Visible& v : opaque_) {
-      glFrontFace(v.item->mirrored ? GL_CCW : GL_CW);
-      glUniformMatrix4fv(p["uModel"], 1, GL_FALSE, v.item->model.data());
-      glBindVertexArray(v.mesh->vao);
-      glDrawElements(GL_TRIANGLES, v.mesh->indexCount, GL_UNSIGNED_INT, nullptr);
-    }
-    ++lastProjectorCount_;
-  }
-  glDepthFunc(GL_LESS);
-  glDisable(GL_BLEND);
-}
-
-void GlRenderer::drawParticles(const CameraView& view) {
-  ParticleCull cull;
-  cull.eye = view.eye;
-  cull.forward = Vec3{view.view.at(2, 0), view.view.at(2, 1), view.view.at(2, 2)};
-  // Past the end of the fog a particle is the sky's own colour; without fog the camera's far plane limits.
-  const Camera* camera = Camera::viewing();
-  cull.maxDistance =
-      settings.fogEnd > settings.fogStart ? settings.fogEnd : (camera ? camera->farClip : 0.0f);
-  collectParticles(*engine_, particles_, batches_, &cull);
-  if (batches_.empty()) return;
-
-  const Program& p = particleProgram_;
-  glUseProgram(p.id);
-  glUniformMatrix4fv(p["uViewProjection"], 1, GL_FALSE, view.viewProjection.data());
   gl::setVec3(p["uCamRight"], Vec3{view.view.at(0, 0), view.view.at(0, 1), view.view.at(0, 2)});
   gl::setVec3(p["uCamUp"], Vec3{view.view.at(1, 0), view.view.at(1, 1), view.view.at(1, 2)});
-  setFog(p, view);
+  gl::setVec3(p["uCamForward"], Vec3{view.view.at(2, 0), view.view.at(2, 1), view.view.at(2, 2)});
+  const float tanHalf = std::tan(camera.fieldOfView * 0.5f * 3.14159265f / 180.0f);
+  const float aspect = h > 0 ? static_cast<float>(w) / static_cast<float>(h) : 1.0f;
+  glUniform2f(p["uTanHalf"], tanHalf * aspect, tanHalf);
+  gl::setRgb(p["uSkyHorizon"], srgbToLinear(settings.sky));
+  gl::setRgb(p["uSkyZenith"], srgbToLinear(settings.skyZenith));
+  gl::setVec3(p["uToSun"], (-settings.sunDirection).normalized());
+  gl::setRgb(p["uSunColor"], srgbToLinear(settings.sunColor), settings.sunIntensity);
+  // After the opaque meshes, at the far plane: only the pixels they left are shaded.
+  glEnable(GL_DEPTH_TEST);
+  glDepthFunc(GL_LEQUAL);
+  glDepthMask(GL_FALSE);
   glDisable(GL_CULL_FACE);
-  glEnable(GL_BLEND);
-  glBlendFunc(GL_SRC_ALPHA, GL_ONE_MINUS_SRC_ALPHA);
-  if (!instancedParticles_) {
-    drawParticleStream();
-  } else {
-    const size_t bytes = particles_.size() * sizeof(ParticleInstance);
-    glBindBuffer(GL_ARRAY_BUFFER, instanceVbo_);
-    if (bytes > instanceCapacity_) instanceCapacity_ = std::max(bytes, instanceCapacity_ * 2);
-    // A fresh store each frame, so the driver need not wait for last frame's draws.
-    glBufferData(GL_ARRAY_BUFFER, static_cast<GLsizeiptr>(instanceCapacity_), nullptr, GL_STREAM_DRAW);
-    glBufferSubData(GL_ARRAY_BUFFER, 0, static_cast<GLsizeiptr>(bytes), particles_.data());
-    glBindVertexArray(particleVao_);
-    for (const ParticleBatch& b : batches_) {
-      gl::particleAttributes(b.first * sizeof(ParticleInstance), sizeof(ParticleInstance));
-      glDrawArraysInstanced(GL_TRIANGLE_STRIP, 0, 4, static_cast<GLsizei>(b.count));
-      ++lastParticleBatches_;
-      lastParticleCount_ += static_cast<int>(b.count);
-    }
-  }
-  glBindBuffer(GL_ARRAY_BUFFER, 0);
-  glEnable(GL_CULL_FACE);
   glDisable(GL_BLEND);
-}
-
-void GlRenderer::drawParticleStream() {
-  static constexpr float kCorners[4][2] = {{-1, -1}, {1, -1}, {-1, 1}, {1, 1}};
-  std::vector<ParticleCorner>& corners = corners_;  // kept, so its memory is reused frame to frame
-  corners.resize(particles_.size() * 4);
-  for (size_t i = 0; i < particles_.size(); ++i)
-    for (size_t k = 0; k < 4; ++k) corners[i * 4 + k] = {{kCorners[k][0], kCorners[k][1]}, particles_[i]};
-
-  glBindVertexArray(streamVao_);
-  glBindBuffer(GL_ARRAY_BUFFER, streamVbo_);
-  const size_t bytes = corners.size() * sizeof(ParticleCorner);
-  if (bytes > streamCapacity_) streamCapacity_ = std::max(bytes, streamCapacity_ * 2);
-  glBufferData(GL_ARRAY_BUFFER, static_cast<GLsizeiptr>(streamCapacity_), nullptr, GL_STREAM_DRAW);
-  glBufferSubData(GL_ARRAY_BUFFER, 0, static_cast<GLsizeiptr>(bytes), corners.data());
-  if (particles_.size() > streamQuads_) {
-    // Two triangles a quad, as the strip of the instanced path has them.
-    streamQuads_ = std::max(particles_.size(), streamQuads_ * 2);
-    std::vector<uint32_t> indices(streamQuads_ * 6);
-    for (size_t q = 0; q < streamQuads_; ++q) {
-      const auto v = static_cast<uint32_t>(q * 4);
-      const uint32_t quad[6] = {v, v + 1, v + 2, v + 2, v + 1, v + 3};
-      std::copy_n(quad, 6, indices.data() + q * 6);
-    }
-    glBufferData(GL_ELEMENT_ARRAY_BUFFER, static_cast<GLsizeiptr>(indices.size() * sizeof(uint32_t)),
-                 indices.data(), GL_STATIC_DRAW);
-  }
-  glVertexAttribPointer(0, 2, GL_FLOAT, GL_FALSE, sizeof(ParticleCorner), nullptr);
-  gl::particleAttributes(offsetof(ParticleCorner, particle), sizeof(ParticleCorner));
-  for (const ParticleBatch& b : batches_) {
-    glDrawElements(GL_TRIANGLES, static_cast<GLsizei>(b.count * 6), GL_UNSIGNED_INT,
-                   reinterpret_cast<const void*>(b.first * 6 * sizeof(uint32_t)));
-    ++lastParticleBatches_;
-    lastParticleCount_ += static_cast<int>(b.count);
-  }
-}
-
-void GlRenderer::drawSprites(const CameraView& view) {
-  collectSprites(*engine_, view, sprites_);
-  if (sprites_.empty()) return;
-  std::stable_sort(sprites_.begin(), sprites_.end(),
-                   [](const SpriteItem& a, const SpriteItem& b) { return a.distance > b.distance; });
-  const Program& p = spriteProgram_;
-  glUseProgram(p.id);
-  glUniformMatrix4fv(p["uViewProjection"], 1, GL_FALSE, view.viewProjection.data());
-  setFog(p, view);
-  glUniform1i(p["uTexture"], 0);
-  glActiveTexture(GL_TEXTURE0);
-  glDisable(GL_CULL_FACE);  // seen from both sides
-  glEnable(GL_BLEND);
-  glBlendFunc(GL_SRC_ALPHA, GL_ONE_MINUS_SRC_ALPHA);
-  glBindVertexArray(quadVao_);
-  for (const SpriteItem& s : sprites_) {
-    glUniformMatrix4fv(p["uModel"], 1, GL_FALSE, s.model.data());
-    glUniform4f(p["uColor"], s.color.r, s.color.g, s.color.b, s.color.a);
-    glUniform1i(p["uTextured"], s.texture ? 1 : 0);
-    if (s.texture) glBindTexture(GL_TEXTURE_2D, textureFor(s.texture, false));
-    glDrawArrays(GL_TRIANGLE_STRIP, 0, 4);
-    ++lastSpriteCount_;
-  }
+  glBindVertexArray(skyVao_);
+  glDrawArrays(GL_TRIANGLES, 0, 3);
   glEnable(GL_CULL_FACE);
-  glDisable(GL_BLEND);
+  glDepthFunc(GL_LESS);
+  glDepthMask(GL_TRUE);
 }
 
-unsigned GlRenderer::textureFor(const std::shared_ptr<const Texture>& texture, bool repeatV) {
-  GpuTexture& g = textures_[texture.get()];
-  const bool same = !g.source.owner_before(texture) && !texture.owner_before(g.source) && !g.source.expired();
-  if (!g.id) glGenTextures(1, &g.id);
-  glBindTexture(GL_TEXTURE_2D, g.id);
-  if (!same || g.version != texture->version) {
-    // Rows go up from the bottom in both, so the pixels go as they are.
-    glPixelStorei(GL_UNPACK_ALIGNMENT, 1);
-    glTexImage2D(GL_TEXTURE_2D, 0, GL_RGBA8, texture->width, texture->height, 0, GL_RGBA, GL_UNSIGNED_BYTE,
-                 texture->rgba.data());
-    glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MIN_FILTER, GL_LINEAR);
-    glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MAG_FILTER, GL_LINEAR);
-    g.source = texture;
-    g.version = texture->version;
-    ++textureUploads_;
-  }
-  // A drifting picture wraps along v; otherwise the edge texels hold.
-  glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_WRAP_S, GL_CLAMP_TO_EDGE);
-  glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_WRAP_T, repeatV ? GL_REPEAT : GL_CLAMP_TO_EDGE);
-  return g.id;
-}
-
-void GlRenderer::dropUnusedTextures() {
-  for (auto it = textures_.begin(); it != textures_.end();) {
-    if (it->second.source.expired()) {
-      glDeleteTextures(1, &it->second.id);
-      it = textures_.erase(it);
-    } else {
-      ++it;
-    }
-  }
+void GlRenderer::drawItem(const Visible& v) {
+  const DrawItem& item = *v.item;
+  // Our axes are not mirrored on the way to the screen, so outward faces come out clockwise (matrix.h).
+  glFrontFace(item.mirrored ? GL_CCW : GL_CW);
+  glUniformMatrix4fv(lit_.model, 1, GL_FALSE, item.model.data());
+  gl::setMat3(lit_.normalMatrix, item.normalMatrix);
+  glUniform4f(lit_.color, item.color.r, item.color.g, item.color.b, item.color.a);
+  setMaterial(item);
+  glBindVertexArray(v.mesh->vao);
+  glDrawElements(GL_TRIANGLES, v.mesh->indexCount, GL_UNSIGNED_INT, nullptr);
+  ++lastDrawCount_;
 }
 
 void GlRenderer::setMaterial(const DrawItem& item) {
@@ -829,17 +479,21 @@ void GlRenderer::setMaterial(const DrawItem& item) {
   glUniform3f(lit_.emissive, m.emissive.r, m.emissive.g, m.emissive.b);
 }
 
-void GlRenderer::drawItem(const Visible& v) {
-  const DrawItem& item = *v.item;
-  // Our axes are not mirrored on the way to the screen, so outward faces come out clockwise (matrix.h).
-  glFrontFace(item.mirrored ? GL_CCW : GL_CW);
-  glUniformMatrix4fv(lit_.model, 1, GL_FALSE, item.model.data());
-  gl::setMat3(lit_.normalMatrix, item.normalMatrix);
-  glUniform4f(lit_.color, item.color.r, item.color.g, item.color.b, item.color.a);
-  setMaterial(item);
-  glBindVertexArray(v.mesh->vao);
-  glDrawElements(GL_TRIANGLES, v.mesh->indexCount, GL_UNSIGNED_INT, nullptr);
-  ++lastDrawCount_;
+void GlRenderer::setFog(const Program& program, const CameraView& view) const {
+  gl::setVec3(program["uEye"], view.eye);
+  if (program["uFogColor"] >= 0) gl::setRgb(program["uFogColor"], settings.sky);
+  glUniform2f(program["uFog"], fogStart_, fogEnd_);
+}
+
+void GlRenderer::finishFrame() {
+  if (!gpuReady() || resolved_) return;
+  resolved_ = true;
+  if (!sceneFbo_) return;
+  glBindFramebuffer(GL_READ_FRAMEBUFFER, sceneFbo_);
+  glBindFramebuffer(GL_DRAW_FRAMEBUFFER, 0);
+  glBlitFramebuffer(0, 0, sceneWidth_, sceneHeight_, 0, 0, sceneWidth_, sceneHeight_, GL_COLOR_BUFFER_BIT,
+                    GL_NEAREST);
+  glBindFramebuffer(GL_FRAMEBUFFER, 0);
 }
 
 bool GlRenderer::saveScreenshot(const std::string& pngPath) {
