@@ -1,9 +1,9 @@
-// The OpenGL renderer: its shaders and every pass of a frame (sun shadow map,
-// sky, lit meshes, the projector, particles, sprites) with the GPU state they
-// share. It is longer than our other files because the passes share that state
-// (programs, the multisampled target, the shadow map, the mesh uploads) and
-// their order; splitting it by pass means first moving that state into objects
-// of its own.
+// The OpenGL renderer's setup and its frame: building and freeing the GPU
+// objects, the quality and its multisampled target, then a frame in order
+// (shadow map, lit meshes, sky, later passes, see-through meshes, sprites),
+// its resolve into the window and screenshots. The shadow map, the later
+// passes and the GPU copies of meshes and textures have files of their own
+// (gl_renderer_shadows.cpp, gl_renderer_effects.cpp, gl_renderer_resources.cpp).
 #include "engine/render/gl_renderer.h"
 
 #include <algorithm>
@@ -17,412 +17,16 @@
 #include "engine/core/camera.h"
 #include "engine/prefs/prefs.h"
 #include "engine/render/gl_api.h"
+#include "engine/render/gl_helpers.h"
+#include "engine/render/gl_shaders.h"
 #include "engine/render/mesh.h"
 #include "engine/render/png_util.h"
-#include "engine/render/shader_header.h"
-#include "engine/render/surface_textures.h"
 
 namespace engine {
 namespace {
 
-// Mirrors projectorSample (projector.cpp): outside the box or frustum the
-// surface keeps its colour (1); inside, white texels leave it as it is and
-// darker ones darken it by `uStrength` of their darkness. Its uniforms come
-// with it, so each shader that shades by a projector declares them once.
-constexpr const char* kProjectorShade = R"(
-uniform mat4 uWorldToProjector;
-uniform bool uOrthographic;
-uniform vec2 uHalfSize;
-uniform vec2 uClip;
-uniform float uStrength;
-uniform float uDrift;
-uniform sampler2D uShadowTex;
-float projectorShade(vec3 world) {
-  vec3 p = (uWorldToProjector * vec4(world, 1.0)).xyz;
-  if (p.z < uClip.x || p.z > uClip.y) return 1.0;
-  float scale = uOrthographic ? 1.0 : p.z;
-  if (scale <= 0.0) return 1.0;
-  vec2 uv = p.xy / (2.0 * uHalfSize * scale) + 0.5;
-  if (uv.x < 0.0 || uv.x > 1.0 || uv.y < 0.0 || uv.y > 1.0) return 1.0;
-  uv.y = fract(uv.y - uDrift);
-  return mix(1.0, texture(uShadowTex, uv).r, uStrength);
-}
-)";
-
-// The sky's colour in a direction, in linear light: the horizon colour low
-// down blending into the zenith colour higher up, a glow round the sun and,
-// when `disc` is set, the sun's disc itself. Below the horizon it stays the
-// horizon colour, so the fog and the sky meet without a seam.
-constexpr const char* kSkyColour = R"(
-uniform vec3 uSkyHorizon;
-uniform vec3 uSkyZenith;
-uniform vec3 uToSun;
-uniform vec3 uSunColor;
-vec3 skyColour(vec3 dir, bool disc) {
-  float up = sqrt(max(dir.y, 0.0));
-  vec3 c = mix(uSkyHorizon, uSkyZenith, up);
-  float t = max(dot(dir, uToSun), 0.0);
-  float t8 = t * t;
-  t8 *= t8;
-  t8 *= t8;
-  float t64 = t8 * t8;
-  t64 *= t64;
-  t64 *= t64;
-  c += uSunColor * (0.25 * t8 + 0.35 * t64);
-  if (disc) c += uSunColor * 8.0 * smoothstep(0.99965, 0.99985, t);
-  return c;
-}
-)";
-
-// Linear light to the sRGB the window shows, within a fifth of a step of 255
-// of the exact curve above the darkest one percent (three steps at most below
-// it): square roots are far cheaper than pow on a software renderer.
-constexpr const char* kToSrgb = R"(
-vec3 toSrgb(vec3 c) {
-  vec3 s1 = sqrt(clamp(c, 0.0, 1.0));
-  vec3 s2 = sqrt(s1);
-  vec3 s3 = sqrt(s2);
-  return clamp(0.585122381 * s1 + 0.783140355 * s2 - 0.368262736 * s3, 0.0, 1.0);
-}
-)";
-
-constexpr const char* kVertexShader = R"(#version 330 core
-layout(location = 0) in vec3 aPosition;
-layout(location = 1) in vec3 aNormal;
-layout(location = 2) in vec2 aUv;
-layout(location = 3) in vec4 aColor;
-uniform mat4 uModel;
-uniform mat3 uNormalMatrix;
-uniform mat4 uViewProjection;
-uniform float uUvScale;
-uniform bool uUvFromPosition;
-uniform vec3 uEye;
-uniform vec2 uFog;
-out vec3 vWorld;
-out vec3 vNormal;
-out vec2 vUv;
-out vec4 vColor;
-out float vFog;
-out vec3 vFogColour;
-invariant gl_Position;
-)";
-
-// Fog by distance and its colour, the sky at the horizon that way, per vertex:
-// both change slowly across a surface, and the fragments clamp the amount.
-constexpr const char* kVertexShaderMain = R"(
-void main() {
-  vec4 world = uModel * vec4(aPosition, 1.0);
-  vWorld = world.xyz;
-  vec3 away = world.xyz - uEye;
-  vFog = uFog.y > uFog.x ? (length(away) - uFog.x) / (uFog.y - uFog.x) : 0.0;
-  vFogColour = skyColour(normalize(vec3(away.x, 0.0, away.z) + vec3(0.0, 1e-4, 0.0)), false);
-  vNormal = uNormalMatrix * aNormal;
-  vColor = aColor;
-  if (uUvFromPosition) {
-    // A primitive's texture lies along the two world axes closest to its face.
-    vec3 n = abs(normalize(vNormal));
-    vec2 uv = n.y >= n.x && n.y >= n.z ? world.xz : (n.x >= n.z ? world.zy : world.xy);
-    vUv = uv * uUvScale;
-  } else {
-    vUv = aUv * uUvScale;
-  }
-  gl_Position = uViewProjection * world;
-}
-)";
-
-// Sun (Lambert and Blinn-Phong, both blocked by the shadow map) plus
-// hemisphere ambient, emissive added after; linear fog towards the sky at
-// the horizon; everything in linear light, written out in sRGB.
-constexpr const char* kFragmentShader = R"(#version 330 core
-in vec3 vWorld;
-in vec3 vNormal;
-in vec2 vUv;
-in vec4 vColor;
-in float vFog;
-in vec3 vFogColour;
-uniform vec4 uColor;
-uniform bool uTextured;
-uniform sampler2D uTexture;
-uniform float uSpecular;
-uniform float uShininess;
-uniform vec3 uEmissive;
-uniform vec3 uAmbientSky;
-uniform vec3 uAmbientGround;
-uniform vec3 uEye;
-uniform bool uShadowOn;
-uniform bool uSunShadowOn;
-uniform bool uSoftShadows;
-uniform sampler2DShadow uSunShadow;
-uniform mat4 uSunViewProjection;
-uniform float uSunTexel;
-out vec4 fragColor;
-)";
-
-constexpr const char* kFragmentShaderMain = R"(
-// 1 in full sun, 0 in full shadow; beyond the shadow map's square it fades to 1.
-float sunLight(vec3 n, float facing) {
-  if (!uSunShadowOn || facing <= 0.0) return 1.0;
-  // Pushed out along the normal by a texel or two, so a surface does not shadow itself.
-  vec3 p = vWorld + n * (uSunTexel * (1.0 + 2.0 * (1.0 - facing)));
-  vec4 s = uSunViewProjection * vec4(p, 1.0);
-  vec3 c = s.xyz * 0.5 + 0.5;
-  vec2 edge = abs(s.xy);
-  float fade = smoothstep(0.85, 1.0, max(edge.x, edge.y));
-  if (fade >= 1.0 || c.z >= 1.0) return 1.0;
-  // Each look-up already blends the four nearest texels' tests; soft shadows take four of them.
-  float lit = texture(uSunShadow, c);
-  if (uSoftShadows) {
-    float step = 1.0 / float(textureSize(uSunShadow, 0).x);
-    lit = 0.25 * (texture(uSunShadow, vec3(c.xy + vec2(-0.5, -0.5) * step, c.z)) +
-                  texture(uSunShadow, vec3(c.xy + vec2(0.5, -0.5) * step, c.z)) +
-                  texture(uSunShadow, vec3(c.xy + vec2(-0.5, 0.5) * step, c.z)) +
-                  texture(uSunShadow, vec3(c.xy + vec2(0.5, 0.5) * step, c.z)));
-  }
-  return mix(lit, 1.0, fade);
-}
-void main() {
-  vec3 n = normalize(vNormal);
-  if (!gl_FrontFacing) n = -n;
-  vec4 base = uColor * vColor;
-  if (uTextured) base *= texture(uTexture, vUv);
-  float facing = dot(n, uToSun);
-  float diffuse = max(facing, 0.0);
-  float sun = sunLight(n, facing);
-  float highlight = 0.0;
-  if (uSpecular > 0.0 && facing > 0.0) {
-    vec3 halfway = normalize(uToSun + normalize(uEye - vWorld));
-    highlight = uSpecular * pow(max(dot(n, halfway), 0.0), uShininess);
-  }
-  vec3 ambient = mix(uAmbientGround, uAmbientSky, 0.5 + 0.5 * n.y);
-  vec3 lit = base.rgb * (ambient + uSunColor * diffuse * sun) + uSunColor * highlight * sun;
-  if (uShadowOn) lit *= projectorShade(vWorld);
-  lit += uEmissive;
-  lit = mix(lit, vFogColour, clamp(vFog, 0.0, 1.0));
-  fragColor = vec4(toSrgb(lit), base.a);
-}
-)";
-
-// The sun's shadow map: depth only.
-constexpr const char* kShadowVertexShader = R"(#version 330 core
-layout(location = 0) in vec3 aPosition;
-uniform mat4 uModel;
-uniform mat4 uViewProjection;
-void main() { gl_Position = uViewProjection * (uModel * vec4(aPosition, 1.0)); }
-)";
-constexpr const char* kShadowFragmentShader = R"(#version 330 core
-void main() {}
-)";
-
-// One triangle over the whole screen, at the far plane (drawn where the depth
-// is still clear); each pixel looks along the camera's ray through it.
-constexpr const char* kSkyVertexShader = R"(#version 330 core
-uniform vec3 uCamRight;
-uniform vec3 uCamUp;
-uniform vec3 uCamForward;
-uniform vec2 uTanHalf;
-out vec3 vRay;
-void main() {
-  vec2 corner = vec2(gl_VertexID == 1 ? 3.0 : -1.0, gl_VertexID == 2 ? 3.0 : -1.0);
-  vRay = uCamForward + uCamRight * (corner.x * uTanHalf.x) + uCamUp * (corner.y * uTanHalf.y);
-  gl_Position = vec4(corner, 1.0, 1.0);
-}
-)";
-constexpr const char* kSkyFragmentShader = R"(#version 330 core
-in vec3 vRay;
-out vec4 fragColor;
-)";
-constexpr const char* kSkyFragmentShaderMain = R"(
-void main() { fragColor = vec4(toSrgb(skyColour(normalize(vRay), true)), 1.0); }
-)";
-
-// The projector pass draws the opaque meshes again with the mesh shader's
-// positions (the same sums, so equal depths pass GL_LEQUAL) and multiplies the
-// colour below by the shade it works out.
-constexpr const char* kProjectorVertexShader = R"(#version 330 core
-layout(location = 0) in vec3 aPosition;
-uniform mat4 uModel;
-uniform mat4 uViewProjection;
-out vec3 vWorld;
-invariant gl_Position;
-void main() {
-  vec4 world = uModel * vec4(aPosition, 1.0);
-  vWorld = world.xyz;
-  gl_Position = uViewProjection * world;
-}
-)";
-
-// A projector after the first, as a pass of its own; fog fades its shade out.
-// The colour below is already in sRGB, so the linear shade is encoded to match.
-constexpr const char* kProjectorFragmentShader = R"(#version 330 core
-in vec3 vWorld;
-uniform vec3 uEye;
-uniform vec2 uFog;
-out vec4 fragColor;
-)";
-
-constexpr const char* kProjectorFragmentShaderMain = R"(
-void main() {
-  float shade = projectorShade(vWorld);
-  if (shade >= 1.0) discard;
-  if (uFog.y > uFog.x) shade = mix(shade, 1.0, clamp((distance(vWorld, uEye) - uFog.x) / (uFog.y - uFog.x), 0.0, 1.0));
-  fragColor = vec4(toSrgb(vec3(shade)), 1.0);
-}
-)";
-// A camera-facing quad per particle instance: the corner (-1..1) turned by the
-// particle's rotation and stretched to half its size along the camera's axes.
-constexpr const char* kParticleVertexShader = R"(#version 330 core
-layout(location = 0) in vec2 aCorner;
-layout(location = 1) in vec3 iPosition;
-layout(location = 2) in float iSize;
-layout(location = 3) in float iRotation;
-layout(location = 4) in vec4 iColor;
-layout(location = 5) in float iVariant;
-uniform mat4 uViewProjection;
-uniform vec3 uCamRight;
-uniform vec3 uCamUp;
-out vec2 vCorner;
-out vec4 vColor;
-out vec3 vWorld;
-flat out float vStretch;
-void main() {
-  float a = radians(iRotation);
-  float c = cos(a), s = sin(a);
-  vec2 turned = vec2(c * aCorner.x - s * aCorner.y, s * aCorner.x + c * aCorner.y);
-  vec3 world = iPosition + (uCamRight * turned.x + uCamUp * turned.y) * (0.5 * iSize);
-  vCorner = aCorner;
-  vColor = iColor;
-  vWorld = world;
-  // Six shapes: from round to a puff a third wider than high (the rotation turns it).
-  vStretch = 1.0 + 0.07 * mod(iVariant, 6.0);
-  gl_Position = uViewProjection * vec4(world, 1.0);
-}
-)";
-
-// A soft round puff, no texture: full alpha in the middle, fading smoothly to
-// nothing at the rim. Unlit; fogged like the meshes.
-constexpr const char* kParticleFragmentShader = R"(#version 330 core
-in vec2 vCorner;
-in vec4 vColor;
-in vec3 vWorld;
-flat in float vStretch;
-uniform vec3 uEye;
-uniform vec3 uFogColor;
-uniform vec2 uFog;
-out vec4 fragColor;
-void main() {
-  float r = length(vec2(vCorner.x, vCorner.y * vStretch));
-  float alpha = vColor.a * (1.0 - smoothstep(0.2, 1.0, r));
-  if (alpha < 0.004) discard;
-  vec3 rgb = vColor.rgb;
-  if (uFog.y > uFog.x) rgb = mix(rgb, uFogColor, clamp((distance(vWorld, uEye) - uFog.x) / (uFog.y - uFog.x), 0.0, 1.0));
-  fragColor = vec4(rgb, alpha);
-}
-)";
-
-constexpr const char* kSpriteVertexShader = R"(#version 330 core
-layout(location = 0) in vec2 aCorner;
-uniform mat4 uModel;
-uniform mat4 uViewProjection;
-out vec2 vUv;
-out vec3 vWorld;
-void main() {
-  vec4 world = uModel * vec4(0.5 * aCorner, 0.0, 1.0);
-  vUv = 0.5 * aCorner + 0.5;
-  vWorld = world.xyz;
-  gl_Position = uViewProjection * world;
-}
-)";
-
-constexpr const char* kSpriteFragmentShader = R"(#version 330 core
-in vec2 vUv;
-in vec3 vWorld;
-uniform vec4 uColor;
-uniform bool uTextured;
-uniform sampler2D uTexture;
-uniform vec3 uEye;
-uniform vec3 uFogColor;
-uniform vec2 uFog;
-out vec4 fragColor;
-void main() {
-  vec4 c = uColor;
-  if (uTextured) c *= texture(uTexture, vUv);
-  if (c.a < 0.004) discard;
-  if (uFog.y > uFog.x) c.rgb = mix(c.rgb, uFogColor, clamp((distance(vWorld, uEye) - uFog.x) / (uFog.y - uFog.x), 0.0, 1.0));
-  fragColor = c;
-}
-)";
-
-// A shader from its source in parts, joined in order.
-GLuint compile(GLenum kind, std::initializer_list<const char*> parts, std::string* error) {
-  const GLuint shader = glCreateShader(kind);
-  // Each part in the context's dialect; only a first part carries the version line.
-  std::vector<std::string> texts;
-  for (const char* part : parts) texts.push_back(shaderForDialect(part, kContextShaderDialect));
-  std::vector<const char*> sources;
-  for (const std::string& text : texts) sources.push_back(text.c_str());
-  glShaderSource(shader, static_cast<GLsizei>(sources.size()), sources.data(), nullptr);
-  glCompileShader(shader);
-  GLint ok = 0;
-  glGetShaderiv(shader, GL_COMPILE_STATUS, &ok);
-  if (!ok) {
-    char info[1024] = {};
-    glGetShaderInfoLog(shader, sizeof info, nullptr, info);
-    if (error) *error = std::string(kind == GL_VERTEX_SHADER ? "vertex" : "fragment") + " shader: " + info;
-    glDeleteShader(shader);
-    return 0;
-  }
-  return shader;
-}
-
-GLuint link(std::initializer_list<const char*> vertexSource,
-            std::initializer_list<const char*> fragmentSource, std::string* error) {
-  const GLuint vs = compile(GL_VERTEX_SHADER, vertexSource, error);
-  if (!vs) return 0;
-  const GLuint fs = compile(GL_FRAGMENT_SHADER, fragmentSource, error);
-  if (!fs) {
-    glDeleteShader(vs);
-    return 0;
-  }
-  const GLuint program = glCreateProgram();
-  glAttachShader(program, vs);
-  glAttachShader(program, fs);
-  glLinkProgram(program);
-  glDeleteShader(vs);
-  glDeleteShader(fs);
-  GLint ok = 0;
-  glGetProgramiv(program, GL_LINK_STATUS, &ok);
-  if (!ok) {
-    char info[1024] = {};
-    glGetProgramInfoLog(program, sizeof info, nullptr, info);
-    if (error) *error = std::string("shader link: ") + info;
-    glDeleteProgram(program);
-    return 0;
-  }
-  return program;
-}
-
 // The two triangles of a quad from (-1, -1) to (1, 1), as a strip.
 constexpr float kQuadCorners[] = {-1, -1, 1, -1, -1, 1, 1, 1};
-
-// Points the particle attributes 1..5 at `base` bytes into the bound buffer, `stride` apart.
-void particleAttributes(size_t base, GLsizei stride) {
-  const auto at = [base](size_t offset) { return reinterpret_cast<const void*>(base + offset); };
-  glVertexAttribPointer(1, 3, GL_FLOAT, GL_FALSE, stride, at(offsetof(ParticleInstance, position)));
-  glVertexAttribPointer(2, 1, GL_FLOAT, GL_FALSE, stride, at(offsetof(ParticleInstance, size)));
-  glVertexAttribPointer(3, 1, GL_FLOAT, GL_FALSE, stride, at(offsetof(ParticleInstance, rotation)));
-  glVertexAttribPointer(4, 4, GL_UNSIGNED_BYTE, GL_TRUE, stride, at(offsetof(ParticleInstance, color)));
-  glVertexAttribPointer(5, 1, GL_UNSIGNED_INT, GL_FALSE, stride, at(offsetof(ParticleInstance, variant)));
-}
-
-void setVec3(int location, Vec3 v) { glUniform3f(location, v.x, v.y, v.z); }
-void setRgb(int location, Color c, float k = 1) { glUniform3f(location, c.r * k, c.g * k, c.b * k); }
-
-void setMat3(int location, const Mat4& m) {
-  float upper[9];
-  for (int c = 0; c < 3; ++c)
-    for (int r = 0; r < 3; ++r) upper[c * 3 + r] = m.at(r, c);
-  glUniformMatrix3fv(location, 1, GL_FALSE, upper);
-}
 
 }  // namespace
 
@@ -430,118 +34,6 @@ int GlRenderer::Program::operator[](const std::string& name) const {
   const auto it = uniforms.find(name);
   return it == uniforms.end() ? -1 : it->second;
 }
-
-namespace {
-
-// Links a program and looks up the uniforms it is drawn with; false when it does not build.
-bool buildProgram(std::initializer_list<const char*> vs, std::initializer_list<const char*> fs,
-                  std::initializer_list<const char*> names, std::unordered_map<std::string, int>& uniforms,
-                  unsigned& id, std::string* error) {
-  id = link(vs, fs, error);
-  if (!id) return false;
-  for (const char* name : names) uniforms[name] = glGetUniformLocation(id, name);
-  return true;
-}
-
-}  // namespace
-
-namespace {
-
-// The vertex layout every lit mesh is drawn from; primitives get white and no uv.
-void vertexLayout() {
-  glEnableVertexAttribArray(0);
-  glVertexAttribPointer(0, 3, GL_FLOAT, GL_FALSE, sizeof(Vertex),
-                        reinterpret_cast<const void*>(offsetof(Vertex, position)));
-  glEnableVertexAttribArray(1);
-  glVertexAttribPointer(1, 3, GL_FLOAT, GL_FALSE, sizeof(Vertex),
-                        reinterpret_cast<const void*>(offsetof(Vertex, normal)));
-  glEnableVertexAttribArray(2);
-  glVertexAttribPointer(2, 2, GL_FLOAT, GL_FALSE, sizeof(Vertex),
-                        reinterpret_cast<const void*>(offsetof(Vertex, uv)));
-  glEnableVertexAttribArray(3);
-  glVertexAttribPointer(3, 4, GL_FLOAT, GL_FALSE, sizeof(Vertex),
-                        reinterpret_cast<const void*>(offsetof(Vertex, color)));
-}
-
-// The smallest sphere round the box of the points: enough for culling.
-void boundingSphere(const std::vector<Vertex>& vertices, Vec3& centre, float& radius) {
-  if (vertices.empty()) {
-    centre = {};
-    radius = 0;
-    return;
-  }
-  Vec3 lo = vertices.front().position, hi = lo;
-  for (const Vertex& v : vertices) {
-    lo = {std::min(lo.x, v.position.x), std::min(lo.y, v.position.y), std::min(lo.z, v.position.z)};
-    hi = {std::max(hi.x, v.position.x), std::max(hi.y, v.position.y), std::max(hi.z, v.position.z)};
-  }
-  centre = (lo + hi) * 0.5f;
-  float r2 = 0;
-  for (const Vertex& v : vertices) r2 = std::max(r2, (v.position - centre).lengthSquared());
-  radius = std::sqrt(r2);
-}
-
-// Uploads vertices and 32-bit indices into a fresh vertex array.
-void upload(const std::vector<Vertex>& vertices, const std::vector<uint32_t>& indices, unsigned& vao,
-            unsigned& vbo, unsigned& ebo) {
-  glGenVertexArrays(1, &vao);
-  glGenBuffers(1, &vbo);
-  glGenBuffers(1, &ebo);
-  glBindVertexArray(vao);
-  glBindBuffer(GL_ARRAY_BUFFER, vbo);
-  glBufferData(GL_ARRAY_BUFFER, static_cast<GLsizeiptr>(vertices.size() * sizeof(Vertex)), vertices.data(),
-               GL_STATIC_DRAW);
-  glBindBuffer(GL_ELEMENT_ARRAY_BUFFER, ebo);
-  glBufferData(GL_ELEMENT_ARRAY_BUFFER, static_cast<GLsizeiptr>(indices.size() * sizeof(uint32_t)),
-               indices.data(), GL_STATIC_DRAW);
-  vertexLayout();
-  glBindVertexArray(0);
-}
-
-void freeMesh(unsigned& vao, unsigned& vbo, unsigned& ebo) {
-  if (vao) glDeleteVertexArrays(1, &vao);
-  if (vbo) glDeleteBuffers(1, &vbo);
-  if (ebo) glDeleteBuffers(1, &ebo);
-  vao = vbo = ebo = 0;
-}
-
-// The longest of the model matrix's axes: how much it stretches a sphere at most.
-float largestScale(const Mat4& m) {
-  float most = 0;
-  for (int c = 0; c < 3; ++c)
-    most = std::max(most,
-                    std::sqrt(m.at(0, c) * m.at(0, c) + m.at(1, c) * m.at(1, c) + m.at(2, c) * m.at(2, c)));
-  return most;
-}
-
-// The six planes of a view's frustum (Gribb and Hartmann), each (a, b, c, d)
-// with the inside where a x + b y + c z + d >= 0 and (a, b, c) unit.
-std::array<Vec4, 6> frustumPlanes(const Mat4& m) {
-  std::array<Vec4, 6> planes;
-  for (int i = 0; i < 3; ++i)
-    for (int sign = 0; sign < 2; ++sign) {
-      const float k = sign ? -1.0f : 1.0f;
-      Vec4 p{m.at(3, 0) + k * m.at(i, 0), m.at(3, 1) + k * m.at(i, 1), m.at(3, 2) + k * m.at(i, 2),
-             m.at(3, 3) + k * m.at(i, 3)};
-      const float length = std::sqrt(p.x * p.x + p.y * p.y + p.z * p.z);
-      if (length > 0) p = {p.x / length, p.y / length, p.z / length, p.w / length};
-      planes[static_cast<size_t>(i * 2 + sign)] = p;
-    }
-  return planes;
-}
-
-bool sphereInside(const std::array<Vec4, 6>& planes, Vec3 c, float r) {
-  for (const Vec4& p : planes)
-    if (p.x * c.x + p.y * c.y + p.z * c.z + p.w < -r) return false;
-  return true;
-}
-
-std::string rendererName() {
-  const auto* name = reinterpret_cast<const char*>(glGetString(GL_RENDERER));
-  return name ? name : "";
-}
-
-}  // namespace
 
 GlRenderer::~GlRenderer() { releaseGpu(); }
 
@@ -557,56 +49,59 @@ bool GlRenderer::initGpu(std::string* error) {
   }
 #endif
   const bool built =
-      buildProgram({kVertexShader, kSkyColour, kVertexShaderMain},
-                   {kFragmentShader, kProjectorShade, kSkyColour, kToSrgb, kFragmentShaderMain},
-                   {"uModel",
-                    "uNormalMatrix",
-                    "uViewProjection",
-                    "uColor",
-                    "uTextured",
-                    "uTexture",
-                    "uUvScale",
-                    "uUvFromPosition",
-                    "uSpecular",
-                    "uShininess",
-                    "uEmissive",
-                    "uToSun",
-                    "uSunColor",
-                    "uAmbientSky",
-                    "uAmbientGround",
-                    "uEye",
-                    "uFog",
-                    "uSkyHorizon",
-                    "uSkyZenith",
-                    "uShadowOn",
-                    "uWorldToProjector",
-                    "uOrthographic",
-                    "uHalfSize",
-                    "uClip",
-                    "uStrength",
-                    "uDrift",
-                    "uShadowTex",
-                    "uSunShadowOn",
-                    "uSunShadow",
-                    "uSunViewProjection",
-                    "uSunTexel"},
-                   program_.uniforms, program_.id, error) &&
-      buildProgram({kShadowVertexShader}, {kShadowFragmentShader}, {"uModel", "uViewProjection"},
-                   shadowProgram_.uniforms, shadowProgram_.id, error) &&
-      buildProgram({kSkyVertexShader}, {kSkyFragmentShader, kSkyColour, kToSrgb, kSkyFragmentShaderMain},
-                   {"uCamRight", "uCamUp", "uCamForward", "uTanHalf", "uSkyHorizon", "uSkyZenith", "uToSun",
-                    "uSunColor"},
-                   skyProgram_.uniforms, skyProgram_.id, error) &&
-      buildProgram({kProjectorVertexShader},
-                   {kProjectorFragmentShader, kProjectorShade, kToSrgb, kProjectorFragmentShaderMain},
-                   {"uModel", "uViewProjection", "uWorldToProjector", "uOrthographic", "uHalfSize", "uClip",
-                    "uStrength", "uDrift", "uShadowTex", "uEye", "uFog"},
-                   projectorProgram_.uniforms, projectorProgram_.id, error) &&
-      buildProgram({kParticleVertexShader}, {kParticleFragmentShader},
-                   {"uViewProjection", "uCamRight", "uCamUp", "uEye", "uFogColor", "uFog"},
-                   particleProgram_.uniforms, particleProgram_.id, error) &&
-      buildProgram(
-          {kSpriteVertexShader}, {kSpriteFragmentShader},
+      gl::buildProgram(
+          {gl::kVertexShader, gl::kSkyColour, gl::kVertexShaderMain},
+          {gl::kFragmentShader, gl::kProjectorShade, gl::kSkyColour, gl::kToSrgb, gl::kFragmentShaderMain},
+          {"uModel",
+           "uNormalMatrix",
+           "uViewProjection",
+           "uColor",
+           "uTextured",
+           "uTexture",
+           "uUvScale",
+           "uUvFromPosition",
+           "uSpecular",
+           "uShininess",
+           "uEmissive",
+           "uToSun",
+           "uSunColor",
+           "uAmbientSky",
+           "uAmbientGround",
+           "uEye",
+           "uFog",
+           "uSkyHorizon",
+           "uSkyZenith",
+           "uShadowOn",
+           "uWorldToProjector",
+           "uOrthographic",
+           "uHalfSize",
+           "uClip",
+           "uStrength",
+           "uDrift",
+           "uShadowTex",
+           "uSunShadowOn",
+           "uSunShadow",
+           "uSunViewProjection",
+           "uSunTexel"},
+          program_.uniforms, program_.id, error) &&
+      gl::buildProgram({gl::kShadowVertexShader}, {gl::kShadowFragmentShader}, {"uModel", "uViewProjection"},
+                       shadowProgram_.uniforms, shadowProgram_.id, error) &&
+      gl::buildProgram({gl::kSkyVertexShader},
+                       {gl::kSkyFragmentShader, gl::kSkyColour, gl::kToSrgb, gl::kSkyFragmentShaderMain},
+                       {"uCamRight", "uCamUp", "uCamForward", "uTanHalf", "uSkyHorizon", "uSkyZenith",
+                        "uToSun", "uSunColor"},
+                       skyProgram_.uniforms, skyProgram_.id, error) &&
+      gl::buildProgram(
+          {gl::kProjectorVertexShader},
+          {gl::kProjectorFragmentShader, gl::kProjectorShade, gl::kToSrgb, gl::kProjectorFragmentShaderMain},
+          {"uModel", "uViewProjection", "uWorldToProjector", "uOrthographic", "uHalfSize", "uClip",
+           "uStrength", "uDrift", "uShadowTex", "uEye", "uFog"},
+          projectorProgram_.uniforms, projectorProgram_.id, error) &&
+      gl::buildProgram({gl::kParticleVertexShader}, {gl::kParticleFragmentShader},
+                       {"uViewProjection", "uCamRight", "uCamUp", "uEye", "uFogColor", "uFog"},
+                       particleProgram_.uniforms, particleProgram_.id, error) &&
+      gl::buildProgram(
+          {gl::kSpriteVertexShader}, {gl::kSpriteFragmentShader},
           {"uModel", "uViewProjection", "uColor", "uTextured", "uTexture", "uEye", "uFogColor", "uFog"},
           spriteProgram_.uniforms, spriteProgram_.id, error);
   if (!built) {
@@ -630,9 +125,9 @@ bool GlRenderer::initGpu(std::string* error) {
     for (const MeshVertex& v : data.vertices) vertices.push_back({v.position, v.normal, {}, Color::white()});
     const std::vector<uint32_t> indices(data.indices.begin(), data.indices.end());
     GpuMesh& m = meshes_[i];
-    upload(vertices, indices, m.vao, m.vbo, m.ebo);
+    gl::upload(vertices, indices, m.vao, m.vbo, m.ebo);
     m.indexCount = static_cast<int>(indices.size());
-    boundingSphere(vertices, m.centre, m.radius);
+    gl::boundingSphere(vertices, m.centre, m.radius);
   }
   glGenVertexArrays(1, &skyVao_);
 
@@ -662,7 +157,7 @@ bool GlRenderer::initGpu(std::string* error) {
   glBindBuffer(GL_ELEMENT_ARRAY_BUFFER, streamEbo_);
   for (unsigned a = 0; a <= 5; ++a) glEnableVertexAttribArray(a);
   streamCapacity_ = streamQuads_ = 0;
-  const std::string name = rendererName();
+  const std::string name = gl::rendererName();
   instancedParticles_ =
       name.find("llvmpipe") == std::string::npos && name.find("softpipe") == std::string::npos;
 
@@ -694,10 +189,10 @@ void GlRenderer::releaseGpu() {
   prefsListener_ = -1;
   if (!program_.id) return;
   for (GpuMesh& m : meshes_) {
-    freeMesh(m.vao, m.vbo, m.ebo);
+    gl::freeMesh(m.vao, m.vbo, m.ebo);
     m = {};
   }
-  for (auto& [key, mesh] : customMeshes_) freeMesh(mesh.gpu.vao, mesh.gpu.vbo, mesh.gpu.ebo);
+  for (auto& [key, mesh] : customMeshes_) gl::freeMesh(mesh.gpu.vao, mesh.gpu.vbo, mesh.gpu.ebo);
   customMeshes_.clear();
   for (unsigned& t : surfaceTextures_) {
     if (t) glDeleteTextures(1, &t);
@@ -782,42 +277,6 @@ void GlRenderer::freeSceneTarget() {
   sceneWidth_ = sceneHeight_ = sceneSamples_ = 0;
 }
 
-void GlRenderer::makeShadowMap(int size) {
-  glGenTextures(1, &shadowDepth_);
-  glBindTexture(GL_TEXTURE_2D, shadowDepth_);
-  glTexImage2D(GL_TEXTURE_2D, 0, GL_DEPTH_COMPONENT24, size, size, 0, GL_DEPTH_COMPONENT, GL_UNSIGNED_INT,
-               nullptr);
-  glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MIN_FILTER, GL_LINEAR);
-  glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MAG_FILTER, GL_LINEAR);
-  glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_WRAP_S, GL_CLAMP_TO_EDGE);
-  glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_WRAP_T, GL_CLAMP_TO_EDGE);
-  glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_COMPARE_MODE, GL_COMPARE_REF_TO_TEXTURE);
-  glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_COMPARE_FUNC, GL_LEQUAL);
-  glGenFramebuffers(1, &shadowFbo_);
-  glBindFramebuffer(GL_FRAMEBUFFER, shadowFbo_);
-  glFramebufferTexture2D(GL_FRAMEBUFFER, GL_DEPTH_ATTACHMENT, GL_TEXTURE_2D, shadowDepth_, 0);
-  const GLenum noColour = GL_NONE;
-  glDrawBuffers(1, &noColour);  // depth only; glDrawBuffers is in both desktop GL and WebGL 2
-  glReadBuffer(GL_NONE);
-  const bool complete = glCheckFramebufferStatus(GL_FRAMEBUFFER) == GL_FRAMEBUFFER_COMPLETE;
-  glBindFramebuffer(GL_FRAMEBUFFER, 0);
-  glBindTexture(GL_TEXTURE_2D, 0);
-  if (!complete) {
-    Log::write("Sun shadows unavailable: the shadow map could not be made");
-    freeShadowMap();
-    applied_.shadowMapSize = 0;
-    return;
-  }
-  shadowSize_ = size;
-}
-
-void GlRenderer::freeShadowMap() {
-  if (shadowFbo_) glDeleteFramebuffers(1, &shadowFbo_);
-  if (shadowDepth_) glDeleteTextures(1, &shadowDepth_);
-  shadowFbo_ = shadowDepth_ = 0;
-  shadowSize_ = 0;
-}
-
 void GlRenderer::render() {
   if (!gpuReady()) return;
   if (drawsScene) {
@@ -836,179 +295,6 @@ void GlRenderer::clearToSky(int w, int h) {
   glClearColor(sky.r, sky.g, sky.b, 1);
   glClear(GL_COLOR_BUFFER_BIT | GL_DEPTH_BUFFER_BIT);
   resolved_ = true;
-}
-
-void GlRenderer::finishFrame() {
-  if (!gpuReady() || resolved_) return;
-  resolved_ = true;
-  if (!sceneFbo_) return;
-  glBindFramebuffer(GL_READ_FRAMEBUFFER, sceneFbo_);
-  glBindFramebuffer(GL_DRAW_FRAMEBUFFER, 0);
-  glBlitFramebuffer(0, 0, sceneWidth_, sceneHeight_, 0, 0, sceneWidth_, sceneHeight_, GL_COLOR_BUFFER_BIT,
-                    GL_NEAREST);
-  glBindFramebuffer(GL_FRAMEBUFFER, 0);
-}
-
-void GlRenderer::setFog(const Program& program, const CameraView& view) const {
-  setVec3(program["uEye"], view.eye);
-  if (program["uFogColor"] >= 0) setRgb(program["uFogColor"], settings.sky);
-  glUniform2f(program["uFog"], fogStart_, fogEnd_);
-}
-
-const GlRenderer::GpuMesh* GlRenderer::meshFor(const DrawItem& item) {
-  if (!item.instance) return &meshes_[static_cast<size_t>(item.mesh)];
-  const std::shared_ptr<const Mesh>& mesh = item.instance->mesh;
-  if (!mesh || mesh->indices.empty()) return nullptr;
-  CustomMesh& m = customMeshes_[mesh.get()];
-  const bool same =
-      m.gpu.vao && !m.source.owner_before(mesh) && !mesh.owner_before(m.source) && !m.source.expired();
-  if (!same) {
-    // A new mesh, or a freed one's address reused by another.
-    freeMesh(m.gpu.vao, m.gpu.vbo, m.gpu.ebo);
-    std::vector<uint32_t> indices;
-    const auto count = static_cast<uint32_t>(mesh->vertices.size());
-    const bool inRange =
-        std::all_of(mesh->indices.begin(), mesh->indices.end(), [count](uint32_t i) { return i < count; });
-    if (!inRange) {
-      // Indices past the vertices would read beyond the buffer: such a mesh is not drawn.
-      static bool logged = false;
-      if (!logged) Log::write("A mesh with indices past its vertices is not drawn");
-      logged = true;
-      customMeshes_.erase(mesh.get());
-      return nullptr;
-    }
-    upload(mesh->vertices, mesh->indices, m.gpu.vao, m.gpu.vbo, m.gpu.ebo);
-    m.gpu.indexCount = static_cast<int>(mesh->indices.size());
-    boundingSphere(mesh->vertices, m.gpu.centre, m.gpu.radius);
-    m.source = mesh;
-    ++meshUploads_;
-  }
-  return &m.gpu;
-}
-
-void GlRenderer::dropUnusedMeshes() {
-  for (auto it = customMeshes_.begin(); it != customMeshes_.end();) {
-    if (it->second.source.expired()) {
-      freeMesh(it->second.gpu.vao, it->second.gpu.vbo, it->second.gpu.ebo);
-      it = customMeshes_.erase(it);
-    } else {
-      ++it;
-    }
-  }
-}
-
-unsigned GlRenderer::surfaceTextureFor(SurfaceTexture kind) {
-  const auto index = static_cast<size_t>(kind);
-  if (kind == SurfaceTexture::None || index >= surfaceTextures_.size()) return 0;
-  unsigned& id = surfaceTextures_[index];
-  if (id) return id;
-  const std::shared_ptr<const Texture> picture = surfaceTexture(kind);
-  if (!picture) return 0;
-  glGenTextures(1, &id);
-  glBindTexture(GL_TEXTURE_2D, id);
-  glPixelStorei(GL_UNPACK_ALIGNMENT, 1);
-  // sRGB storage: the shader samples linear light, and the mipmaps average it.
-  glTexImage2D(GL_TEXTURE_2D, 0, GL_SRGB8_ALPHA8, picture->width, picture->height, 0, GL_RGBA,
-               GL_UNSIGNED_BYTE, picture->rgba.data());
-  glGenerateMipmap(GL_TEXTURE_2D);
-  glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MIN_FILTER, GL_LINEAR_MIPMAP_LINEAR);
-  glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MAG_FILTER, GL_LINEAR);
-  glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_WRAP_S, GL_REPEAT);
-  glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_WRAP_T, GL_REPEAT);
-  ++textureUploads_;
-  return id;
-}
-
-GlRenderer::SunView GlRenderer::sunView(const CameraView& view, float halfSize) const {
-  SunView s;
-  Vec3 forward = settings.sunDirection.normalized();
-  if (forward.lengthSquared() < 0.5f) forward = {0, -1, 0};
-  const Vec3 reference = std::abs(forward.y) > 0.99f ? Vec3{0, 0, 1} : Vec3{0, 1, 0};
-  s.right = cross(reference, forward).normalized();
-  s.up = cross(forward, s.right);
-  s.forward = forward;
-  // The square covers the ground ahead of the eye, where shadows are big enough to matter.
-  s.halfSize = std::max(halfSize, 1.0f);
-  const Vec3 camForward{view.view.at(2, 0), view.view.at(2, 1), view.view.at(2, 2)};
-  Vec3 focus = view.eye + camForward * (s.halfSize * 0.6f);
-  // Whole texels in the sun's plane, so the shadows do not shimmer as the eye moves.
-  const float texel = 2 * s.halfSize / static_cast<float>(std::max(shadowSize_, 1));
-  const float x = std::round(dot(focus, s.right) / texel) * texel;
-  const float y = std::round(dot(focus, s.up) / texel) * texel;
-  const float z = dot(focus, forward);
-  s.centre = s.right * x + s.up * y + forward * z;
-  s.nearClip = -250;
-  s.farClip = 400;
-  Mat4 toSun;
-  const Vec3 rows[3] = {s.right, s.up, forward};
-  for (int r = 0; r < 3; ++r) {
-    toSun.at(r, 0) = rows[r].x;
-    toSun.at(r, 1) = rows[r].y;
-    toSun.at(r, 2) = rows[r].z;
-    toSun.at(r, 3) = -dot(rows[r], s.centre);
-  }
-  s.viewProjection = orthographic(s.halfSize, s.halfSize, s.nearClip, s.farClip) * toSun;
-  return s;
-}
-
-void GlRenderer::drawShadowMap(const SunView& sun) {
-  lastShadowCasterCount_ = 0;
-  glBindFramebuffer(GL_FRAMEBUFFER, shadowFbo_);
-  glViewport(0, 0, shadowSize_, shadowSize_);
-  glDepthMask(GL_TRUE);
-  glClear(GL_DEPTH_BUFFER_BIT);
-  glEnable(GL_DEPTH_TEST);
-  glDepthFunc(GL_LESS);
-  // Both faces cast: many meshes made in code are open surfaces.
-  glDisable(GL_CULL_FACE);
-  glEnable(GL_POLYGON_OFFSET_FILL);
-  glPolygonOffset(1.5f, 2.0f);
-  glUseProgram(shadowProgram_.id);
-  glUniformMatrix4fv(shadowProgram_["uViewProjection"], 1, GL_FALSE, sun.viewProjection.data());
-  const int model = shadowProgram_["uModel"];
-  for (const DrawItem& item : items_) {
-    if (!item.castShadow || item.color.a < 1) continue;
-    const GpuMesh* mesh = meshFor(item);
-    if (!mesh) continue;
-    const Vec3 c = item.model.transformPoint(mesh->centre) - sun.centre;
-    const float r = mesh->radius * largestScale(item.model);
-    if (std::abs(dot(c, sun.right)) > sun.halfSize + r || std::abs(dot(c, sun.up)) > sun.halfSize + r)
-      continue;
-    const float depth = dot(c, sun.forward);
-    if (depth < sun.nearClip - r || depth > sun.farClip + r) continue;
-    glUniformMatrix4fv(model, 1, GL_FALSE, item.model.data());
-    glBindVertexArray(mesh->vao);
-    glDrawElements(GL_TRIANGLES, mesh->indexCount, GL_UNSIGNED_INT, nullptr);
-    ++lastShadowCasterCount_;
-  }
-  glDisable(GL_POLYGON_OFFSET_FILL);
-  glEnable(GL_CULL_FACE);
-}
-
-void GlRenderer::drawSky(const CameraView& view, const Camera& camera, int w, int h) {
-  const Program& p = skyProgram_;
-  glUseProgram(p.id);
-  setVec3(p["uCamRight"], Vec3{view.view.at(0, 0), view.view.at(0, 1), view.view.at(0, 2)});
-  setVec3(p["uCamUp"], Vec3{view.view.at(1, 0), view.view.at(1, 1), view.view.at(1, 2)});
-  setVec3(p["uCamForward"], Vec3{view.view.at(2, 0), view.view.at(2, 1), view.view.at(2, 2)});
-  const float tanHalf = std::tan(camera.fieldOfView * 0.5f * 3.14159265f / 180.0f);
-  const float aspect = h > 0 ? static_cast<float>(w) / static_cast<float>(h) : 1.0f;
-  glUniform2f(p["uTanHalf"], tanHalf * aspect, tanHalf);
-  setRgb(p["uSkyHorizon"], srgbToLinear(settings.sky));
-  setRgb(p["uSkyZenith"], srgbToLinear(settings.skyZenith));
-  setVec3(p["uToSun"], (-settings.sunDirection).normalized());
-  setRgb(p["uSunColor"], srgbToLinear(settings.sunColor), settings.sunIntensity);
-  // After the opaque meshes, at the far plane: only the pixels they left are shaded.
-  glEnable(GL_DEPTH_TEST);
-  glDepthFunc(GL_LEQUAL);
-  glDepthMask(GL_FALSE);
-  glDisable(GL_CULL_FACE);
-  glDisable(GL_BLEND);
-  glBindVertexArray(skyVao_);
-  glDrawArrays(GL_TRIANGLES, 0, 3);
-  glEnable(GL_CULL_FACE);
-  glDepthFunc(GL_LESS);
-  glDepthMask(GL_TRUE);
 }
 
 void GlRenderer::drawScene() {
@@ -1052,14 +338,14 @@ void GlRenderer::drawScene() {
   glClear(GL_DEPTH_BUFFER_BIT);
 
   // What the camera sees, each item with its mesh.
-  const std::array<Vec4, 6> planes = frustumPlanes(view.viewProjection);
+  const std::array<Vec4, 6> planes = gl::frustumPlanes(view.viewProjection);
   opaque_.clear();
   blended_.clear();
   for (const DrawItem& item : items_) {
     const GpuMesh* mesh = meshFor(item);
     if (!mesh) continue;
-    if (!sphereInside(planes, item.model.transformPoint(mesh->centre),
-                      mesh->radius * largestScale(item.model)))
+    if (!gl::sphereInside(planes, item.model.transformPoint(mesh->centre),
+                          mesh->radius * gl::largestScale(item.model)))
       continue;
     (item.color.a < 1 ? blended_ : opaque_).push_back({&item, mesh});
   }
@@ -1072,13 +358,13 @@ void GlRenderer::drawScene() {
   const Program& p = program_;
   glUseProgram(p.id);
   glUniformMatrix4fv(p["uViewProjection"], 1, GL_FALSE, view.viewProjection.data());
-  setVec3(p["uToSun"], (-settings.sunDirection).normalized());
-  setRgb(p["uSunColor"], srgbToLinear(settings.sunColor), settings.sunIntensity);
-  setRgb(p["uAmbientSky"], srgbToLinear(settings.ambient));
-  setRgb(p["uAmbientGround"], srgbToLinear(settings.groundAmbient));
-  setRgb(p["uSkyHorizon"], srgbToLinear(settings.sky));
-  setRgb(p["uSkyZenith"], srgbToLinear(settings.skyZenith));
-  setVec3(p["uEye"], view.eye);
+  gl::setVec3(p["uToSun"], (-settings.sunDirection).normalized());
+  gl::setRgb(p["uSunColor"], srgbToLinear(settings.sunColor), settings.sunIntensity);
+  gl::setRgb(p["uAmbientSky"], srgbToLinear(settings.ambient));
+  gl::setRgb(p["uAmbientGround"], srgbToLinear(settings.groundAmbient));
+  gl::setRgb(p["uSkyHorizon"], srgbToLinear(settings.sky));
+  gl::setRgb(p["uSkyZenith"], srgbToLinear(settings.skyZenith));
+  gl::setVec3(p["uEye"], view.eye);
   glUniform2f(p["uFog"], fogStart_, fogEnd_);
   glUniform1i(p["uTexture"], 1);
   glUniform1i(p["uSunShadow"], 2);
@@ -1136,185 +422,44 @@ void GlRenderer::drawScene() {
   dropUnusedTextures();
   dropUnusedMeshes();
 }
-void GlRenderer::setProjectorUniforms(const std::unordered_map<std::string, int>& u,
-                                      const ProjectorItem& item) {
-  const auto at = [&u](const char* name) {
-    const auto it = u.find(name);
-    return it == u.end() ? -1 : it->second;
-  };
-  glActiveTexture(GL_TEXTURE0);
-  glBindTexture(GL_TEXTURE_2D, textureFor(item.texture, true));
-  glUniform1i(at("uShadowTex"), 0);
-  const ProjectorView& v = item.view;
-  glUniformMatrix4fv(at("uWorldToProjector"), 1, GL_FALSE, v.worldToLocal.data());
-  glUniform1i(at("uOrthographic"), v.orthographic ? 1 : 0);
-  glUniform2f(at("uHalfSize"), v.halfWidth, v.halfHeight);
-  glUniform2f(at("uClip"), v.nearClip, v.farClip);
-  glUniform1f(at("uStrength"), item.strength);
-  glUniform1f(at("uDrift"), item.drift);
-}
 
-void GlRenderer::drawProjectors(const CameraView& view) {
-  if (projectors_.size() < 2) return;  // the first is drawn with the meshes
-  const Program& p = projectorProgram_;
+void GlRenderer::drawSky(const CameraView& view, const Camera& camera, int w, int h) {
+  const Program& p = skyProgram_;
   glUseProgram(p.id);
-  glUniformMatrix4fv(p["uViewProjection"], 1, GL_FALSE, view.viewProjection.data());
-  setFog(p, view);
-  glEnable(GL_BLEND);
-  glBlendFunc(GL_ZERO, GL_SRC_COLOR);  // the colour below times the shade
+  gl::setVec3(p["uCamRight"], Vec3{view.view.at(0, 0), view.view.at(0, 1), view.view.at(0, 2)});
+  gl::setVec3(p["uCamUp"], Vec3{view.view.at(1, 0), view.view.at(1, 1), view.view.at(1, 2)});
+  gl::setVec3(p["uCamForward"], Vec3{view.view.at(2, 0), view.view.at(2, 1), view.view.at(2, 2)});
+  const float tanHalf = std::tan(camera.fieldOfView * 0.5f * 3.14159265f / 180.0f);
+  const float aspect = h > 0 ? static_cast<float>(w) / static_cast<float>(h) : 1.0f;
+  glUniform2f(p["uTanHalf"], tanHalf * aspect, tanHalf);
+  gl::setRgb(p["uSkyHorizon"], srgbToLinear(settings.sky));
+  gl::setRgb(p["uSkyZenith"], srgbToLinear(settings.skyZenith));
+  gl::setVec3(p["uToSun"], (-settings.sunDirection).normalized());
+  gl::setRgb(p["uSunColor"], srgbToLinear(settings.sunColor), settings.sunIntensity);
+  // After the opaque meshes, at the far plane: only the pixels they left are shaded.
+  glEnable(GL_DEPTH_TEST);
   glDepthFunc(GL_LEQUAL);
-  for (size_t i = 1; i < projectors_.size(); ++i) {
-    const ProjectorItem& item = projectors_[i];
-    if (item.strength <= 0) continue;  // nothing to darken
-    setProjectorUniforms(p.uniforms, item);
-    // See-through meshes are drawn over the shadows, not under them.
-    for (const Visible& v : opaque_) {
-      glFrontFace(v.item->mirrored ? GL_CCW : GL_CW);
-      glUniformMatrix4fv(p["uModel"], 1, GL_FALSE, v.item->model.data());
-      glBindVertexArray(v.mesh->vao);
-      glDrawElements(GL_TRIANGLES, v.mesh->indexCount, GL_UNSIGNED_INT, nullptr);
-    }
-    ++lastProjectorCount_;
-  }
-  glDepthFunc(GL_LESS);
-  glDisable(GL_BLEND);
-}
-
-void GlRenderer::drawParticles(const CameraView& view) {
-  ParticleCull cull;
-  cull.eye = view.eye;
-  cull.forward = Vec3{view.view.at(2, 0), view.view.at(2, 1), view.view.at(2, 2)};
-  // Past the end of the fog a particle is the sky's own colour; without fog the camera's far plane limits.
-  const Camera* camera = Camera::viewing();
-  cull.maxDistance =
-      settings.fogEnd > settings.fogStart ? settings.fogEnd : (camera ? camera->farClip : 0.0f);
-  collectParticles(*engine_, particles_, batches_, &cull);
-  if (batches_.empty()) return;
-
-  const Program& p = particleProgram_;
-  glUseProgram(p.id);
-  glUniformMatrix4fv(p["uViewProjection"], 1, GL_FALSE, view.viewProjection.data());
-  setVec3(p["uCamRight"], Vec3{view.view.at(0, 0), view.view.at(0, 1), view.view.at(0, 2)});
-  setVec3(p["uCamUp"], Vec3{view.view.at(1, 0), view.view.at(1, 1), view.view.at(1, 2)});
-  setFog(p, view);
+  glDepthMask(GL_FALSE);
   glDisable(GL_CULL_FACE);
-  glEnable(GL_BLEND);
-  glBlendFunc(GL_SRC_ALPHA, GL_ONE_MINUS_SRC_ALPHA);
-  if (!instancedParticles_) {
-    drawParticleStream();
-  } else {
-    const size_t bytes = particles_.size() * sizeof(ParticleInstance);
-    glBindBuffer(GL_ARRAY_BUFFER, instanceVbo_);
-    if (bytes > instanceCapacity_) instanceCapacity_ = std::max(bytes, instanceCapacity_ * 2);
-    // A fresh store each frame, so the driver need not wait for last frame's draws.
-    glBufferData(GL_ARRAY_BUFFER, static_cast<GLsizeiptr>(instanceCapacity_), nullptr, GL_STREAM_DRAW);
-    glBufferSubData(GL_ARRAY_BUFFER, 0, static_cast<GLsizeiptr>(bytes), particles_.data());
-    glBindVertexArray(particleVao_);
-    for (const ParticleBatch& b : batches_) {
-      particleAttributes(b.first * sizeof(ParticleInstance), sizeof(ParticleInstance));
-      glDrawArraysInstanced(GL_TRIANGLE_STRIP, 0, 4, static_cast<GLsizei>(b.count));
-      ++lastParticleBatches_;
-      lastParticleCount_ += static_cast<int>(b.count);
-    }
-  }
-  glBindBuffer(GL_ARRAY_BUFFER, 0);
-  glEnable(GL_CULL_FACE);
   glDisable(GL_BLEND);
-}
-
-void GlRenderer::drawParticleStream() {
-  static constexpr float kCorners[4][2] = {{-1, -1}, {1, -1}, {-1, 1}, {1, 1}};
-  std::vector<ParticleCorner>& corners = corners_;  // kept, so its memory is reused frame to frame
-  corners.resize(particles_.size() * 4);
-  for (size_t i = 0; i < particles_.size(); ++i)
-    for (size_t k = 0; k < 4; ++k) corners[i * 4 + k] = {{kCorners[k][0], kCorners[k][1]}, particles_[i]};
-
-  glBindVertexArray(streamVao_);
-  glBindBuffer(GL_ARRAY_BUFFER, streamVbo_);
-  const size_t bytes = corners.size() * sizeof(ParticleCorner);
-  if (bytes > streamCapacity_) streamCapacity_ = std::max(bytes, streamCapacity_ * 2);
-  glBufferData(GL_ARRAY_BUFFER, static_cast<GLsizeiptr>(streamCapacity_), nullptr, GL_STREAM_DRAW);
-  glBufferSubData(GL_ARRAY_BUFFER, 0, static_cast<GLsizeiptr>(bytes), corners.data());
-  if (particles_.size() > streamQuads_) {
-    // Two triangles a quad, as the strip of the instanced path has them.
-    streamQuads_ = std::max(particles_.size(), streamQuads_ * 2);
-    std::vector<uint32_t> indices(streamQuads_ * 6);
-    for (size_t q = 0; q < streamQuads_; ++q) {
-      const auto v = static_cast<uint32_t>(q * 4);
-      const uint32_t quad[6] = {v, v + 1, v + 2, v + 2, v + 1, v + 3};
-      std::copy_n(quad, 6, indices.data() + q * 6);
-    }
-    glBufferData(GL_ELEMENT_ARRAY_BUFFER, static_cast<GLsizeiptr>(indices.size() * sizeof(uint32_t)),
-                 indices.data(), GL_STATIC_DRAW);
-  }
-  glVertexAttribPointer(0, 2, GL_FLOAT, GL_FALSE, sizeof(ParticleCorner), nullptr);
-  particleAttributes(offsetof(ParticleCorner, particle), sizeof(ParticleCorner));
-  for (const ParticleBatch& b : batches_) {
-    glDrawElements(GL_TRIANGLES, static_cast<GLsizei>(b.count * 6), GL_UNSIGNED_INT,
-                   reinterpret_cast<const void*>(b.first * 6 * sizeof(uint32_t)));
-    ++lastParticleBatches_;
-    lastParticleCount_ += static_cast<int>(b.count);
-  }
-}
-
-void GlRenderer::drawSprites(const CameraView& view) {
-  collectSprites(*engine_, view, sprites_);
-  if (sprites_.empty()) return;
-  std::stable_sort(sprites_.begin(), sprites_.end(),
-                   [](const SpriteItem& a, const SpriteItem& b) { return a.distance > b.distance; });
-  const Program& p = spriteProgram_;
-  glUseProgram(p.id);
-  glUniformMatrix4fv(p["uViewProjection"], 1, GL_FALSE, view.viewProjection.data());
-  setFog(p, view);
-  glUniform1i(p["uTexture"], 0);
-  glActiveTexture(GL_TEXTURE0);
-  glDisable(GL_CULL_FACE);  // seen from both sides
-  glEnable(GL_BLEND);
-  glBlendFunc(GL_SRC_ALPHA, GL_ONE_MINUS_SRC_ALPHA);
-  glBindVertexArray(quadVao_);
-  for (const SpriteItem& s : sprites_) {
-    glUniformMatrix4fv(p["uModel"], 1, GL_FALSE, s.model.data());
-    glUniform4f(p["uColor"], s.color.r, s.color.g, s.color.b, s.color.a);
-    glUniform1i(p["uTextured"], s.texture ? 1 : 0);
-    if (s.texture) glBindTexture(GL_TEXTURE_2D, textureFor(s.texture, false));
-    glDrawArrays(GL_TRIANGLE_STRIP, 0, 4);
-    ++lastSpriteCount_;
-  }
+  glBindVertexArray(skyVao_);
+  glDrawArrays(GL_TRIANGLES, 0, 3);
   glEnable(GL_CULL_FACE);
-  glDisable(GL_BLEND);
+  glDepthFunc(GL_LESS);
+  glDepthMask(GL_TRUE);
 }
 
-unsigned GlRenderer::textureFor(const std::shared_ptr<const Texture>& texture, bool repeatV) {
-  GpuTexture& g = textures_[texture.get()];
-  const bool same = !g.source.owner_before(texture) && !texture.owner_before(g.source) && !g.source.expired();
-  if (!g.id) glGenTextures(1, &g.id);
-  glBindTexture(GL_TEXTURE_2D, g.id);
-  if (!same || g.version != texture->version) {
-    // Rows go up from the bottom in both, so the pixels go as they are.
-    glPixelStorei(GL_UNPACK_ALIGNMENT, 1);
-    glTexImage2D(GL_TEXTURE_2D, 0, GL_RGBA8, texture->width, texture->height, 0, GL_RGBA, GL_UNSIGNED_BYTE,
-                 texture->rgba.data());
-    glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MIN_FILTER, GL_LINEAR);
-    glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MAG_FILTER, GL_LINEAR);
-    g.source = texture;
-    g.version = texture->version;
-    ++textureUploads_;
-  }
-  // A drifting picture wraps along v; otherwise the edge texels hold.
-  glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_WRAP_S, GL_CLAMP_TO_EDGE);
-  glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_WRAP_T, repeatV ? GL_REPEAT : GL_CLAMP_TO_EDGE);
-  return g.id;
-}
-
-void GlRenderer::dropUnusedTextures() {
-  for (auto it = textures_.begin(); it != textures_.end();) {
-    if (it->second.source.expired()) {
-      glDeleteTextures(1, &it->second.id);
-      it = textures_.erase(it);
-    } else {
-      ++it;
-    }
-  }
+void GlRenderer::drawItem(const Visible& v) {
+  const DrawItem& item = *v.item;
+  // Our axes are not mirrored on the way to the screen, so outward faces come out clockwise (matrix.h).
+  glFrontFace(item.mirrored ? GL_CCW : GL_CW);
+  glUniformMatrix4fv(lit_.model, 1, GL_FALSE, item.model.data());
+  gl::setMat3(lit_.normalMatrix, item.normalMatrix);
+  glUniform4f(lit_.color, item.color.r, item.color.g, item.color.b, item.color.a);
+  setMaterial(item);
+  glBindVertexArray(v.mesh->vao);
+  glDrawElements(GL_TRIANGLES, v.mesh->indexCount, GL_UNSIGNED_INT, nullptr);
+  ++lastDrawCount_;
 }
 
 void GlRenderer::setMaterial(const DrawItem& item) {
@@ -1334,17 +479,21 @@ void GlRenderer::setMaterial(const DrawItem& item) {
   glUniform3f(lit_.emissive, m.emissive.r, m.emissive.g, m.emissive.b);
 }
 
-void GlRenderer::drawItem(const Visible& v) {
-  const DrawItem& item = *v.item;
-  // Our axes are not mirrored on the way to the screen, so outward faces come out clockwise (matrix.h).
-  glFrontFace(item.mirrored ? GL_CCW : GL_CW);
-  glUniformMatrix4fv(lit_.model, 1, GL_FALSE, item.model.data());
-  setMat3(lit_.normalMatrix, item.normalMatrix);
-  glUniform4f(lit_.color, item.color.r, item.color.g, item.color.b, item.color.a);
-  setMaterial(item);
-  glBindVertexArray(v.mesh->vao);
-  glDrawElements(GL_TRIANGLES, v.mesh->indexCount, GL_UNSIGNED_INT, nullptr);
-  ++lastDrawCount_;
+void GlRenderer::setFog(const Program& program, const CameraView& view) const {
+  gl::setVec3(program["uEye"], view.eye);
+  if (program["uFogColor"] >= 0) gl::setRgb(program["uFogColor"], settings.sky);
+  glUniform2f(program["uFog"], fogStart_, fogEnd_);
+}
+
+void GlRenderer::finishFrame() {
+  if (!gpuReady() || resolved_) return;
+  resolved_ = true;
+  if (!sceneFbo_) return;
+  glBindFramebuffer(GL_READ_FRAMEBUFFER, sceneFbo_);
+  glBindFramebuffer(GL_DRAW_FRAMEBUFFER, 0);
+  glBlitFramebuffer(0, 0, sceneWidth_, sceneHeight_, 0, 0, sceneWidth_, sceneHeight_, GL_COLOR_BUFFER_BIT,
+                    GL_NEAREST);
+  glBindFramebuffer(GL_FRAMEBUFFER, 0);
 }
 
 bool GlRenderer::saveScreenshot(const std::string& pngPath) {

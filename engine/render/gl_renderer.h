@@ -18,6 +18,10 @@
 //
 // Shared meshes made in code (MeshInstance) go up to the GPU once, keyed by
 // the mesh, and are freed once nothing holds the mesh any more.
+//
+// The member functions are in gl_renderer.cpp (setup and the frame's order)
+// and, by pass, gl_renderer_shadows.cpp, gl_renderer_effects.cpp and
+// gl_renderer_resources.cpp.
 #pragma once
 
 #include <array>
