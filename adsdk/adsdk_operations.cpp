@@ -11,9 +11,9 @@
 #include "adsdk/mini_ad_icon_scripts.h"
 #include "adsdk/pelmora_ads.h"
 #include "adsdk/screen_fader.h"
+#include "adsdk/sdk_utils.h"
 #include "adsdk/show_loading_panel.h"
 #include "adsdk/slide_show.h"
-#include "adsdk/utils_lumo_sdk.h"
 #include "engine/core/reflection.h"
 
 namespace adsdk {

@@ -1,6 +1,6 @@
 #include "adsdk/network_handler.h"
 
-#include "adsdk/utils_lumo_sdk.h"
+#include "adsdk/sdk_utils.h"
 #include "engine/base/log.h"
 #include "engine/web/web_request.h"
 #include "engine/web/web_system.h"

@@ -3,7 +3,7 @@
 
 #include "adsdk/ad_ids.h"
 #include "adsdk/pelmora_ads.h"
-#include "adsdk/utils_lumo_sdk.h"
+#include "adsdk/sdk_utils.h"
 
 namespace adsdk {
 namespace {

@@ -9,7 +9,7 @@
 #include "adsdk/config_document.h"
 #include "adsdk/network_handler.h"
 #include "adsdk/pelmora_ads.h"
-#include "adsdk/utils_lumo_sdk.h"
+#include "adsdk/sdk_utils.h"
 #include "engine/base/log.h"
 #include "engine/base/resources.h"
 

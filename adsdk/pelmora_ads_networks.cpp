@@ -6,7 +6,7 @@
 
 #include "adsdk/ad_ids.h"
 #include "adsdk/pelmora_ads.h"
-#include "adsdk/utils_lumo_sdk.h"
+#include "adsdk/sdk_utils.h"
 #include "engine/prefs/prefs.h"
 
 namespace adsdk {

@@ -1,10 +1,10 @@
 #include "course/course_operations.h"
 
 #include "course/fail_script.h"
-#include "course/nos.h"
+#include "course/nitro_pickup.h"
 #include "course/parking_bar_script.h"
 #include "course/player_car.h"
-#include "course/pplayer.h"
+#include "course/spikes_hit.h"
 #include "engine/core/reflection.h"
 
 namespace course {

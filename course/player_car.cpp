@@ -2,7 +2,7 @@
 
 #include <string>
 
-#include "course/smooth_follow1.h"
+#include "course/stunt_camera_follow.h"
 #include "engine/base/log.h"
 #include "engine/core/object.h"
 #include "engine/core/time.h"

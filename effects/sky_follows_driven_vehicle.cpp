@@ -1,6 +1,6 @@
 #include "effects/sky_follows_driven_vehicle.h"
 
-#include "effects/scs.h"
+#include "effects/turning_sky.h"
 #include "engine/core/engine.h"
 #include "engine/core/object.h"
 

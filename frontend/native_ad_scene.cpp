@@ -8,7 +8,7 @@
 #include <vector>
 
 #include "adsdk/ad_ids.h"
-#include "adsdk/utils_lumo_sdk.h"
+#include "adsdk/sdk_utils.h"
 #include "engine/ads/mediation.h"
 #include "engine/ads/mediation_manager.h"
 #include "engine/base/log.h"

@@ -13,7 +13,7 @@
 
 #include "course/barrier_touch.h"
 #include "course/fail_script.h"
-#include "course/nos.h"
+#include "course/nitro_pickup.h"
 #include "course/player_car.h"
 #include "course/stunt_viewpoints.h"
 #include "engine/base/files.h"

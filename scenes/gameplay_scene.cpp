@@ -4,15 +4,15 @@
 #include <string>
 #include <vector>
 
-#include "course/camorbit.h"
+#include "course/boost_effect.h"
 #include "course/fail_script.h"
+#include "course/finish_orbit.h"
 #include "course/level_score.h"
-#include "course/newone.h"
 #include "course/parking_bar_script.h"
 #include "course/parking_bay.h"
 #include "course/player_car.h"
-#include "course/pplayer.h"
-#include "course/smooth_follow1.h"
+#include "course/spikes_hit.h"
+#include "course/stunt_camera_follow.h"
 #include "course/stunt_viewpoints.h"
 #include "driving/camera_views.h"
 #include "driving/follow_driven_vehicle.h"

@@ -1,10 +1,10 @@
 #include "scenes/scenery.h"
 
 #include "effects/clouds.h"
-#include "effects/plane_finz_rot.h"
-#include "effects/scs.h"
+#include "effects/fin_spinner.h"
 #include "effects/shadows.h"
 #include "effects/sky_follows_driven_vehicle.h"
+#include "effects/turning_sky.h"
 #include "engine/core/application.h"
 #include "engine/core/engine.h"
 #include "engine/core/object.h"

@@ -11,8 +11,8 @@
 #include "adsdk/ad_ids.h"
 #include "adsdk/config_document.h"
 #include "adsdk/pelmora_ads.h"
+#include "adsdk/sdk_utils.h"
 #include "adsdk/tests/ad_state_test_support.h"
-#include "adsdk/utils_lumo_sdk.h"
 #include "engine/prefs/prefs.h"
 
 namespace adsdk {

@@ -7,8 +7,8 @@
 
 #include "adsdk/ad_ids.h"
 #include "adsdk/pelmora_ads.h"
+#include "adsdk/sdk_utils.h"
 #include "adsdk/tests/ad_state_test_support.h"
-#include "adsdk/utils_lumo_sdk.h"
 #include "engine/prefs/prefs.h"
 #include "engine/web/network.h"
 

@@ -6,7 +6,7 @@
 #include <string>
 #include <vector>
 
-#include "course/nos.h"
+#include "course/nitro_pickup.h"
 #include "course/player_car.h"
 #include "engine/core/engine.h"
 #include "engine/core/reflection.h"

@@ -7,7 +7,7 @@
 #include <cmath>
 #include <vector>
 
-#include "course/smooth_follow1.h"
+#include "course/stunt_camera_follow.h"
 #include "engine/core/engine.h"
 #include "engine/core/routine_scheduler.h"
 #include "engine/core/time.h"

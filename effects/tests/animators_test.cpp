@@ -1,8 +1,8 @@
 #include <gtest/gtest.h>
 
-#include "effects/plane_finz_rot.h"
-#include "effects/scs.h"
+#include "effects/fin_spinner.h"
 #include "effects/spinner_script.h"
+#include "effects/turning_sky.h"
 #include "effects_test_support.h"
 #include "engine/core/time.h"
 #include "engine/ui/image.h"

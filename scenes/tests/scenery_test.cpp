@@ -9,12 +9,12 @@
 #include <cmath>
 #include <filesystem>
 
-#include "course/nos.h"
+#include "course/nitro_pickup.h"
 #include "driving/play_ui.h"
 #include "effects/clouds.h"
-#include "effects/plane_finz_rot.h"
-#include "effects/scs.h"
+#include "effects/fin_spinner.h"
 #include "effects/shadows.h"
+#include "effects/turning_sky.h"
 #include "engine/base/files.h"
 #include "engine/core/engine.h"
 #include "engine/core/object.h"

@@ -1,6 +1,6 @@
 // Nitro pickups: the push, hiding the sprite, the shared flag and the widening
 // of the main camera's view.
-#include "course/nos.h"
+#include "course/nitro_pickup.h"
 
 #include <gtest/gtest.h>
 

@@ -1,4 +1,4 @@
-#include "course/smooth_follow1.h"
+#include "course/stunt_camera_follow.h"
 
 #include "engine/core/engine.h"
 #include "engine/core/object.h"

@@ -1,3 +1,4 @@
+// Registered as "SmoothFollow1", the name scenes and scenarios use.
 // Companion of the stunt camera: switched on while a stunt flies the driving
 // camera, and all it does is make sure it knows the player vehicle.
 #pragma once

@@ -1,4 +1,4 @@
-#include "course/pplayer.h"
+#include "course/spikes_hit.h"
 
 #include "course/dialog_buttons.h"
 #include "engine/base/log.h"

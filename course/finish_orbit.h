@@ -1,3 +1,4 @@
+// Registered as "camorbit", the name scenes and scenarios use.
 // Circles the object it sits on (a camera) around a target at a steady rate:
 // on the first frame it fixes the target's position as the centre and faces
 // it, then turns about the world's vertical axis through that centre every

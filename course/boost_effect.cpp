@@ -1,4 +1,4 @@
-#include "course/newone.h"
+#include "course/boost_effect.h"
 
 #include "engine/core/engine.h"
 #include "engine/core/object.h"

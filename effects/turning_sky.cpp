@@ -1,4 +1,4 @@
-#include "effects/scs.h"
+#include "effects/turning_sky.h"
 
 #include "engine/core/object.h"
 #include "engine/core/time.h"

@@ -1,4 +1,4 @@
-#include "effects/plane_finz_rot.h"
+#include "effects/fin_spinner.h"
 
 #include <algorithm>
 

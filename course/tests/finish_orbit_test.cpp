@@ -1,5 +1,5 @@
 // The orbit camera: fixing the centre, the turn rate and its direction.
-#include "course/camorbit.h"
+#include "course/finish_orbit.h"
 
 #include <gtest/gtest.h>
 

@@ -1,3 +1,4 @@
+// Registered as "nos", the name scenes and scenarios use.
 // A nitro pickup: a sprite with a trigger volume. The player vehicle driving
 // through it is pushed along the pickup's forward direction, the sprite is
 // hidden, and the shared flag `NOS` starts widening the main camera's view

@@ -1,4 +1,4 @@
-#include "course/nos.h"
+#include "course/nitro_pickup.h"
 
 #include "course/log_text.h"
 #include "engine/base/log.h"

@@ -1,7 +1,7 @@
 // Spikes on the vehicle: the blast, stopping and switching off the spikes,
 // the fail panel five seconds of game time later with its ads, the time scale
 // and volume, the button delay.
-#include "course/pplayer.h"
+#include "course/spikes_hit.h"
 
 #include <gtest/gtest.h>
 

@@ -1,4 +1,4 @@
-#include "adsdk/utils_lumo_sdk.h"
+#include "adsdk/sdk_utils.h"
 
 #include <gtest/gtest.h>
 

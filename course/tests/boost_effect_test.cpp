@@ -1,5 +1,5 @@
 // The boost effect switched on at the scene's start.
-#include "course/newone.h"
+#include "course/boost_effect.h"
 
 #include <gtest/gtest.h>
 

@@ -1,4 +1,4 @@
-#include "course/camorbit.h"
+#include "course/finish_orbit.h"
 
 #include "engine/core/object.h"
 #include "engine/core/time.h"

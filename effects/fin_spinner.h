@@ -1,3 +1,4 @@
+// Registered as "PlaneFinzRot", the name scenes and scenarios use.
 // Spins the four fin or propeller parts of a model about their own z axes.
 #pragma once
 

@@ -1,4 +1,4 @@
-#include "adsdk/utils_lumo_sdk.h"
+#include "adsdk/sdk_utils.h"
 
 #include "engine/base/log.h"
 #include "engine/prefs/prefs.h"

@@ -1,3 +1,4 @@
+// Registered as "SCS", the name scenes and scenarios use.
 // A sky object that stays over the player and turns slowly about its own
 // vertical axis. Only the player's position is followed, never its rotation.
 #pragma once

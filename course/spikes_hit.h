@@ -1,3 +1,4 @@
+// Registered as "Pplayer", the name scenes and scenarios use.
 // Spikes, heard on the player vehicle (the object with its rigid body). A
 // trigger contact with a collider tagged "Sspikes" ends the attempt: a blast
 // goes off and throws the vehicle back, the spikes stop and are switched off,

@@ -1,3 +1,4 @@
+// Class "UtilsLumoSdk", the name the ad SDK's callers use.
 // UtilsLumoSdk: the ad SDK's log, its connectivity test, and thin wrappers over
 // the preference store. Used only through its statics; main thread only.
 //

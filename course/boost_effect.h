@@ -1,3 +1,4 @@
+// Registered as "newone", the name scenes and scenarios use.
 // Shows the boost effect: on the first frame, switches on the first child of
 // the object tagged "booost".
 #pragma once
