@@ -33,7 +33,8 @@ struct PlayerTruck {
   }
   void frames(int n) {
     for (int i = 0; i < n; ++i) {
-      Input::setVirtualAxis(axes::kThrottle, std::clamp((cruise - s.controller->speed()) * 0.5f, -0.3f, 1.0f));
+      Input::setVirtualAxis(axes::kThrottle,
+                            std::clamp((cruise - s.controller->speed()) * 0.5f, -0.3f, 1.0f));
       s.engine.frame(kFrame);
     }
   }
