@@ -13,6 +13,8 @@
 #include "engine/core/behaviour.h"
 #include "engine/core/camera.h"
 #include "engine/core/engine.h"
+#include "engine/core/input.h"
+#include "engine/core/math.h"
 #include "engine/core/time.h"
 #include "engine/physics/rigidbody.h"
 #include "engine/prefs/prefs.h"
@@ -23,14 +25,16 @@
 #include "engine/web/network.h"
 #include "engine/web/web_system.h"
 #include "vehicle/autopilot.h"
+#include "vehicle/control_axes.h"
+#include "vehicle/vehicle_controller.h"
 
 namespace app {
 namespace {
 
 using nlohmann::json;
 
-constexpr const char* kStepKinds[] = {"prefs",    "load",      "run",     "frames", "call",  "click",
-                                      "teleport", "autopilot", "network", "dump",   "settle"};
+constexpr const char* kStepKinds[] = {"prefs",    "load",      "run",     "frames", "call",   "click",
+                                      "teleport", "autopilot", "network", "dump",   "settle", "controls"};
 
 // Frame counts beyond this cannot be held, let alone run.
 constexpr double kMostFrames = 9.0e18;
@@ -62,6 +66,32 @@ std::optional<bool> parseNetwork(const json& v) {
   if (v == "online") return true;
   if (v == "offline") return false;
   return std::nullopt;
+}
+
+// The controls a step holds, each in its axis' range.
+ControlsStep parseControls(const json& v) {
+  struct Control {
+    const char* key;
+    float low;
+    float ControlsStep::*field;
+  };
+  static constexpr Control kControls[] = {{"steer", -1, &ControlsStep::steer},
+                                          {"throttle", -1, &ControlsStep::throttle},
+                                          {"brake", 0, &ControlsStep::brake},
+                                          {"handbrake", 0, &ControlsStep::handbrake}};
+  if (!v.is_object()) throw StepError{"controls is an object of steer, throttle, brake and handbrake"};
+  ControlsStep step;
+  for (auto it = v.begin(); it != v.end(); ++it) {
+    const Control* c = nullptr;
+    for (const Control& k : kControls)
+      if (it.key() == k.key) c = &k;
+    if (!c) throw StepError{"no control \"" + it.key() + "\" (steer, throttle, brake, handbrake)"};
+    const std::string range = c->low < 0 ? "-1 to 1" : "0 to 1";
+    if (!it->is_number() || !(it->get<double>() >= c->low && it->get<double>() <= 1))
+      throw StepError{"\"" + it.key() + "\" takes a number from " + range + ", not " + it->dump()};
+    step.*(c->field) = it->get<float>();
+  }
+  return step;
 }
 
 Step parseStep(const json& s, const ScenarioCatalogue& catalogue, std::string& kindOut) {
@@ -171,6 +201,7 @@ Step parseStep(const json& s, const ScenarioCatalogue& catalogue, std::string& k
     if (!online) throw StepError{"network is \"online\" or \"offline\""};
     return NetworkStep{*online};
   }
+  if (kind == "controls") return parseControls(v);
   // dump
   if (!v.is_string()) throw StepError{"dump takes a label"};
   return DumpStep{v.get<std::string>()};
@@ -297,6 +328,19 @@ struct Runner {
     settleSeconds = s.seconds;
     return {};
   }
+  // Adds to the control axes as held buttons do, taking back what the last controls step gave.
+  std::string operator()(const ControlsStep& s) {
+    const std::pair<const char*, float ControlsStep::*> axes[] = {
+        {vehicle::axes::kSteer, &ControlsStep::steer},
+        {vehicle::axes::kThrottle, &ControlsStep::throttle},
+        {vehicle::axes::kBrake, &ControlsStep::brake},
+        {vehicle::axes::kHandbrake, &ControlsStep::handbrake}};
+    for (const auto& [axis, field] : axes)
+      engine::Input::setVirtualAxis(axis, engine::Input::virtualAxis(axis) - controls.*field + s.*field);
+    controls = s;
+    return {};
+  }
+  ControlsStep controls{};  // what the controls steps hold on the axes now
 };
 
 const char* kindOf(const Step& step) {
@@ -313,6 +357,7 @@ const char* kindOf(const Step& step) {
         if constexpr (std::is_same_v<T, AutopilotStep>) return "autopilot";
         if constexpr (std::is_same_v<T, NetworkStep>) return "network";
         if constexpr (std::is_same_v<T, SettleStep>) return "settle";
+        if constexpr (std::is_same_v<T, ControlsStep>) return "controls";
         return "dump";
       },
       step);
@@ -556,6 +601,17 @@ json dumpState(engine::Engine& e) {
   if (camera && vehicle)
     if (const auto box = engine::screenBoxOf(*vehicle, *camera, e.screenWidth, e.screenHeight))
       state["vehicleOnScreen"] = {box->left, box->top, box->right, box->bottom};
+  if (const auto* driven = vehicle ? vehicle->getComponent<vehicle::VehicleController>() : nullptr) {
+    const engine::Vec3 p = vehicle->transform.position();
+    const engine::Vec3 f = vehicle->transform.forward();
+    // Clockwise seen from above, 0 along +z and 90 along +x, as the courses' yaw.
+    float heading = std::atan2(f.x, f.z) * engine::kRadToDeg;
+    if (heading < 0) heading += 360;
+    state["vehicle"] = {{"position", {p.x, p.y, p.z}},
+                        {"heading", heading},
+                        {"speed", driven->speedKmh()},
+                        {"steer", driven->steerAngle() * engine::kRadToDeg}};
+  }
   return state;
 }
 

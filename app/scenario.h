@@ -55,6 +55,14 @@ struct NetworkStep {
 struct DumpStep {
   std::string label;
 };
+// Holds the player's controls as keys and on-screen buttons do, until the
+// next controls step; a control left out is let go.
+struct ControlsStep {
+  float steer = 0;      // -1..1, positive right; eased as the steering keys are
+  float throttle = 0;   // -1..1; below 0 brakes, then reverses, as the down key
+  float brake = 0;      // 0..1; brakes, then reverses once stopped, as the down key
+  float handbrake = 0;  // 0..1; on above 0.5
+};
 // Runs frames paced to the wall clock until no web request is in flight (at
 // least one frame), for at most `seconds` of real time.
 struct SettleStep {
@@ -62,7 +70,7 @@ struct SettleStep {
 };
 
 using Step = std::variant<PrefsStep, LoadStep, RunStep, FramesStep, CallStep, ClickStep, TeleportStep,
-                          AutopilotStep, NetworkStep, DumpStep, SettleStep>;
+                          AutopilotStep, NetworkStep, DumpStep, SettleStep, ControlsStep>;
 
 struct Scenario {
   std::optional<bool> online;  // the network state at the start, when given
@@ -121,7 +129,8 @@ std::string runScenario(const Scenario& scenario, engine::Engine& engine, double
 // objects, the text of every active label and whether every active button is
 // usable,
 // and where the player's vehicle shows on the screen ("vehicleOnScreen": left, top,
-// right, bottom in pixels) when a camera views it.
+// right, bottom in pixels) when a camera views it, and the driven vehicle
+// ("vehicle": position, heading, speed, steer).
 nlohmann::json dumpState(engine::Engine& engine);
 
 }  // namespace app

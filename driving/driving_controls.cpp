@@ -10,7 +10,8 @@
 #include "engine/core/time.h"
 #include "engine/ui/button.h"
 #include "engine/ui/rect_transform.h"
-#include "vehicle/vehicle_input.h"
+#include "vehicle/control_axes.h"
+#include "vehicle/player_controls.h"
 
 namespace driving {
 
@@ -32,7 +33,8 @@ float shortestTurn(float delta) { return std::remainder(delta, 360.0f); }
 
 void SteeringWheel::give(float steer) {
   if (steer == steer_) return;
-  engine::Input::setVirtualAxis("Steer", engine::Input::virtualAxis("Steer") - steer_ + steer);
+  engine::Input::setVirtualAxis(vehicle::axes::kSteerDirect,
+                                engine::Input::virtualAxis(vehicle::axes::kSteerDirect) - steer_ + steer);
   steer_ = steer;
 }
 

@@ -7,6 +7,7 @@
 
 #include "driving/game_settings.h"
 #include "engine/core/behaviour.h"
+#include "vehicle/control_axes.h"
 
 namespace engine {
 class Button;
@@ -16,8 +17,9 @@ class SceneObject;
 namespace driving {
 
 // A steering wheel under the finger: grab it and turn it round its centre,
-// as a real wheel; its turn, a share of `maxTurn` either way, is the "Steer"
-// axis (-1..1) and the picture turns with it. Let go, and it springs back to
+// as a real wheel; its turn, a share of `maxTurn` either way, is the direct
+// steering axis (vehicle::axes::kSteerDirect, -1..1: the wheels follow it
+// without the keys' ease) and the picture turns with it. Let go, and it springs back to
 // the centre at `returnRate`, giving the axis back as it goes. The
 // sensitivity setting scales how far it must turn for full lock.
 class SteeringWheel : public engine::Behaviour {
@@ -74,12 +76,12 @@ class PauseKey : public engine::Behaviour {
 };
 
 // On an on-screen driving button: while the button is held, adds `value` to
-// the named control axis ("Throttle", "Steer", "Brake", "Handbrake") that the
-// vehicle reads from the player's controls. The buttons of one axis add up.
+// the named control axis (vehicle/control_axes.h) that the vehicle reads from
+// the player's controls. The buttons of one axis add up.
 class HoldAxisButton : public engine::Behaviour {
   BY_BEHAVIOUR(HoldAxisButton)
  public:
-  const char* axis = "Throttle";
+  const char* axis = vehicle::axes::kThrottle;
   float value = 1;
 
   void update() override;

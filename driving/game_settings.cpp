@@ -8,7 +8,7 @@
 #include "engine/audio/audio_mix.h"
 #include "engine/prefs/prefs.h"
 #include "progress/settings_keys.h"
-#include "vehicle/vehicle_input.h"
+#include "vehicle/player_controls.h"
 
 namespace driving {
 namespace {

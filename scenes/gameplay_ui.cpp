@@ -26,6 +26,7 @@
 #include "scenes/settings_ui.h"
 #include "scenes/ui_builders.h"
 #include "scenes/ui_style.h"
+#include "vehicle/control_axes.h"
 
 namespace scenes {
 namespace {
@@ -37,6 +38,7 @@ using Icon = engine::Image::Icon;
 using engine::Vec2;
 using engine::Vec3;
 namespace st = style;
+namespace axes = vehicle::axes;
 
 SceneObject& widget(engine::Scene& s, const std::string& name, SceneObject& parent, Vec2 anchor,
                     Vec2 position, Vec2 size) {
@@ -255,17 +257,17 @@ GamePlayUi buildGamePlayUi(engine::Scene& s) {
   // pedals keep their colours.
   const Color glass{0.04f, 0.06f, 0.11f, 0.5f};
   for (const Pedal& p :
-       {Pedal{"SteerLeftbtn", {0, 0}, {90, 90}, "<", "Steer", -1, glass},
-        Pedal{"SteerRightbtn", {0, 0}, {230, 90}, ">", "Steer", 1, glass},
-        Pedal{"Throttlebtn", {1, 0}, {-90, 110}, "GO", "Throttle", 1, st::kGreen.withAlpha(0.8f)},
-        Pedal{"Brakebtn", {1, 0}, {-230, 90}, "BRAKE", "Throttle", -1, st::kRed.withAlpha(0.8f)},
-        Pedal{"Handbrakebtn", {1, 0}, {-230, 220}, "HAND\nBRAKE", "Handbrake", 1, glass}}) {
+       {Pedal{"SteerLeftbtn", {0, 0}, {90, 90}, "<", axes::kSteer, -1, glass},
+        Pedal{"SteerRightbtn", {0, 0}, {230, 90}, ">", axes::kSteer, 1, glass},
+        Pedal{"Throttlebtn", {1, 0}, {-90, 110}, "GO", axes::kThrottle, 1, st::kGreen.withAlpha(0.8f)},
+        Pedal{"Brakebtn", {1, 0}, {-230, 90}, "BRAKE", axes::kBrake, 1, st::kRed.withAlpha(0.8f)},
+        Pedal{"Handbrakebtn", {1, 0}, {-230, 220}, "HAND\nBRAKE", axes::kHandbrake, 1, glass}}) {
     auto& b = button(s, p.name, rc, p.anchor, p.position, {120, 120}, p.caption, nullptr, p.colour,
                      p.caption[1] ? 24 : 44);
     auto& hold = b.addComponent<driving::HoldAxisButton>();
     hold.axis = p.axis;
     hold.value = p.value;
-    if (std::string_view(p.axis) == "Steer") steerButtons.push_back(&b);
+    if (std::string_view(p.axis) == axes::kSteer) steerButtons.push_back(&b);
   }
   // The other steering layout: a wheel in the bottom-left corner.
   auto& wheel = button(s, "SteeringWheel", rc, {0, 0}, {160, 130}, {220, 220}, "", nullptr,

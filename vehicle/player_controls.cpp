@@ -1,7 +1,9 @@
+#include "vehicle/player_controls.h"
+
 #include <algorithm>
 
 #include "engine/core/input.h"
-#include "vehicle/vehicle_input.h"
+#include "vehicle/control_axes.h"
 
 namespace vehicle {
 
@@ -14,24 +16,27 @@ float keyAxis(engine::Key positiveA, engine::Key positiveB, engine::Key negative
 }
 }  // namespace
 
-VehicleInput readPlayerControls() {
+PlayerControlReading readPlayerControls() {
   using engine::GamepadAxis;
   using engine::GamepadButton;
   using engine::Input;
   using engine::Key;
 
-  VehicleInput in;
+  PlayerControlReading in;
   // Triggers rest at 0 (some pads report -1 at rest until first touched), so only their positive half counts.
   const float pad = std::max(0.0f, Input::gamepadAxis(GamepadAxis::TriggerRight)) -
                     std::max(0.0f, Input::gamepadAxis(GamepadAxis::TriggerLeft));
-  in.throttle = std::clamp(keyAxis(Key::Up, Key::W, Key::Down, Key::S) + pad + Input::virtualAxis("Throttle"),
-                           -1.0f, 1.0f);
-  in.steer = std::clamp(keyAxis(Key::Right, Key::D, Key::Left, Key::A) +
-                            Input::gamepadAxis(GamepadAxis::LeftX) + Input::virtualAxis("Steer"),
-                        -1.0f, 1.0f);
-  in.brake = std::clamp(Input::virtualAxis("Brake"), 0.0f, 1.0f);
+  // The brake pedal is the throttle's lower half, as the down key is.
+  const float brake = std::clamp(Input::virtualAxis(axes::kBrake), 0.0f, 1.0f);
+  in.throttle = std::clamp(
+      keyAxis(Key::Up, Key::W, Key::Down, Key::S) + pad + Input::virtualAxis(axes::kThrottle) - brake, -1.0f,
+      1.0f);
+  in.steerEased = std::clamp(
+      keyAxis(Key::Right, Key::D, Key::Left, Key::A) + Input::virtualAxis(axes::kSteer), -1.0f, 1.0f);
+  in.steerDirect = std::clamp(Input::gamepadAxis(GamepadAxis::LeftX) + Input::virtualAxis(axes::kSteerDirect),
+                              -1.0f, 1.0f);
   in.handbrake = Input::key(Key::Space) || Input::gamepadButton(GamepadButton::South) ||
-                 Input::virtualAxis("Handbrake") > 0.5f;
+                 Input::virtualAxis(axes::kHandbrake) > 0.5f;
   return in;
 }
 

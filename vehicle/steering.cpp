@@ -29,4 +29,19 @@ void Steering::update(float input, float speed, float wheelbase, float dt) {
   angle_ = std::clamp(wanted, angle_ - step, angle_ + step);
 }
 
+float SteeringEase::update(float target, float speed, float sensitivity, float dt) {
+  const SteeringSettings& s = *settings_;
+  target = std::clamp(target, -1.0f, 1.0f);
+  const float slowing = 1 + std::fabs(speed) / s.easeHalfSpeed;
+  // Away from centre on the same side eases in; anything else returns first.
+  const bool outwards = target * value_ >= 0 && std::fabs(target) > std::fabs(value_);
+  const float rate = (outwards ? s.easeInRate : s.easeOutRate) * sensitivity / slowing;
+  const float step = rate * std::max(dt, 0.0f);
+  float next = std::clamp(target, value_ - step, value_ + step);
+  // Coming back across the centre stops there; the next step eases in from it.
+  if (!outwards && next * value_ < 0) next = 0;
+  value_ = next;
+  return value_;
+}
+
 }  // namespace vehicle

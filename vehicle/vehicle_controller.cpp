@@ -12,6 +12,7 @@
 #include "engine/physics/physics_world.h"
 #include "engine/physics/rigidbody.h"
 #include "vehicle/pedals.h"
+#include "vehicle/player_controls.h"
 #include "vehicle/raycast_vehicle.h"
 #include "vehicle/vehicle_camera.h"
 
@@ -30,7 +31,8 @@ VehicleController::VehicleController()
     : engine_(settings.engine),
       transmission_(settings.transmission),
       brakes_(settings.brakes),
-      steering_(settings.steering) {}
+      steering_(settings.steering),
+      steeringEase_(settings.steering) {}
 
 VehicleController::~VehicleController() { teardown(); }
 
@@ -42,6 +44,7 @@ void VehicleController::applySettings(const VehicleSettings& newSettings) {
   transmission_.setGear(1);
   engine_.setRpm(settings.engine.idleRpm);
   steering_.setAngle(0);
+  steeringEase_.reset();
   if (body_) {
     applyBodySettings();
     ensureBuilt();
@@ -277,7 +280,11 @@ void VehicleController::drive(float dt) {
 }
 
 void VehicleController::update() {
-  if (playerInput) setInput(readPlayerControls());
+  if (playerInput) {
+    takePlayerControls();
+  } else {
+    steeringEase_.reset();
+  }
   serveCameraRequest();
   if (!vehicle_) return;
   for (int i = 0; i < vehicle_->getNumWheels(); ++i) {
@@ -291,6 +298,16 @@ void VehicleController::update() {
     s.skid = info.m_skidInfo;
   }
   syncWheelObjects();
+}
+
+// Keys and buttons ease the steering in and out, slower at speed; the stick
+// and the on-screen wheel steer as they are. The player's sensitivity setting
+// scales the ease.
+void VehicleController::takePlayerControls() {
+  const PlayerControlReading controls = readPlayerControls();
+  const float eased = steeringEase_.update(controls.steerEased, speed(), PlayerControlSettings::steeringRate,
+                                           engine::Time::deltaTime());
+  setInput({controls.throttle, std::clamp(eased + controls.steerDirect, -1.0f, 1.0f), 0, controls.handbrake});
 }
 
 // A wheel object turns by its steer about the body's up axis after its spin

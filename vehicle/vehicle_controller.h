@@ -3,7 +3,7 @@
 // a Bullet raycast vehicle around the body and, every physics step, turns the
 // current VehicleInput into engine torque through the gearbox, brake forces
 // and a steering angle. Every frame it reads the player's controls (unless
-// driven from code), spins and steers the wheel objects (children, visual
+// driven from code), eases their on/off steering, spins and steers the wheel objects (children, visual
 // only) and serves the camera pull-in request.
 #pragma once
 
@@ -63,6 +63,7 @@ class VehicleController : public engine::Behaviour {
   bool wheelGrounded(int corner) const;  // index in the order above; false out of range
 
   float speed() const;  // along the vehicle's forward axis, negative backwards (m/s)
+  float speedKmh() const { return speed() * 3.6f; }  // the same, for a speedometer (km/h)
   float rpm() const { return engine_.rpm(); }
   int gear() const { return transmission_.gear(); }       // -1 reverse, 1..n forward
   float steerAngle() const { return steering_.angle(); }  // (rad), positive right
@@ -89,6 +90,7 @@ class VehicleController : public engine::Behaviour {
   void teardown();
   void applyBodySettings();
   void drive(float dt);
+  void takePlayerControls();
   void syncWheelObjects();
   void serveCameraRequest();
 
@@ -99,6 +101,7 @@ class VehicleController : public engine::Behaviour {
   Transmission transmission_;
   Brakes brakes_;
   Steering steering_;
+  SteeringEase steeringEase_;  // the player's on/off steering, eased
 
   std::unique_ptr<VehicleRaycaster> raycaster_;
   std::unique_ptr<HeavyRaycastVehicle> vehicle_;

@@ -11,15 +11,4 @@ struct VehicleInput {
   bool handbrake = false;  // locks the handbrake wheels
 };
 
-// The player's controls summed and clamped: arrows/WASD and space, the game
-// controller (triggers, left stick, south button) and the on-screen buttons
-// (virtual axes "Throttle", "Steer", "Brake", "Handbrake").
-VehicleInput readPlayerControls();
-
-// The player's own tuning of the controls, for every vehicle the player drives
-// (not the autopilot), for the life of the process.
-struct PlayerControlSettings {
-  static inline float steeringRate = 1;  // multiplies each vehicle's steering rate (-)
-};
-
 }  // namespace vehicle

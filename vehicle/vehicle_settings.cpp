@@ -238,6 +238,9 @@ VehicleSettings fromJson(const json& j) {
     s.number("minAngle", out.steering.minAngle);
     s.number("lateralAccelerationLimit", out.steering.lateralAccelerationLimit);
     s.number("rate", out.steering.rate);
+    s.number("easeInRate", out.steering.easeInRate);
+    s.number("easeOutRate", out.steering.easeOutRate);
+    s.number("easeHalfSpeed", out.steering.easeHalfSpeed);
     s.finish();
   }
 
@@ -325,7 +328,10 @@ json toJson(const VehicleSettings& s) {
        {{"maxAngle", s.steering.maxAngle},
         {"minAngle", s.steering.minAngle},
         {"lateralAccelerationLimit", s.steering.lateralAccelerationLimit},
-        {"rate", s.steering.rate}}},
+        {"rate", s.steering.rate},
+        {"easeInRate", s.steering.easeInRate},
+        {"easeOutRate", s.steering.easeOutRate},
+        {"easeHalfSpeed", s.steering.easeHalfSpeed}}},
       {"wheels", wheels},
       {"antiRollBars", bars},
   };
@@ -380,6 +386,9 @@ void validate(const VehicleSettings& s) {
   notNegative(s.steering.minAngle, "steering.minAngle");
   positive(s.steering.lateralAccelerationLimit, "steering.lateralAccelerationLimit");
   positive(s.steering.rate, "steering.rate");
+  positive(s.steering.easeInRate, "steering.easeInRate");
+  positive(s.steering.easeOutRate, "steering.easeOutRate");
+  positive(s.steering.easeHalfSpeed, "steering.easeHalfSpeed");
 
   if (s.wheels.size() < 3) fail("wheels", "needs at least three wheels");
   bool anyDriven = false;

@@ -4,6 +4,7 @@
 #include <unistd.h>
 
 #include <algorithm>
+#include <cmath>
 #include <cstdio>
 #include <cstdlib>
 #include <filesystem>
@@ -243,6 +244,38 @@ TEST_F(HeadlessRun, ChoosesTheParkingModeAndTheCameraAndDumpsWhatTheHudShows) {
   EXPECT_EQ(prefs.back()["value"], 4) << "from top-down on to orbit";
 }
 
+// The controls step drives the vehicle as held keys do, through the same
+// steering ease: a tap at speed is a small correction, straight again at once.
+TEST_F(HeadlessRun, ControlsStepDrivesThePlayersVehicleAsKeysDo) {
+  const RunResult r = run(R"({"network":"offline","steps":[
+      {"prefs":{"level_number":1,"driving_help_seen":1}},{"load":"GamePlay"},{"frames":2},
+      {"click":"Selectbtn"},{"run":4.2},{"controls":{"throttle":1}},{"run":2.5},{"dump":"straight"},
+      {"controls":{"throttle":1,"steer":-1}},{"run":0.3},{"dump":"tapped"},
+      {"controls":{"throttle":1}},{"run":0.5},{"dump":"released"},{"controls":{}},{"run":1},{"dump":"coasting"}]})",
+                          {"--frame-time", "0.05"});
+  ASSERT_EQ(r.exitCode, 0) << r.stderrText;
+  const auto dumps = ofKind(r, "dump");
+  ASSERT_EQ(dumps.size(), 4u);
+  const json& straight = dumps[0]["vehicle"];
+  const json& tapped = dumps[1]["vehicle"];
+  const json& released = dumps[2]["vehicle"];
+  ASSERT_TRUE(straight.is_object()) << dumps[0].dump();
+  EXPECT_GT(straight["speed"].get<double>(), 20) << "the throttle drove it";
+  EXPECT_NEAR(straight["steer"].get<double>(), 0, 0.01);
+  EXPECT_LT(tapped["steer"].get<double>(), -0.3) << "the wheels turned left";
+  EXPECT_NEAR(released["steer"].get<double>(), 0, 0.5) << "straight within 0.5 s";
+  const double turned =
+      std::remainder(released["heading"].get<double>() - straight["heading"].get<double>(), 360);
+  EXPECT_LT(turned, -0.2) << "left is anticlockwise seen from above";
+  EXPECT_GT(turned, -5);
+  EXPECT_LT(dumps[3]["vehicle"]["speed"].get<double>(), released["speed"].get<double>())
+      << "let go, it slows";
+  const json& p0 = straight["position"];
+  const json& p1 = released["position"];
+  EXPECT_GT(std::hypot(p1[0].get<double>() - p0[0].get<double>(), p1[2].get<double>() - p0[2].get<double>()),
+            2);
+}
+
 struct BadRun {
   const char* name;
   const char* scenario;
@@ -262,22 +295,30 @@ TEST_P(HeadlessRefused, ExitsTwoWithOneLine) {
 
 INSTANTIATE_TEST_SUITE_P(
     Cases, HeadlessRefused,
-    ::testing::Values(BadRun{"UnknownKind", R"({"steps":[{"frames":2},{"fly":1}]})",
-                             "scenario: step 2 (?): unknown step kind \"fly\"", false},
-                      BadRun{"UnknownOperation", R"({"steps":[{"call":"VehicleController.fly"}]})",
-                             "scenario: step 1 (call): no operation VehicleController.fly", false},
-                      BadRun{"MissingButtonAtRunTime",
-                             R"({"steps":[{"frames":2},{"click":"NoSuchButton"},{"dump":"x"}]})",
-                             "scenario: step 2 (click): no active button \"NoSuchButton\"", true},
-                      BadRun{"MissingTeleportTarget",
-                             R"({"steps":[{"load":"Demo"},{"teleport":{"object":"Player","to":"Moon"}}]})",
-                             "scenario: step 2 (teleport): no active object \"Moon\"", true},
-                      BadRun{"RunBeyondAnyFrameCount", R"({"steps":[{"run":1e19},{"dump":"x"}]})",
-                             "scenario: step 1 (run): run of 1e+19 s is more frames than can be run", false},
-                      BadRun{"WrappingPref", R"({"steps":[{"prefs":{"level_number":18446744073709551615}}]})",
-                             "scenario: step 1 (prefs): \"level_number\" is outside the 32-bit range", false},
-                      BadRun{"KeyTwiceInAStep", R"({"steps":[{"frames":2,"frames":3}]})",
-                             "scenario: step 1 (frames): duplicate key \"frames\"", false}),
+    ::testing::Values(
+        BadRun{"UnknownKind", R"({"steps":[{"frames":2},{"fly":1}]})",
+               "scenario: step 2 (?): unknown step kind \"fly\"", false},
+        BadRun{"UnknownOperation", R"({"steps":[{"call":"VehicleController.fly"}]})",
+               "scenario: step 1 (call): no operation VehicleController.fly", false},
+        BadRun{"MissingButtonAtRunTime", R"({"steps":[{"frames":2},{"click":"NoSuchButton"},{"dump":"x"}]})",
+               "scenario: step 2 (click): no active button \"NoSuchButton\"", true},
+        BadRun{"MissingTeleportTarget",
+               R"({"steps":[{"load":"Demo"},{"teleport":{"object":"Player","to":"Moon"}}]})",
+               "scenario: step 2 (teleport): no active object \"Moon\"", true},
+        BadRun{"RunBeyondAnyFrameCount", R"({"steps":[{"run":1e19},{"dump":"x"}]})",
+               "scenario: step 1 (run): run of 1e+19 s is more frames than can be run", false},
+        BadRun{"WrappingPref", R"({"steps":[{"prefs":{"level_number":18446744073709551615}}]})",
+               "scenario: step 1 (prefs): \"level_number\" is outside the 32-bit range", false},
+        BadRun{"SteerOutOfRange", R"({"steps":[{"controls":{"steer":-1.5}}]})",
+               "scenario: step 1 (controls): \"steer\" takes a number from -1 to 1, not -1.5", false},
+        BadRun{"BrakeBelowZero", R"({"steps":[{"frames":1},{"controls":{"brake":-0.5}}]})",
+               "scenario: step 2 (controls): \"brake\" takes a number from 0 to 1, not -0.5", false},
+        BadRun{"UnknownControl", R"({"steps":[{"controls":{"clutch":1}}]})",
+               "scenario: step 1 (controls): no control \"clutch\" (steer, throttle, brake, "
+               "handbrake)",
+               false},
+        BadRun{"KeyTwiceInAStep", R"({"steps":[{"frames":2,"frames":3}]})",
+               "scenario: step 1 (frames): duplicate key \"frames\"", false}),
     [](const auto& info) { return std::string(info.param.name); });
 
 TEST_F(HeadlessRun, UnreadableScenarioExitsTwo) {

@@ -12,10 +12,13 @@
 #include "engine/core/time.h"
 #include "engine/ui/button.h"
 #include "engine/ui/rect_transform.h"
-#include "vehicle/vehicle_input.h"
+#include "vehicle/control_axes.h"
+#include "vehicle/player_controls.h"
 
 namespace driving {
 namespace {
+
+namespace axes = vehicle::axes;
 
 constexpr double kFrame = 1.0 / 60;
 const engine::Vec2 kScreen{1280, 720};
@@ -32,7 +35,8 @@ struct ControlOnCanvas {
   }
   ~ControlOnCanvas() {
     engine::Input::setMouse(0, 0, false);
-    for (const char* axis : {"Steer", "Throttle"}) engine::Input::setVirtualAxis(axis, 0);
+    for (const char* axis : {axes::kSteer, axes::kSteerDirect, axes::kThrottle})
+      engine::Input::setVirtualAxis(axis, 0);
   }
   engine::SceneObject& button(const char* name, engine::Vec2 position) {
     auto& o = e.scene().create(name, canvas);
@@ -61,11 +65,11 @@ TEST(DrivingControlsTest, TheWheelTurnsWithTheFingerAndSpringsBackWhenLetGo) {
   button->pressed = true;
   button->pointer = {centre.x, centre.y - 80};
   c.e.frame(kFrame);
-  EXPECT_FLOAT_EQ(engine::Input::virtualAxis("Steer"), 0.0f) << "grabbing alone does not turn it";
+  EXPECT_FLOAT_EQ(engine::Input::virtualAxis(axes::kSteerDirect), 0.0f) << "grabbing alone does not turn it";
   button->pointer = {centre.x + 80, centre.y};
   c.e.frame(kFrame);
   EXPECT_NEAR(steering.turn(), 90, 1e-3f);
-  EXPECT_NEAR(engine::Input::virtualAxis("Steer"), 90 / lock, 1e-4f);
+  EXPECT_NEAR(engine::Input::virtualAxis(axes::kSteerDirect), 90 / lock, 1e-4f);
   const engine::Quat turned = wheel.transform.localRotation(), want = engine::Quat::euler(0, 0, -90);
   EXPECT_GT(std::fabs(turned.x * want.x + turned.y * want.y + turned.z * want.z + turned.w * want.w), 0.9999f)
       << "the picture turns with it";
@@ -77,16 +81,16 @@ TEST(DrivingControlsTest, TheWheelTurnsWithTheFingerAndSpringsBackWhenLetGo) {
     button->pointer = p;
     c.e.frame(kFrame);
   }
-  EXPECT_FLOAT_EQ(engine::Input::virtualAxis("Steer"), 1.0f);
+  EXPECT_FLOAT_EQ(engine::Input::virtualAxis(axes::kSteerDirect), 1.0f);
 
   button->pressed = false;
   engine::Input::setMouse(0, 0, false);
   c.e.frame(kFrame);
-  const float afterOneFrame = engine::Input::virtualAxis("Steer");
+  const float afterOneFrame = engine::Input::virtualAxis(axes::kSteerDirect);
   EXPECT_GT(afterOneFrame, 0.5f) << "springs back, not a jump";
   EXPECT_LT(afterOneFrame, 1.0f);
   c.e.runFor(lock / steering.returnRate + 0.05, kFrame);
-  EXPECT_FLOAT_EQ(engine::Input::virtualAxis("Steer"), 0.0f);
+  EXPECT_FLOAT_EQ(engine::Input::virtualAxis(axes::kSteerDirect), 0.0f);
   EXPECT_FLOAT_EQ(steering.turn(), 0.0f);
 }
 
@@ -103,31 +107,31 @@ TEST(DrivingControlsTest, AHigherSensitivityReachesFullLockWithLessOfATurn) {
   button->pointer = {centre.x + 80, centre.y};
   c.e.frame(kFrame);
   vehicle::PlayerControlSettings::steeringRate = 1;
-  EXPECT_NEAR(engine::Input::virtualAxis("Steer"), 90 / (steering.maxTurn / 1.5f), 1e-4f);
+  EXPECT_NEAR(engine::Input::virtualAxis(axes::kSteerDirect), 90 / (steering.maxTurn / 1.5f), 1e-4f);
 }
 
 TEST(DrivingControlsTest, HeldButtonsOfOneAxisAddUpAndGiveTheirShareBackWhenSwitchedOff) {
   ControlOnCanvas c;
   engine::SceneObject& left = c.button("SteerLeftbtn", {90, 90});
-  left.addComponent<HoldAxisButton>().axis = "Steer";
+  left.addComponent<HoldAxisButton>().axis = axes::kSteer;
   left.getComponent<HoldAxisButton>()->value = -1;
   engine::SceneObject& right = c.button("SteerRightbtn", {330, 90});
-  right.addComponent<HoldAxisButton>().axis = "Steer";
-  engine::Input::setVirtualAxis("Steer", 0.25f);  // a wheel or a key may add to the same axis
+  right.addComponent<HoldAxisButton>().axis = axes::kSteer;
+  engine::Input::setVirtualAxis(axes::kSteer, 0.25f);  // a scenario step may add to the same axis
 
   left.getComponent<engine::Button>()->pressed = true;
   c.e.frame(kFrame);
-  EXPECT_FLOAT_EQ(engine::Input::virtualAxis("Steer"), -0.75f);
+  EXPECT_FLOAT_EQ(engine::Input::virtualAxis(axes::kSteer), -0.75f);
   right.getComponent<engine::Button>()->pressed = true;
   c.e.frame(kFrame);
-  EXPECT_FLOAT_EQ(engine::Input::virtualAxis("Steer"), 0.25f);
+  EXPECT_FLOAT_EQ(engine::Input::virtualAxis(axes::kSteer), 0.25f);
   // Switched off while held (the panel closes): its share goes, the other stays.
   left.setActive(false);
   c.e.frame(kFrame);
-  EXPECT_FLOAT_EQ(engine::Input::virtualAxis("Steer"), 1.25f);
+  EXPECT_FLOAT_EQ(engine::Input::virtualAxis(axes::kSteer), 1.25f);
   right.getComponent<engine::Button>()->pressed = false;
   c.e.frame(kFrame);
-  EXPECT_FLOAT_EQ(engine::Input::virtualAxis("Steer"), 0.25f);
+  EXPECT_FLOAT_EQ(engine::Input::virtualAxis(axes::kSteer), 0.25f);
 }
 
 TEST(DrivingControlsTest, EscapePausesWhileDrivingAndResumesFromThePauseDialog) {

@@ -23,7 +23,7 @@
 #include "engine/ui/rect_transform.h"
 #include "engine/ui/slider.h"
 #include "engine/ui/text.h"
-#include "vehicle/vehicle_input.h"
+#include "vehicle/player_controls.h"
 
 namespace driving {
 namespace {

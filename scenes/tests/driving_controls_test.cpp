@@ -106,16 +106,15 @@ TEST_P(HeldControls, DriveTheVehicleUntilLetGo) {
       engine::Input::setKey(c.key, down);
     }
   };
+  // Steering eases in and back to centre within a second at walking pace.
   hold(true);
-  e.frame(1.0 / 60);
-  e.frame(1.0 / 60);
+  e.runFor(1);
   EXPECT_FLOAT_EQ(controller->input().throttle, c.throttle);
   EXPECT_FLOAT_EQ(controller->input().steer, c.steer);
   EXPECT_EQ(controller->input().handbrake, c.handbrake);
 
   hold(false);
-  e.frame(1.0 / 60);
-  e.frame(1.0 / 60);
+  e.runFor(1);
   EXPECT_FLOAT_EQ(controller->input().throttle, 0);
   EXPECT_FLOAT_EQ(controller->input().steer, 0);
   EXPECT_FALSE(controller->input().handbrake);

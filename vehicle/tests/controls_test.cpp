@@ -8,7 +8,8 @@
 #include "engine/core/engine.h"
 #include "engine/core/input.h"
 #include "truck_fixture.h"
-#include "vehicle/vehicle_input.h"
+#include "vehicle/control_axes.h"
+#include "vehicle/player_controls.h"
 
 namespace vehicle {
 namespace {
@@ -21,7 +22,7 @@ using engine::Key;
 struct ControlCase {
   const char* what;
   std::function<void()> press;
-  VehicleInput expected;
+  PlayerControlReading expected;
 };
 
 void PrintTo(const ControlCase& c, std::ostream* os) { *os << c.what; }
@@ -31,10 +32,10 @@ class PlayerControlsTest : public ::testing::TestWithParam<ControlCase> {};
 TEST_P(PlayerControlsTest, Reads) {
   engine::Engine e;
   GetParam().press();
-  const VehicleInput in = readPlayerControls();
+  const PlayerControlReading in = readPlayerControls();
   EXPECT_FLOAT_EQ(in.throttle, GetParam().expected.throttle) << GetParam().what;
-  EXPECT_FLOAT_EQ(in.steer, GetParam().expected.steer) << GetParam().what;
-  EXPECT_FLOAT_EQ(in.brake, GetParam().expected.brake) << GetParam().what;
+  EXPECT_FLOAT_EQ(in.steerEased, GetParam().expected.steerEased) << GetParam().what;
+  EXPECT_FLOAT_EQ(in.steerDirect, GetParam().expected.steerDirect) << GetParam().what;
   EXPECT_EQ(in.handbrake, GetParam().expected.handbrake) << GetParam().what;
 }
 
@@ -66,28 +67,40 @@ INSTANTIATE_TEST_SUITE_P(
                                     Input::setGamepadAxis(GamepadAxis::TriggerLeft, -1);
                                     Input::setGamepadAxis(GamepadAxis::LeftX, -0.4f);
                                   },
-                                  {0.8f, -0.4f, 0, false}},
+                                  {0.8f, 0, -0.4f, false}},
                       ControlCase{"pad: left trigger reverses, south is the handbrake",
                                   [] {
                                     Input::setGamepadAxis(GamepadAxis::TriggerLeft, 0.5f);
                                     Input::setGamepadButton(GamepadButton::South, true);
                                   },
                                   {-0.5f, 0, 0, true}},
-                      ControlCase{"on-screen buttons",
+                      ControlCase{"on-screen buttons and wheel",
                                   [] {
-                                    Input::setVirtualAxis("Throttle", 0.6f);
-                                    Input::setVirtualAxis("Steer", 0.25f);
-                                    Input::setVirtualAxis("Brake", 0.7f);
-                                    Input::setVirtualAxis("Handbrake", 1);
+                                    Input::setVirtualAxis(axes::kThrottle, 0.6f);
+                                    Input::setVirtualAxis(axes::kSteer, 0.25f);
+                                    Input::setVirtualAxis(axes::kSteerDirect, -0.5f);
+                                    Input::setVirtualAxis(axes::kHandbrake, 1);
                                   },
-                                  {0.6f, 0.25f, 0.7f, true}},
+                                  {0.6f, 0.25f, -0.5f, true}},
+                      ControlCase{"the brake pedal is the down key",
+                                  [] { Input::setVirtualAxis(axes::kBrake, 1); },
+                                  {-1, 0, 0, false}},
                       ControlCase{"sources add up and clamp",
                                   [] {
                                     Input::setKey(Key::Up, true);
-                                    Input::setVirtualAxis("Throttle", 1);
-                                    Input::setVirtualAxis("Brake", 3);
+                                    Input::setVirtualAxis(axes::kThrottle, 1);
+                                    Input::setVirtualAxis(axes::kBrake, 0.5f);
+                                    Input::setKey(Key::D, true);
+                                    Input::setVirtualAxis(axes::kSteer, 1);
+                                    Input::setVirtualAxis(axes::kSteerDirect, 3);
                                   },
-                                  {1, 0, 1, false}}));
+                                  {1, 1, 1, false}},
+                      ControlCase{"a brake above 1 counts as 1",
+                                  [] {
+                                    Input::setVirtualAxis(axes::kThrottle, 1);
+                                    Input::setVirtualAxis(axes::kBrake, 3);
+                                  },
+                                  {0, 0, 0, false}}));
 
 TEST(VehicleControllerInputTest, ControllerTakesThePlayersControlsOnlyWhenAskedTo) {
   testing::TruckScene s;
