@@ -69,8 +69,7 @@ void LevelScore::finish(int32_t level, std::optional<float> accuracy) {
   const int32_t bestNow = PreferenceStore::getInt(timeKey);
 
   if (timeLabel)
-    timeLabel->text =
-        "TIME " + timeText(ms) + "   BEST " + timeText(bestNow) + (saved ? "" : "   NOT SAVED");
+    timeLabel->text = "TIME " + timeText(ms) + "   BEST " + timeText(bestNow) + (saved ? "" : "   NOT SAVED");
   if (starsLabel) starsLabel->text = std::to_string(stars_) + " / 3 STARS";
   for (int i = 0; i < 3; ++i)
     if (engine::Image* star = starImages[static_cast<size_t>(i)])

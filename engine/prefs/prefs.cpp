@@ -347,7 +347,8 @@ bool PreferenceStore::setAll(const std::vector<Write>& writes) {
     return false;
   }
   std::string error;
-  if (sqlite3_exec(c.db, "BEGIN IMMEDIATE", nullptr, nullptr, nullptr) != SQLITE_OK) error = sqlite3_errmsg(c.db);
+  if (sqlite3_exec(c.db, "BEGIN IMMEDIATE", nullptr, nullptr, nullptr) != SQLITE_OK)
+    error = sqlite3_errmsg(c.db);
   for (std::size_t i = 0; error.empty() && i < writes.size(); ++i) {
     const auto& [key, value] = writes[i];
     bindText(c.upsert, 1, key);

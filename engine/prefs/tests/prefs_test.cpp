@@ -234,8 +234,8 @@ TEST_F(PrefsTest, SetAllKeepsAllOrNothing) {
     PreferenceStore::deleteKey("car1");
     PreferenceStore::deleteKey("label");
     int heard = 0;
-    const int handle =
-        PreferenceStore::addWriteListener([&](const std::string&, const PreferenceStore::Value&) { ++heard; });
+    const int handle = PreferenceStore::addWriteListener(
+        [&](const std::string&, const PreferenceStore::Value&) { ++heard; });
     LogCapture log;
     PreferenceStore::failWritesAfterForTesting(steps);
     const bool kept = PreferenceStore::setAll(purchase);
