@@ -6,8 +6,8 @@
 // Only http://, https:// and file:// URLs are fetched. Redirects are followed
 // by hand, at most WebOptions::maxRedirects, each hop logged: only to http or
 // https, never from https down to http, and into a loopback, link-local or
-// private address only when the request started in that same range. Other URLs (including plain paths with no scheme) fail
-// with a clear error on the next poll; nothing is ever thrown.
+// private address only when the request started in that same range. Other URLs (including plain paths with no
+// scheme) fail with a clear error on the next poll; nothing is ever thrown.
 #pragma once
 
 #include <cstddef>
