@@ -152,6 +152,16 @@ bool CrossPromoIcon::decodes(Picture picture, const std::string& bytes, const fs
   return false;
 }
 
+namespace {
+
+// A picture with no address (none configured for this platform) is no failure to report.
+void logFetchFailure(const engine::WebRequest& request) {
+  if (!request.url().empty())
+    engine::Log::warning("Cross-promotion icon not fetched: " + request.url() + ": " + request.error());
+}
+
+}  // namespace
+
 Routine CrossPromoIcon::fetchToCache(Picture picture, std::string url, fs::path cacheFile, bool& ok) {
   ok = false;
   if (shared_.bad[static_cast<int>(picture)] || !fetchAllowed(url)) co_return;
@@ -160,7 +170,11 @@ Routine CrossPromoIcon::fetchToCache(Picture picture, std::string url, fs::path 
   // The wait borrows the request this frame holds: a capture that owns it would
   // be destroyed twice by GCC 12's coroutines (the awaited temporary's copy).
   co_await engine::until([&request] { return request->isDone(); });
-  if (!request->succeeded() || !decodes(picture, request->body(), cacheFile)) co_return;
+  if (!request->succeeded()) {
+    logFetchFailure(*request);
+    co_return;
+  }
+  if (!decodes(picture, request->body(), cacheFile)) co_return;
   ok = true;
   engine::Files::writeTextAtomic(cacheFile, request->body());
 }
@@ -244,6 +258,7 @@ Routine CrossPromoIcon::obtainAndShow(Picture picture) {
     const std::shared_ptr<engine::WebRequest> request = engine::WebSystem::get().get(std::move(url));
     co_await engine::until([&request] { return request->isDone(); });  // by reference: see fetchToCache
     if (!request->succeeded()) {
+      logFetchFailure(*request);
       object().setActive(false);
       co_return;
     }

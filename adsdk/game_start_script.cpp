@@ -67,7 +67,7 @@ engine::Routine GameStartScript::userDetailsXmlPath1() {
                        ": " + request->error());
     co_return;
   }
-  temp_parsingxml(StringCipher::Decrypt(request->body(), AdIDs::Cipher_Passwords));
+  decipherAndParse(request->body(), std::filesystem::path(filePath).filename().string());
 }
 
 void GameStartScript::userDetailsXmlPath() {
@@ -100,7 +100,18 @@ engine::Routine GameStartScript::LoadFile(std::filesystem::path xmlFile) {
   }
   const std::optional<std::string> text = engine::Files::readText(xmlFile);
   if (!text) throw std::runtime_error("start-up document unreadable: " + xmlFile.filename().string());
-  temp_parsingxml(StringCipher::Decrypt(*text, AdIDs::Cipher_Passwords));
+  decipherAndParse(*text, xmlFile.filename().string());
+}
+
+void GameStartScript::decipherAndParse(std::string_view cipherText, const std::string& fileName) {
+  std::string plain = StringCipher::Decrypt(cipherText, AdIDs::Cipher_Passwords);
+  if (plain.empty()) {
+    // Wrong passphrase, not Base64, cut short or empty: said as such, not as an XML error.
+    engine::Log::warning("Start-up document not read: " + fileName +
+                         ": the start-up document could not be deciphered");
+    return;
+  }
+  temp_parsingxml(std::move(plain));
 }
 
 void GameStartScript::temp_parsingxml(std::string obj) {

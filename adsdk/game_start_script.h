@@ -85,6 +85,8 @@ class GameStartScript : public LUMONetworkHandlerDelegate {
 
   // dataObj = obj, then ParseJson.
   void temp_parsingxml(std::string obj);
+  // Deciphers a start-up document and parses it; a line in the log when it does not decipher.
+  void decipherAndParse(std::string_view cipherText, const std::string& fileName);
   // Parses dataObj (no document type declaration allowed) into xmlObj, then getIDs.
   void ParseJson();
   // xmlURL from the document; the screen never sleeps; the SDK is configured.

@@ -43,9 +43,13 @@ engine::Routine NetworkHandler::WaitForRequest(std::shared_ptr<engine::WebReques
 
   if (!request->succeeded()) {
     UtilsLumoSdk::Log("WWW Error: " + request->error());
+    engine::Log::warning("Ad configuration not fetched: " + url + ": " + request->error() +
+                         "; using the built-in copy");
     delegate.NetworkCallFailure(request->error());
   } else if (request->body().find("site-info") != std::string::npos) {
     UtilsLumoSdk::Log("URL is: " + url);
+    engine::Log::warning("Ad configuration not fetched: " + url +
+                         ": no ad file found; using the built-in copy");
     delegate.NetworkCallFailure("No Ad File Found");
   } else {
     UtilsLumoSdk::Log("WWW Ok!: " + request->body());

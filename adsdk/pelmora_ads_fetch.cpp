@@ -34,7 +34,15 @@ void PelmoraAds::setConfig(bool debugMode, const std::string& mpackageName, cons
 void PelmoraAds::init(const std::optional<std::string>& data) {
   if (!HaltEverything) {
     if (data) {
-      setDataObj(*data);
+      try {
+        setDataObj(*data);
+      } catch (const std::exception& e) {
+        // A served document that does not parse is no configuration: the built-in copy stands in.
+        engine::Log::warning(std::string("Ad configuration not used: the served document does not parse (") +
+                             e.what() + "); using the built-in copy");
+        isDataRead = false;
+        readDataLocally();
+      }
     } else {
       readDataLocally();
     }

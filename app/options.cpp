@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <charconv>
 #include <cmath>
+#include <cstdio>
 
 #include "brambleyard_version.h"
 #include "engine/base/files.h"
@@ -18,6 +19,19 @@ bool parseDouble(const std::string& text, double& out) {
   } catch (...) {
     return false;
   }
+}
+
+// Ranges of the seconds options: a frame from a tenth of a millisecond to one
+// second, a demo drive from one frame's worth to a day.
+constexpr double kMinFrameTime = 0.0001;
+constexpr double kMaxFrameTime = 1;
+constexpr double kMinDemoSeconds = 0.01;
+constexpr double kMaxDemoSeconds = 86400;
+
+std::string secondsText(double seconds) {
+  char text[32];
+  std::snprintf(text, sizeof text, "%g", seconds);
+  return text;
 }
 
 }  // namespace
@@ -43,13 +57,13 @@ std::string help() {
       {"--data DIR", "keep saved data in DIR instead of the default folder below"},
       {"--assets DIR", "read the game's data from DIR instead of the installed copy"},
       {"--seed N", "seed of the game's random numbers, a whole number (default 1)"},
-      {"--frame-time S", "real seconds per frame in headless and scenario runs (default 1/60)"},
+      {"--frame-time S", "real seconds per frame in headless and scenario runs, 0.0001 to 1 (default 1/60)"},
       {"--pace fixed|realtime",
        "fixed: frames as fast as they run (default); realtime: frames keep to the clock"},
       {"--set KEY=VALUE", "override the setting KEY of settings.json for this run; repeatable"},
       {"--screenshot-at S FILE", "save the window as the PNG FILE at S seconds; repeatable, needs a window"},
       {"--draw-only-shots", "in a window, draw the scene only on the frames --screenshot-at saves"},
-      {"--demo-seconds S", "length of the headless demo drive in seconds (default 20)"},
+      {"--demo-seconds S", "length of the headless demo drive in seconds, 0.01 to 86400 (default 20)"},
       {"--scene NAME", "start at the scene NAME instead of the start screen"},
       {"-h, --help", "print this help and exit"},
       {"--version", "print the name and version and exit"},
@@ -129,8 +143,13 @@ std::optional<RunOptions> parseOptions(const std::vector<std::string>& args, std
       o.seed = seed;
     } else if (a == "--frame-time" || a == "--demo-seconds") {
       const std::string* v = value(a.c_str());
+      // Outside these a run would end after no frame at all, or never.
+      const bool frameTime = a == "--frame-time";
+      const double low = frameTime ? kMinFrameTime : kMinDemoSeconds;
+      const double high = frameTime ? kMaxFrameTime : kMaxDemoSeconds;
       double d = 0;
-      if (!v || !parseDouble(*v, d) || d <= 0) return fail(a + " takes a number of seconds above 0");
+      if (!v || !parseDouble(*v, d) || d < low || d > high)
+        return fail(a + " takes seconds from " + secondsText(low) + " to " + secondsText(high));
       if (a == "--frame-time")
         o.frameTime = d;
       else

@@ -29,14 +29,18 @@ std::unique_ptr<Session> Session::start(const RunOptions& options, std::string* 
   std::unique_ptr<Session> s(new Session());
   s->options_ = options;
   if (!options.assetFolder.empty()) engine::Files::setAssetFolder(options.assetFolder);
-  if (!options.dataFolder.empty()) engine::Files::setDataFolder(options.dataFolder);
-  const fs::path data = engine::Files::dataFolder();
+  // Made here, before Files would log its own line, so a failure is one line with its cause.
+  const fs::path data =
+      options.dataFolder.empty() ? engine::Files::defaultDataFolder() : fs::path(options.dataFolder);
   std::error_code ec;
   fs::create_directories(data, ec);
   if (!fs::is_directory(data)) {
-    if (error) *error = "cannot create the data folder " + data.string();
+    if (error)
+      *error = "cannot create the data folder " + data.string() + ": " +
+               (ec ? ec.message() : std::string("not a folder"));
     return nullptr;
   }
+  engine::Files::setDataFolder(data);
   if (!s->trace_.open(options.tracePath, error)) return nullptr;
 
   if (auto bad = scenes::checkAssets(engine::Files::assetFolder())) {
@@ -64,8 +68,16 @@ std::unique_ptr<Session> Session::start(const RunOptions& options, std::string* 
   engine::ads::MediationSdk::install(e, adOptions);
   s->attachTraceHooks();
 
-  if (!engine::PreferenceStore::open((data / "prefs.sqlite").string())) {
-    if (error) *error = "cannot open the preference store in " + data.string();
+  // The store's own warning becomes the one line main() prints (the log file keeps it too).
+  std::string storeLine;
+  const int storeHandle = engine::Log::attach([&](std::string_view line) { storeLine = line; });
+  engine::Log::setStderr(false);
+  const bool storeOpen = engine::PreferenceStore::open((data / "prefs.sqlite").string());
+  engine::Log::setStderr(true);
+  engine::Log::detach(storeHandle);
+  if (!storeOpen) {
+    if (error)
+      *error = storeLine.empty() ? "cannot open the preference store in " + data.string() : storeLine;
     return nullptr;
   }
   scenes::registerOperations();

@@ -4,6 +4,7 @@
 #include <cmath>
 #include <cstdio>
 #include <string>
+#include <vector>
 
 #include "engine/base/log.h"
 #include "engine/core/time.h"
@@ -59,11 +60,16 @@ void LevelScore::finish(int32_t level, std::optional<float> accuracy) {
   const std::string timeKey = progress::keys::bestTimeKey(level);
   const std::string starsKey = progress::keys::starsKey(level);
   const int32_t best = PreferenceStore::getInt(timeKey);
-  if (best <= 0 || ms < best) PreferenceStore::setInt(timeKey, ms);
-  if (PreferenceStore::getInt(starsKey) < stars_) PreferenceStore::setInt(starsKey, stars_);
+  // Best time and stars in one transaction: both are kept or neither.
+  std::vector<PreferenceStore::Write> writes;
+  if (best <= 0 || ms < best) writes.emplace_back(timeKey, ms);
+  if (PreferenceStore::getInt(starsKey) < stars_) writes.emplace_back(starsKey, stars_);
+  const bool saved = writes.empty() || PreferenceStore::setAll(writes);
+  if (!saved) engine::Log::warning("level " + std::to_string(level) + ": the result could not be saved");
   const int32_t bestNow = PreferenceStore::getInt(timeKey);
 
-  if (timeLabel) timeLabel->text = "TIME " + timeText(ms) + "   BEST " + timeText(bestNow);
+  if (timeLabel)
+    timeLabel->text = "TIME " + timeText(ms) + "   BEST " + timeText(bestNow) + (saved ? "" : "   NOT SAVED");
   if (starsLabel) starsLabel->text = std::to_string(stars_) + " / 3 STARS";
   for (int i = 0; i < 3; ++i)
     if (engine::Image* star = starImages[static_cast<size_t>(i)])

@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <optional>
 #include <string>
+#include <vector>
 
 #include "course/dialog_buttons.h"
 #include "course/level_score.h"
@@ -185,10 +186,12 @@ engine::Routine ParkingbarScript::completed() {
   setActive(PointsPanel, false);
   setActive(CompletePanel, true);
   if (unlockL) {
-    engine::PreferenceStore::setInt(kLevelNumber, engine::PreferenceStore::getInt(kLevelNumber) + 1);
-    const int32_t reached = engine::PreferenceStore::getInt(kLevelNumber);
-    if (engine::PreferenceStore::getInt(kCompare) < reached)
-      engine::PreferenceStore::setInt(kCompare, reached);
+    // The next level and the furthest level reached in one transaction.
+    const int32_t reached = engine::PreferenceStore::getInt(kLevelNumber) + 1;
+    std::vector<engine::PreferenceStore::Write> writes = {{kLevelNumber, reached}};
+    if (engine::PreferenceStore::getInt(kCompare) < reached) writes.emplace_back(kCompare, reached);
+    if (!engine::PreferenceStore::setAll(writes))
+      engine::Log::warning("level complete: the unlocked level could not be saved");
   }
   unlockL = false;
   engine::AudioListener::setVolume(0);

@@ -306,11 +306,15 @@ void PlayUI::buyCars() {
   const int32_t balance = PreferenceStore::getInt(keys::kCash, 0);
   if (price && balance >= price->charged) {
     const int32_t left = balance - price->charged;
-    PreferenceStore::setInt(keys::kCash, left);
-    PreferenceStore::setInt(price->key, 1);
-    if (cash) cash->text = coinText(left);
-    setActive(buybtn, false);
-    setActive(PurchasedText, true);
+    // Coins and vehicle in one transaction: a full disk must not take the coins and keep the vehicle.
+    if (PreferenceStore::setAll({{keys::kCash, left}, {price->key, int32_t{1}}})) {
+      if (cash) cash->text = coinText(left);
+      setActive(buybtn, false);
+      setActive(PurchasedText, true);
+    } else {
+      engine::Log::warning("showroom: the purchase could not be saved; nothing was bought");
+      setActive(SaveFailedText, true);
+    }
   } else {
     setActive(LowCashText, true);
   }
@@ -321,6 +325,7 @@ void PlayUI::buyCars() {
 void PlayUI::textoff() {
   setActive(PurchasedText, false);
   setActive(LowCashText, false);
+  setActive(SaveFailedText, false);
 }
 
 void PlayUI::ModleSelctionBtn() {

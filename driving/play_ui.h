@@ -39,6 +39,7 @@ class PlayUI : public engine::Behaviour {
   engine::SceneObject* Selectbtn = nullptr;          // showroom select button
   engine::SceneObject* PurchasedText = nullptr;      // notice: purchase made
   engine::SceneObject* LowCashText = nullptr;        // notice: too few coins
+  engine::SceneObject* SaveFailedText = nullptr;     // notice: the purchase could not be saved
   engine::SceneObject* LockImage = nullptr;          // lock over a model not owned
   engine::SceneObject* CarcPanell = nullptr;         // vehicle-control panel, with an Animator
   engine::SceneObject* CarcPanellbtn = nullptr;      // its opening button, with a ScalePulse
@@ -84,7 +85,7 @@ class PlayUI : public engine::Behaviour {
   void NextModleBtn();             // next model, 9 wraps to 0
   void PreviousModleBtn();         // previous model, 0 wraps to 9
   void buyCars();                  // buys the model shown when the balance is at least its price
-  void textoff();                  // hides both purchase notices
+  void textoff();                  // hides the purchase notices
   void ModleSelctionBtn();         // drives the model shown
   engine::Routine NextCar();       // started by NextModleBtn
   engine::Routine PreviousCar();   // started by PreviousModleBtn

@@ -324,6 +324,7 @@ void buildGamePlayScene(engine::Scene& s) {
   play.Selectbtn = ui.selectButton;
   play.PurchasedText = ui.purchasedText;
   play.LowCashText = ui.lowCashText;
+  play.SaveFailedText = ui.saveFailedText;
   play.LockImage = ui.lockImage;
   play.CarcPanell = ui.carPanel;
   play.CarcPanellbtn = ui.carPanelButton;

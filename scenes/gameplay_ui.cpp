@@ -230,7 +230,9 @@ GamePlayUi buildGamePlayUi(engine::Scene& s) {
   };
   for (const Notice& n :
        {Notice{&ui.purchasedText, "PurchasedText", "PURCHASED!", Color{0.45f, 0.92f, 0.55f}},
-        Notice{&ui.lowCashText, "LowCashText", "NOT ENOUGH COINS", Color{1, 0.55f, 0.48f}}}) {
+        Notice{&ui.lowCashText, "LowCashText", "NOT ENOUGH COINS", Color{1, 0.55f, 0.48f}},
+        Notice{&ui.saveFailedText, "SaveFailedText", "PROGRESS COULD NOT BE SAVED",
+               Color{1, 0.55f, 0.48f}}}) {
     auto& notice = label(s, n.name, room, {0.5f, 0.5f}, {0, 150}, {560, 70}, n.text, 36);
     notice.color = n.colour;
     auto& plate = notice.object().addComponent<engine::Image>();

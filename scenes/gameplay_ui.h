@@ -35,6 +35,7 @@ struct GamePlayUi {
   engine::SceneObject* selectButton = nullptr;
   engine::SceneObject* purchasedText = nullptr;
   engine::SceneObject* lowCashText = nullptr;
+  engine::SceneObject* saveFailedText = nullptr;
   engine::SceneObject* lockImage = nullptr;
   engine::SceneObject* carPanel = nullptr;
   engine::SceneObject* carPanelButton = nullptr;

@@ -309,43 +309,39 @@ TEST_F(ConfigurationFetchTest, SiteInfoMatchIsCaseSensitive) {
   EXPECT_EQ(AdIDs::_bannerAdUnitId, "net_bannerAdUnitId");
 }
 
-// A document that fails is not replaced by the built-in copy: its error leaves
-// the callback, ends the wait and lands in the engine's log.
+// A served document that does not parse is replaced by the built-in copy, as
+// a failed fetch is, and the game's log says why.
 struct BrokenCase {
   const char* name;
   const char* path;
-  std::string errorPart;   // in the logged error
-  std::string bannerUnit;  // what the applied steps left behind
+  std::string errorPart;  // in the logged error
 };
 void PrintTo(const BrokenCase& c, std::ostream* os) { *os << c.name; }
 
 class BrokenDocumentTest : public ConfigurationFetchTest, public ::testing::WithParamInterface<BrokenCase> {};
 
-TEST_P(BrokenDocumentTest, ErrorPropagatesAndNoFallbackFollows) {
+TEST_P(BrokenDocumentTest, FallsBackToTheBuiltInCopy) {
   configure(server.url(GetParam().path));
   ASSERT_TRUE(runUntilAnswered());
   runFrames(3);
 
   EXPECT_EQ(script.successes.size(), 1u);
   EXPECT_TRUE(script.failures.empty());
-  EXPECT_TRUE(anyContains(log.lines, "Routine ended by an exception: "));
+  EXPECT_FALSE(anyContains(log.lines, "Routine ended by an exception: "));
+  EXPECT_TRUE(anyContains(log.lines, "Ad configuration not used: the served document does not parse ("));
   EXPECT_TRUE(anyContains(log.lines, GetParam().errorPart));
-  EXPECT_FALSE(contains(log.lines, "Successfully Read::::"));
-  EXPECT_FALSE(contains(log.lines, "Error reading file from network: REading Locally"));
   EXPECT_TRUE(PelmoraAds::isDataRead);
-  EXPECT_FALSE(PelmoraAds::pelmoraAdsSdk_initialized);
-  EXPECT_EQ(AdIDs::_bannerAdUnitId, GetParam().bannerUnit);
-  EXPECT_FALSE(PreferenceStore::hasKey("StartAppID"));  // no network start
+  EXPECT_TRUE(PelmoraAds::pelmoraAdsSdk_initialized);
+  EXPECT_EQ(AdIDs::_bannerAdUnitId, "local_bannerAdUnitId");
   // Cleared even though the callback threw: no second result can come from it.
   EXPECT_EQ(handler->networkDelegate, nullptr);
 }
 
-INSTANTIATE_TEST_SUITE_P(Documents, BrokenDocumentTest,
-                         ::testing::Values(BrokenCase{"NotWellFormed", "/not-well-formed.xml",
-                                                      "not well-formed", ""},
-                                           BrokenCase{"RequiredAttributeMissing", "/incomplete.xml",
-                                                      "\"_NativeAdID\"", "net_bannerAdUnitId"}),
-                         [](const auto& info) { return std::string(info.param.name); });
+INSTANTIATE_TEST_SUITE_P(
+    Documents, BrokenDocumentTest,
+    ::testing::Values(BrokenCase{"NotWellFormed", "/not-well-formed.xml", "not well-formed"},
+                      BrokenCase{"RequiredAttributeMissing", "/incomplete.xml", "\"_NativeAdID\""}),
+    [](const auto& info) { return std::string(info.param.name); });
 
 TEST_F(ConfigurationFetchTest, OfflineStartGetsNoConfigurationThisRun) {
   engine::Network::setOverride(false);
@@ -443,7 +439,9 @@ TEST_F(ConfigurationFetchTest, MissingBuiltInCopyIsReportedEvenWithTheSdkLogOff)
   ASSERT_TRUE(runUntilAnswered());
 
   EXPECT_EQ(log.lines,
-            std::vector<std::string>{"LUMO SDK::file not found: no built-in resource \"no.such.package\""});
+            (std::vector<std::string>{"Ad configuration not fetched: " + server.url("/missing.xml") +
+                                          ": HTTP 404; using the built-in copy",
+                                      "LUMO SDK::file not found: no built-in resource \"no.such.package\""}));
   EXPECT_TRUE(PelmoraAds::isDataRead);
   EXPECT_TRUE(PelmoraAds::pelmoraAdsSdk_initialized);
   EXPECT_EQ(AdIDs::_bannerAdUnitId, "");

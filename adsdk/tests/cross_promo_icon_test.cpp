@@ -238,7 +238,9 @@ TEST_F(IconTest, OnlyTheMainPictureCachedShowsItAloneForTheLaunch) {
   EXPECT_TRUE(image->enabled());
   frames(64 * 20);
   EXPECT_EQ(shownFile(), "com.pub.game.png");
-  EXPECT_TRUE(log.lines.empty());  // no "gb0": the cycle never started
+  // The missing variant is named; no "gb0": the cycle never started.
+  EXPECT_EQ(log.lines, (Lines{"Cross-promotion icon not fetched: " + server.url(kTopFolderVariant2Path) +
+                              ": HTTP 404"}));
 
   // Switched off and on again, the icon decides afresh and now cycles.
   icon.object().setActive(false);
@@ -246,7 +248,9 @@ TEST_F(IconTest, OnlyTheMainPictureCachedShowsItAloneForTheLaunch) {
   frames(1);
   frames(64 * 6);
   EXPECT_EQ(shownFile(), "com.pub.game.1.png");
-  EXPECT_EQ(log.lines, (Lines{"gb0", "gb1"}));
+  EXPECT_EQ(log.lines,
+            (Lines{"Cross-promotion icon not fetched: " + server.url(kTopFolderVariant2Path) + ": HTTP 404",
+                   "gb0", "gb1"}));
 }
 
 // One line per change of what the icon shows or how it fades, timed from the
@@ -490,7 +494,9 @@ TEST_P(PlatformBranchTest, DecidesTheMainPictureAddressAndTheStoreLink) {
     EXPECT_EQ(server.requests(), (Lines{kVariant1Path, kTopFolderVariant2Path, kVariant2Path}));
     EXPECT_FALSE(image->enabled());
     EXPECT_TRUE(opened.empty());
-    EXPECT_EQ(log.lines, Lines{"URL refused: empty"});
+    EXPECT_EQ(log.lines,
+              (Lines{"Cross-promotion icon not fetched: " + server.url(kTopFolderVariant2Path) + ": HTTP 404",
+                     "URL refused: empty"}));
   }
 }
 

@@ -199,10 +199,11 @@ TEST_F(GameStartScriptTest, OfflineStartConfiguresNothingAndSaysSo) {
 struct BadDocument {
   const char* name;
   const char* branch;
-  bool installed;          // a start-up document is in the asset folder
-  const char* passphrase;  // it was enciphered with; null: the game's
-  const char* plain;       // its text; "@" stands for a valid configuration address
-  bool logged;             // an error line ends the routine
+  bool installed;             // a start-up document is in the asset folder
+  const char* passphrase;     // it was enciphered with; null: the game's
+  const char* plain;          // its text; "@" stands for a valid configuration address
+  bool logged;                // an error line ends the routine
+  bool undeciphered = false;  // a warning says it could not be deciphered
 };
 
 void PrintTo(const BadDocument& c, std::ostream* os) { *os << c.name; }
@@ -222,6 +223,9 @@ TEST_P(UnreadableStartupDocument, NoConfigurationThisRun) {
   EXPECT_FALSE(AdIDs::AppName.has_value());
   EXPECT_FALSE(PelmoraAds::pelmoraAdsSdk_initialized);
   EXPECT_EQ(loggedStartingWith("Routine ended by an exception"), c.logged);
+  EXPECT_EQ(loggedStartingWith("Start-up document not read: " + std::string(kBundle) +
+                               ".xml: the start-up document could not be deciphered"),
+            c.undeciphered);
   EXPECT_EQ(PreferenceStore::getString("BundleIdentifier"), kBundle);
 }
 
@@ -230,9 +234,9 @@ INSTANTIATE_TEST_SUITE_P(
     ::testing::Values(BadDocument{"MissingAndroid", "android", false, nullptr, "", false},
                       BadDocument{"MissingOther", "other", false, nullptr, "", false},
                       BadDocument{"WrongPassphraseAndroid", "android", true, "wrong passphrase",
-                                  "<S><IDs xmlURL=\"@\"/></S>", true},
+                                  "<S><IDs xmlURL=\"@\"/></S>", false, true},
                       BadDocument{"WrongPassphraseOther", "other", true, "wrong passphrase",
-                                  "<S><IDs xmlURL=\"@\"/></S>", true},
+                                  "<S><IDs xmlURL=\"@\"/></S>", false, true},
                       BadDocument{"DoctypeAndroid", "android", true, nullptr,
                                   "<!DOCTYPE S []><S><IDs xmlURL=\"@\"/></S>", true},
                       BadDocument{"DoctypeOther", "other", true, nullptr,

@@ -75,6 +75,9 @@ INSTANTIATE_TEST_SUITE_P(
         ToolCase{"WrongPassphrase", "decrypt", kOther, "FILE", 1, "cannot decipher the input"},
         ToolCase{"Garbage", "decrypt", "this is no cipher text", "FILE", 1, "cannot decipher the input"},
         ToolCase{"EmptyInput", "decrypt", "", "FILE", 1, "nothing to decipher"},
+        // No integrity check: a document that deciphers to something else than XML is warned about.
+        ToolCase{"NotXml", "decrypt", adsdk::StringCipher::Encrypt("http://elsewhere/", kPassphrase), "FILE",
+                 0, "warning: the deciphered text is not well-formed XML"},
         ToolCase{"FullDiskOnDecrypt", "decrypt", kOurs, "/dev/full", 1,
                  "cannot write standard output: No space left on device"},
         ToolCase{"FullDiskOnEncrypt", "encrypt", "<S/>", "/dev/full", 1,

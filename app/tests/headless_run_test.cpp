@@ -343,6 +343,36 @@ TEST_F(HeadlessRun, ATraceThatCannotBeWrittenFailsTheRun) {
   EXPECT_EQ(r.stderrText, "brambleyard: cannot write the trace file /dev/full: No space left on device\n");
 }
 
+// A data folder the game cannot use: one line with the cause, exit 1.
+TEST_F(HeadlessRun, AnUnusableDataFolderIsOneLine) {
+  std::ofstream(dir_ / "a-file") << "x";
+  fs::create_directories(dir_ / "store" / "prefs.sqlite");  // the store's file cannot be opened
+  struct Case {
+    fs::path data;
+    std::string line;
+  };
+  const Case cases[] = {
+      {dir_ / "a-file", "brambleyard: cannot create the data folder " + (dir_ / "a-file").string()},
+      {"/proc/brambleyard-test", "brambleyard: cannot create the data folder /proc/brambleyard-test"},
+      {dir_ / "store", "brambleyard: prefs: cannot open " + (dir_ / "store" / "prefs.sqlite").string()},
+  };
+  for (const Case& c : cases) {
+    const RunResult r = run(R"({"steps":[{"frames":1}]})", {"--data", c.data.string()});
+    EXPECT_EQ(r.exitCode, 1) << c.data;
+    EXPECT_EQ(r.stderrText.rfind(c.line, 0), 0u) << r.stderrText;
+    EXPECT_EQ(r.stderrText.find('\n'), r.stderrText.size() - 1) << r.stderrText;
+  }
+}
+
+TEST_F(HeadlessRun, SecondsOutsideTheirRangeExitTwoWithOneLine) {
+  for (const char* option : {"--frame-time 1e-300", "--frame-time 1e308", "--demo-seconds 1e308"}) {
+    const RunResult r = run(R"({"steps":[{"frames":1}]})", {option});
+    EXPECT_EQ(r.exitCode, 2) << option;
+    EXPECT_EQ(r.stderrText.rfind("brambleyard: --", 0), 0u) << r.stderrText;
+    EXPECT_NE(r.stderrText.find(" takes seconds from "), std::string::npos) << r.stderrText;
+  }
+}
+
 // A copy of the shipped assets with one fault; the run refuses it at start.
 struct BrokenAssets {
   const char* name;

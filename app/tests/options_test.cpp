@@ -64,6 +64,31 @@ INSTANTIATE_TEST_SUITE_P(
                       std::vector<std::string>{"--set", "foo"}, std::vector<std::string>{"--set", "=v"},
                       std::vector<std::string>{"--pace", "slow"}, std::vector<std::string>{"--pace"}));
 
+// Values that would end a run after no frame, or never, name the option and its range.
+TEST(Options, SecondsOutsideTheirRangeAreRefused) {
+  struct Case {
+    const char* option;
+    const char* value;
+    const char* error;
+  };
+  const Case cases[] = {
+      {"--frame-time", "1e-300", "--frame-time takes seconds from 0.0001 to 1"},
+      {"--frame-time", "1e308", "--frame-time takes seconds from 0.0001 to 1"},
+      {"--frame-time", "1.5", "--frame-time takes seconds from 0.0001 to 1"},
+      {"--demo-seconds", "1e308", "--demo-seconds takes seconds from 0.01 to 86400"},
+      {"--demo-seconds", "1e-300", "--demo-seconds takes seconds from 0.01 to 86400"},
+  };
+  for (const Case& c : cases) {
+    std::string error;
+    EXPECT_FALSE(app::parseOptions({c.option, c.value}, &error)) << c.option << " " << c.value;
+    EXPECT_EQ(error, c.error);
+  }
+  std::string error;
+  EXPECT_DOUBLE_EQ(app::parseOptions({"--frame-time", "1"}, &error)->frameTime, 1);
+  EXPECT_DOUBLE_EQ(app::parseOptions({"--frame-time", "0.0001"}, &error)->frameTime, 0.0001);
+  EXPECT_DOUBLE_EQ(app::parseOptions({"--demo-seconds", "86400"}, &error)->demoSeconds, 86400);
+}
+
 TEST(Options, PaceIsFixedUnlessToldRealtime) {
   std::string error;
   EXPECT_FALSE(app::parseOptions({}, &error)->realtimePace);

@@ -27,6 +27,7 @@
 #include <cstring>
 #include <filesystem>
 #include <optional>
+#include <pugixml.hpp>
 #include <string>
 #include <string_view>
 
@@ -195,5 +196,12 @@ int main(int argc, char** argv) {
                  "enciphered document\n");
     return 1;
   }
+  // The cipher carries no integrity check: a damaged document may decipher to other text.
+  const pugi::xml_parse_result xml = pugi::xml_document().load_buffer(plain.data(), plain.size());
+  if (!xml)
+    std::fprintf(stderr,
+                 "brambleyard-cipher: warning: the deciphered text is not well-formed XML (%s at byte %td); "
+                 "the cipher has no integrity check, so the document may be damaged\n",
+                 xml.description(), xml.offset);
   return writeAll(plain);
 }

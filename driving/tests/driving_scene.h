@@ -69,6 +69,7 @@ class DrivingScene {
   engine::SceneObject* selectbtn = nullptr;
   engine::SceneObject* purchased = nullptr;
   engine::SceneObject* lowCash = nullptr;
+  engine::SceneObject* saveFailed = nullptr;
   engine::SceneObject* lock = nullptr;
   engine::SceneObject* controlPanel = nullptr;
   engine::SceneObject* controlButton = nullptr;
@@ -175,6 +176,7 @@ class DrivingScene {
     selectbtn = object(s, "Selectbtn", true);
     purchased = object(s, "PurchasedText", false);
     lowCash = object(s, "LowCashText", false);
+    saveFailed = object(s, "SaveFailedText", false);
     lock = object(s, "LockImage", false);
     controlPanel = object(s, "CarcPanell", true);
     auto& animator = controlPanel->addComponent<engine::Animator>();
@@ -218,6 +220,7 @@ class DrivingScene {
     ui->Selectbtn = selectbtn;
     ui->PurchasedText = purchased;
     ui->LowCashText = lowCash;
+    ui->SaveFailedText = saveFailed;
     ui->LockImage = lock;
     ui->CarcPanell = controlPanel;
     ui->CarcPanellbtn = controlButton;

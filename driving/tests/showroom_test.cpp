@@ -7,6 +7,7 @@
 
 #include "driving_scene.h"
 #include "engine/core/time.h"
+#include "engine/prefs/prefs.h"
 
 namespace driving {
 namespace {
@@ -80,6 +81,27 @@ TEST(ShowroomTest, OneCoinShortBuysNothing) {
     EXPECT_EQ(DrivingScene::getInt(c.key), 0);
     EXPECT_EQ(s.ui->cash->text, " " + std::to_string(c.charged - 1));
     EXPECT_TRUE(s.lowCash->activeSelf());
+    EXPECT_FALSE(s.purchased->activeSelf());
+    expectLockedState(s);
+  }
+}
+
+// A disk that fills up half-way through the purchase: the coins stay, nothing is
+// bought, and the player sees it was not saved.
+TEST(ShowroomTest, APurchaseThatCannotBeSavedKeepsTheCoins) {
+  for (int steps : {0, 1}) {
+    SCOPED_TRACE("writes fail after " + std::to_string(steps));
+    DrivingScene s;
+    DrivingScene::setInt("cashin", 1500);
+    s.start();
+    showModel(s, 1);
+    engine::PreferenceStore::failWritesAfterForTesting(steps);
+    s.ui->buyCars();
+    engine::PreferenceStore::failWritesAfterForTesting(-1);
+    EXPECT_EQ(DrivingScene::getInt("cashin"), 1500);
+    EXPECT_EQ(DrivingScene::getInt("car1"), 0);
+    EXPECT_EQ(s.ui->cash->text, " 1500");
+    EXPECT_TRUE(s.saveFailed->activeSelf());
     EXPECT_FALSE(s.purchased->activeSelf());
     expectLockedState(s);
   }

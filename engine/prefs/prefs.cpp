@@ -51,6 +51,7 @@ struct StoreState {
   Connection connection;
   std::map<int, std::shared_ptr<const PreferenceStore::WriteListener>> listeners;
   int nextHandle = 1;
+  int writeStepsLeft = -1;  // failure injection for tests; -1: none
 };
 
 StoreState& state() {
@@ -176,16 +177,27 @@ void logFailure(const char* what, std::string_view key, const std::string& error
   Log::warning(std::string("prefs: ") + what + " of \"" + std::string(key) + "\" failed: " + error);
 }
 
+// Steps a bound write statement; the error text on failure, empty on success.
+std::string stepWrite(sqlite3* db, sqlite3_stmt* s) {
+  int& left = state().writeStepsLeft;
+  if (left == 0) {
+    sqlite3_reset(s);
+    return sqlite3_errstr(SQLITE_FULL);
+  }
+  if (left > 0) --left;
+  const int rc = sqlite3_step(s);
+  std::string error = rc == SQLITE_DONE ? std::string() : sqlite3_errmsg(db);
+  sqlite3_reset(s);
+  return error;
+}
+
 // Runs a write statement whose parameters are bound; true once it is committed.
 bool commit(sqlite3* db, sqlite3_stmt* s, const char* what, std::string_view key) {
-  const int rc = sqlite3_step(s);
-  if (rc == SQLITE_DONE) {
-    sqlite3_reset(s);
+  const std::string error = stepWrite(db, s);
+  if (error.empty()) {
     persistSavedData();
     return true;
   }
-  const std::string error = sqlite3_errmsg(db);
-  sqlite3_reset(s);
   logFailure(what, key, error);
   return false;
 }
@@ -319,6 +331,51 @@ void PreferenceStore::setString(std::string_view key, std::string_view value) {
   bindText(c.upsert, 1, key);
   bindText(c.upsert, 2, value);
   if (commit(c.db, c.upsert, "write", key) && !st.listeners.empty()) notify(st, key, std::string(value));
+}
+
+bool PreferenceStore::setAll(const std::vector<Write>& writes) {
+  StoreState& st = state();
+  std::lock_guard lock(st.mutex);
+  Connection& c = st.connection;
+  const std::string keys = [&] {
+    std::string all;
+    for (const auto& [key, value] : writes) all += (all.empty() ? "" : ", ") + key;
+    return all;
+  }();
+  if (!c.db) {
+    Log::warning("prefs: no store open; dropped the writes of " + keys);
+    return false;
+  }
+  std::string error;
+  if (sqlite3_exec(c.db, "BEGIN IMMEDIATE", nullptr, nullptr, nullptr) != SQLITE_OK)
+    error = sqlite3_errmsg(c.db);
+  for (std::size_t i = 0; error.empty() && i < writes.size(); ++i) {
+    const auto& [key, value] = writes[i];
+    bindText(c.upsert, 1, key);
+    if (const auto* number = std::get_if<int32_t>(&value))
+      sqlite3_bind_int(c.upsert, 2, *number);
+    else
+      bindText(c.upsert, 2, std::get<std::string>(value));
+    error = stepWrite(c.db, c.upsert);
+  }
+  if (error.empty() && sqlite3_exec(c.db, "COMMIT", nullptr, nullptr, nullptr) != SQLITE_OK)
+    error = sqlite3_errmsg(c.db);
+  if (!error.empty()) {
+    // Undoes every write of the batch; harmless when no transaction is open any more.
+    if (sqlite3_get_autocommit(c.db) == 0) sqlite3_exec(c.db, "ROLLBACK", nullptr, nullptr, nullptr);
+    Log::warning("prefs: writing " + keys + " failed, none of them was kept: " + error);
+    return false;
+  }
+  persistSavedData();
+  if (!st.listeners.empty())
+    for (const auto& [key, value] : writes) notify(st, key, value);
+  return true;
+}
+
+void PreferenceStore::failWritesAfterForTesting(int steps) {
+  StoreState& st = state();
+  std::lock_guard lock(st.mutex);
+  st.writeStepsLeft = steps < 0 ? -1 : steps;
 }
 
 bool PreferenceStore::hasKey(std::string_view key) {

@@ -44,6 +44,16 @@ class PreferenceStore {
   static std::string getString(std::string_view key, std::string_view defaultValue = "");
   static void setString(std::string_view key, std::string_view value);
 
+  // Several writes as one SQLite transaction: all are committed, or (on any
+  // failure, a full disk say) none is and the store is as it was before. False
+  // on failure, with a log line. Listeners hear each write after the commit.
+  using Write = std::pair<std::string, Value>;
+  static bool setAll(const std::vector<Write>& writes);
+
+  // For tests: the next `steps` write statements run, every later one fails as
+  // on a full disk. A negative count ends the failures.
+  static void failWritesAfterForTesting(int steps);
+
   static bool hasKey(std::string_view key);
   // Every key with its value, in key order (a dump for tests and scenario traces).
   static std::vector<std::pair<std::string, Value>> snapshot();

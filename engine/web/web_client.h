@@ -3,9 +3,11 @@
 // transfer on without blocking and fires the onDone callbacks of finished
 // requests, all on the caller's thread. No threads of our own, no locks.
 //
-// Only http://, https:// and file:// URLs are fetched; a redirect may lead to
-// http or https only. Other URLs (including plain paths with no scheme) fail
-// with a clear error on the next poll; nothing is ever thrown.
+// Only http://, https:// and file:// URLs are fetched. Redirects are followed
+// by hand, at most WebOptions::maxRedirects, each hop logged: only to http or
+// https, never from https down to http, and into a loopback, link-local or
+// private address only when the request started in that same range. Other URLs (including plain paths with no
+// scheme) fail with a clear error on the next poll; nothing is ever thrown.
 #pragma once
 
 #include <cstddef>
@@ -58,6 +60,7 @@ class WebClient {
 
   // Each platform's own (web_client.cpp, web_client_emscripten.cpp).
   void finish(Transfer& transfer, int curlCode);
+  bool followRedirect(Transfer& transfer, long status);  // true when the next hop is under way
   void cancelTransfers();
 
   WebOptions options_;

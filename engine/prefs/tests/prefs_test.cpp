@@ -222,6 +222,45 @@ TEST_F(PrefsTest, ListenersMayChangeTheListDuringACall) {
   PreferenceStore::removeWriteListener(selfHandle + 2);  // the late one
 }
 
+// A batch over a store whose writes start failing after `steps` statements: all
+// of it or nothing is kept, and a failure is logged and heard by no listener.
+TEST_F(PrefsTest, SetAllKeepsAllOrNothing) {
+  PreferenceStore::setInt("cashin", 1500);
+  const std::vector<PreferenceStore::Write> purchase = {
+      {"cashin", int32_t{0}}, {"car1", int32_t{1}}, {"label", std::string("bought")}};
+  for (int steps = 0; steps <= 3; ++steps) {
+    SCOPED_TRACE("writes fail after " + std::to_string(steps) + " steps");
+    PreferenceStore::setInt("cashin", 1500);
+    PreferenceStore::deleteKey("car1");
+    PreferenceStore::deleteKey("label");
+    int heard = 0;
+    const int handle = PreferenceStore::addWriteListener(
+        [&](const std::string&, const PreferenceStore::Value&) { ++heard; });
+    LogCapture log;
+    PreferenceStore::failWritesAfterForTesting(steps);
+    const bool kept = PreferenceStore::setAll(purchase);
+    PreferenceStore::failWritesAfterForTesting(-1);
+    PreferenceStore::removeWriteListener(handle);
+    reopen();
+    const bool whole = steps >= 3;
+    EXPECT_EQ(kept, whole);
+    EXPECT_EQ(PreferenceStore::getInt("cashin"), whole ? 0 : 1500);
+    EXPECT_EQ(PreferenceStore::hasKey("car1"), whole);
+    EXPECT_EQ(PreferenceStore::hasKey("label"), whole);
+    EXPECT_EQ(heard, whole ? 3 : 0);
+    if (whole) {
+      EXPECT_TRUE(log.lines.empty());
+    } else {
+      ASSERT_EQ(log.lines.size(), 1u);
+      EXPECT_NE(log.lines[0].find("cashin, car1, label"), std::string::npos) << log.lines[0];
+      EXPECT_NE(log.lines[0].find("full"), std::string::npos) << log.lines[0];
+    }
+  }
+  // The store takes ordinary writes again afterwards.
+  PreferenceStore::setInt("cashin", 7);
+  EXPECT_EQ(PreferenceStore::getInt("cashin"), 7);
+}
+
 TEST_F(PrefsTest, WithoutAStoreReadsGiveDefaultsAndWritesAreDroppedWithALine) {
   PreferenceStore::setInt("cashin", 5);
   PreferenceStore::close();

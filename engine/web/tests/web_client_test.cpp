@@ -12,7 +12,11 @@
 #include <filesystem>
 #include <fstream>
 #include <functional>
+#include <string_view>
 #include <thread>
+#include <vector>
+
+#include "engine/base/log.h"
 
 namespace engine {
 namespace {
@@ -61,6 +65,12 @@ class LoopbackServer {
       } else {
         res.set_redirect("/redirect/" + std::to_string(left - 1));
       }
+    });
+    server_.Get("/to-metadata", [](const httplib::Request&, httplib::Response& res) {
+      res.set_redirect("http://169.254.169.254/latest/meta-data/");
+    });
+    server_.Get("/to-private", [](const httplib::Request&, httplib::Response& res) {
+      res.set_redirect("http://[fe80::1]/");
     });
     server_.Get("/loop", [](const httplib::Request&, httplib::Response& res) { res.set_redirect("/loop"); });
     server_.Get("/to-file", [](const httplib::Request&, httplib::Response& res) {
@@ -186,6 +196,10 @@ const FetchCase kFetchCases[] = {
     {"SixRedirects", Target::Server, "/redirect/6", false, 302, "too many redirects", ""},
     {"RedirectLoop", Target::Server, "/loop", false, 302, "too many redirects", ""},
     {"RedirectToFile", Target::Server, "/to-file", false, 302, "redirect to a scheme not allowed", ""},
+    {"RedirectToLinkLocalV4", Target::Server, "/to-metadata", false, 302,
+     "redirect to a link-local address refused", ""},
+    {"RedirectToLinkLocalV6", Target::Server, "/to-private", false, 302,
+     "redirect to a link-local address refused", ""},
     {"FileRead", Target::File, "small.txt", true, 0, "", "local text"},
     {"FileMissing", Target::File, "missing.txt", false, 0, "cannot read file", ""},
     {"FileOverCap", Target::File, "big.bin", false, 0, "body exceeds 1024 bytes", ""},
@@ -235,6 +249,25 @@ TEST_P(FetchTest, EndsAsExpected) {
 
 INSTANTIATE_TEST_SUITE_P(Cases, FetchTest, ::testing::ValuesIn(kFetchCases),
                          [](const auto& info) { return std::string(info.param.name); });
+
+// Each hop is a line in the game's log; a refused one is a warning naming the URL.
+TEST_F(WebFixture, RedirectHopsAndRefusalsAreLogged) {
+  std::vector<std::string> lines;
+  const int handle = Log::attach([&](std::string_view line) { lines.emplace_back(line); });
+  Log::setStderr(false);
+  WebClient client(testOptions());
+  EXPECT_TRUE(client.getBlocking(server.url("/redirect/2"))->succeeded());
+  EXPECT_FALSE(client.getBlocking(server.url("/to-metadata"))->succeeded());
+  Log::setStderr(true);
+  Log::detach(handle);
+  const std::vector<std::string> expected = {
+      "web: redirect 302 from " + server.url("/redirect/2") + " to " + server.url("/redirect/1"),
+      "web: redirect 302 from " + server.url("/redirect/1") + " to " + server.url("/redirect/0"),
+      "web: redirect 302 from " + server.url("/to-metadata") + " to http://169.254.169.254/latest/meta-data/",
+      "web: " + server.url("/to-metadata") + ": redirect to a link-local address refused",
+  };
+  EXPECT_EQ(lines, expected);
+}
 
 TEST_F(WebFixture, RequestsRunTogetherAndEachCallbackFiresOnce) {
   WebClient client(testOptions());
