@@ -1,16 +1,11 @@
 #include "course/spikes_hit.h"
 
-#include "course/dialog_buttons.h"
-#include "engine/base/log.h"
-#include "engine/core/application.h"
+#include "course/attempt_failure.h"
 #include "engine/core/engine.h"
 #include "engine/core/object.h"
-#include "engine/core/time.h"
 #include "engine/physics/collider.h"
 #include "engine/physics/rigidbody.h"
 #include "engine/ui/legacy_animation.h"
-#include "engine/ui/text.h"
-#include "placements/mediation_ads.h"
 
 namespace course {
 namespace {
@@ -18,10 +13,6 @@ namespace {
 // The blast: ten thousand newtons up and a million backwards (world axes, z
 // forward), acting for one physics step, so what it does depends on the mass.
 constexpr engine::Vec3 kBlastForce{0, 10000, -1000000};
-
-constexpr const char* kSpikesHint = "The spikes burst your tyres: steer round them";
-constexpr double kFailPanelDelay = 5;     // touch to fail panel (s of game time)
-constexpr float kFailTimeScale = 0.001f;  // the world while the fail panel is up
 
 }  // namespace
 
@@ -35,24 +26,13 @@ void Pplayer::onTriggerEnter(engine::Collider& other) {
   if (auto* animation = spikes.getComponentInParent<engine::LegacyAnimation>()) animation->setEnabled(false);
   // One spike object per course: the tag's one object is the one touched.
   if (engine::SceneObject* found = engine::Engine::current().findWithTag("Sspikes")) found->setActive(false);
-  if (rcpanel) rcpanel->setActive(false);
-  // The first thing that ended the attempt names it; a fall after a blast keeps the spikes' hint.
-  if (FailHint && !(FailText && FailText->activeSelf())) FailHint->text = kSpikesHint;
-  if (FailText) FailText->setActive(true);
-  engine::AudioListener::setVolume(0);
+  announceFailure({FailText, FailHint, rcpanel}, FailCause::Spikes);
   startRoutine(levelFail());
 }
 
 engine::Routine Pplayer::levelFail() {
   co_await engine::seconds(kFailPanelDelay);
-  engine::Log::write("Failll");
-  if (FailPanel) FailPanel->setActive(true);
-  placements::MediationAds::showAd(placements::MediationAds::_interstitialOnGpEndId);
-  placements::MediationAds::initBigBanner(placements::MediationAds::_bannerAdUnitId,
-                                          placements::MediationAds::AdPosition::TopLeft);
-  engine::Log::write("SBB BF");
-  engine::Time::setTimeScale(kFailTimeScale);
-  if (engine::SceneObject* outer = bringInDialogButtons()) outerr = outer;
+  if (engine::SceneObject* outer = showFailPanel(FailPanel, FailBanner::InitBigTopLeft)) outerr = outer;
 }
 
 }  // namespace course
