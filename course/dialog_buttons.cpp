@@ -4,11 +4,12 @@
 #include "engine/core/object.h"
 #include "engine/prefs/prefs.h"
 #include "engine/ui/animator.h"
+#include "progress/keys.h"
 
 namespace course {
 
 engine::SceneObject* bringInDialogButtons() {
-  if (engine::PreferenceStore::getInt(kDelayDialogButtonsKey, 0) != 1) return nullptr;
+  if (engine::PreferenceStore::getInt(progress::keys::kDelayDialogButtons, 0) != 1) return nullptr;
   engine::SceneObject* outer = engine::Engine::current().find("Outer");
   if (!outer) return nullptr;
   if (auto* animator = outer->getComponent<engine::Animator>()) animator->setEnabled(true);

@@ -10,7 +10,7 @@
 #include "engine/prefs/prefs.h"
 #include "engine/ui/image.h"
 #include "engine/ui/text.h"
-#include "progress/play_keys.h"
+#include "progress/keys.h"
 
 namespace course {
 namespace {

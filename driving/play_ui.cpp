@@ -17,7 +17,7 @@
 #include "engine/ui/scale_pulse.h"
 #include "engine/ui/text.h"
 #include "placements/mediation_ads.h"
-#include "progress/progress_keys.h"
+#include "progress/keys.h"
 #include "progress/scene_flags.h"
 #include "vehicle/vehicle_controller.h"
 

@@ -36,7 +36,7 @@
 #include "engine/ui/animator.h"
 #include "engine/ui/slider.h"
 #include "engine/ui/text.h"
-#include "progress/progress_keys.h"
+#include "progress/keys.h"
 #include "scenes/course_loader.h"
 #include "scenes/gameplay_ui.h"
 #include "scenes/scenery.h"
