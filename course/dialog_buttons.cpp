@@ -5,12 +5,13 @@
 #include "engine/prefs/prefs.h"
 #include "engine/ui/animator.h"
 #include "progress/keys.h"
+#include "progress/object_names.h"
 
 namespace course {
 
 engine::SceneObject* bringInDialogButtons() {
   if (engine::PreferenceStore::getInt(progress::keys::kDelayDialogButtons, 0) != 1) return nullptr;
-  engine::SceneObject* outer = engine::Engine::current().find("Outer");
+  engine::SceneObject* outer = engine::Engine::current().find(progress::names::kOuter);
   if (!outer) return nullptr;
   if (auto* animator = outer->getComponent<engine::Animator>()) animator->setEnabled(true);
   return outer;

@@ -2,12 +2,13 @@
 
 #include "engine/core/object.h"
 #include "engine/physics/collider.h"
+#include "progress/object_names.h"
 #include "vehicle/vehicle_camera.h"
 
 namespace course {
 
 void FailScript::onTriggerEnter(engine::Collider& other) {
-  if (!other.object().compareTag("Player")) return;
+  if (!other.object().compareTag(progress::names::kPlayerTag)) return;
   announceFailure({FailText, FailHint, rcpanel}, cause);
   if (rccam)
     if (auto* follow = rccam->getComponent<vehicle::VehicleCamera>()) follow->setEnabled(false);

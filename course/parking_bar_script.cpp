@@ -20,6 +20,7 @@
 #include "engine/ui/text.h"
 #include "placements/mediation_ads.h"
 #include "progress/keys.h"
+#include "progress/object_names.h"
 #include "progress/player_settings.h"
 
 namespace course {
@@ -66,7 +67,7 @@ void ParkingbarScript::pay(int32_t amount) {
 }
 
 void ParkingbarScript::onTriggerEnter(engine::Collider& other) {
-  if (!other.object().compareTag("Player")) return;
+  if (!other.object().compareTag(progress::names::kPlayerTag)) return;
   if (mode == progress::ParkingMode::Precise) {
     if (!parked_) waiting_ = &other;  // armed by fixedUpdate's check
     return;

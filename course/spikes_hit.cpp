@@ -6,6 +6,7 @@
 #include "engine/physics/collider.h"
 #include "engine/physics/rigidbody.h"
 #include "engine/ui/legacy_animation.h"
+#include "progress/object_names.h"
 
 namespace course {
 namespace {
@@ -18,14 +19,15 @@ constexpr engine::Vec3 kBlastForce{0, 10000, -1000000};
 
 void Pplayer::onTriggerEnter(engine::Collider& other) {
   engine::SceneObject& spikes = other.object();
-  if (!spikes.compareTag("Sspikes")) return;
+  if (!spikes.compareTag(progress::names::kSpikesTag)) return;
 
   if (blastobj) blastobj->setActive(true);
   if (auto* body = object().getComponent<engine::Rigidbody>())
     body->addForce(kBlastForce, engine::ForceMode::Force);
   if (auto* animation = spikes.getComponentInParent<engine::LegacyAnimation>()) animation->setEnabled(false);
   // One spike object per course: the tag's one object is the one touched.
-  if (engine::SceneObject* found = engine::Engine::current().findWithTag("Sspikes")) found->setActive(false);
+  if (engine::SceneObject* found = engine::Engine::current().findWithTag(progress::names::kSpikesTag))
+    found->setActive(false);
   announceFailure({FailText, FailHint, rcpanel}, FailCause::Spikes);
   startRoutine(levelFail());
 }

@@ -11,6 +11,7 @@
 #include "engine/ui/image.h"
 #include "engine/ui/rect_transform.h"
 #include "engine/ui/text.h"
+#include "progress/object_names.h"
 #include "vehicle/autopilot.h"
 #include "vehicle/vehicle_camera.h"
 #include "vehicle/vehicle_controller.h"
@@ -36,7 +37,7 @@ engine::SceneObject& staticBox(engine::Scene& s, const char* name, Vec3 position
 
 engine::SceneObject& buildTruck(engine::Scene& s) {
   auto& truck = s.create("DemoTruck");
-  truck.tag = "Player";
+  truck.tag = progress::names::kPlayerTag;
   truck.transform.setPosition({0, 1.6f, 0});
   auto& body = truck.addComponent<engine::Rigidbody>();
   body.setMass(8000);
@@ -118,7 +119,7 @@ void buildDemoScene(engine::Scene& s) {
 
   auto& truck = buildTruck(s);
 
-  auto& cam = s.create("rccam");
+  auto& cam = s.create(progress::names::kDrivingCamera);
   cam.tag = "MainCamera";
   cam.transform.setPosition({0, 9, -24});
   cam.addComponent<engine::Camera>();

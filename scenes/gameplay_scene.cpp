@@ -37,6 +37,7 @@
 #include "engine/ui/slider.h"
 #include "engine/ui/text.h"
 #include "progress/keys.h"
+#include "progress/object_names.h"
 #include "scenes/course_loader.h"
 #include "scenes/gameplay_ui.h"
 #include "scenes/scenery.h"
@@ -190,7 +191,7 @@ void buildGamePlayScene(engine::Scene& s) {
     carscam.transform.lookAt(start.position + Vec3{0, 0.5f, 0});
     carscam.getComponent<engine::Camera>()->shadowDistance = 14;  // the garage only: sharp shadows
   }
-  auto& rccam = camera(s, "rccam");
+  auto& rccam = camera(s, progress::names::kDrivingCamera);
   rccam.tag = "MainCamera";
   rccam.transform.setPositionAndRotation(start.position + yaw(start.yaw) * Vec3{0, 8, -24}, yaw(start.yaw));
   rccam.addComponent<vehicle::VehicleCamera>();
@@ -242,7 +243,7 @@ void buildGamePlayScene(engine::Scene& s) {
 
   // The boost effect newone switches on.
   auto& boost = s.create("Boost");
-  boost.tag = "booost";
+  boost.tag = progress::names::kBoostTag;
   auto& flame = s.create("BoostGlow", &boost);
   flame.transform.setPosition(start.position + Vec3{0, 9, 0});
   flame.addComponent<engine::MeshRenderer>(engine::Primitive::Sphere, Vec3{0.6f, 0.6f, 0.6f},

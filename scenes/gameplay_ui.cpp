@@ -23,6 +23,7 @@
 #include "engine/ui/scale_pulse.h"
 #include "engine/ui/slider.h"
 #include "engine/ui/text.h"
+#include "progress/object_names.h"
 #include "scenes/settings_ui.h"
 #include "scenes/ui_builders.h"
 #include "scenes/ui_style.h"
@@ -353,7 +354,7 @@ GamePlayUi buildGamePlayUi(engine::Scene& s) {
   // Dialogs live under "Outer", whose animator (off until a dialog asks for the
   // delay) pops them in after a moment. Real time: dialogs come up with the
   // world slowed or stopped.
-  auto& outer = s.create("Outer", &canvas);
+  auto& outer = s.create(progress::names::kOuter, &canvas);
   outer.addComponent<engine::RectTransform>().stretch();
   auto& delay = outer.addComponent<engine::Animator>();
   delay.unscaledTime = true;
