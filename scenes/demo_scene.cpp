@@ -1,6 +1,7 @@
 #include "scenes/demo_scene.h"
 
 #include "driving/demo_finish.h"
+#include "engine/base/assert.h"
 #include "engine/base/log.h"
 #include "engine/core/camera.h"
 #include "engine/core/scene.h"
@@ -81,7 +82,9 @@ void buildUi(engine::Scene& s, engine::SceneObject& truck) {
   button.addComponent<engine::RectTransform>().place({1, 0}, {-130, 60}, {220, 64});
   button.addComponent<engine::Image>().color = {0.16f, 0.55f, 0.30f};
   auto* pilot = truck.getComponent<vehicle::Autopilot>();
+  BY_ASSERT(pilot, "the demo truck carries its autopilot");
   button.addComponent<engine::Button>().addListener([pilot] {
+    if (!pilot) return;
     pilot->setEnabled(true);
     pilot->engage();
   });

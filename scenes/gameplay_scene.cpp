@@ -23,6 +23,7 @@
 #include "driving/play_ui.h"
 #include "driving/showroom_card.h"
 #include "effects/spark_burst.h"
+#include "engine/base/assert.h"
 #include "engine/base/files.h"
 #include "engine/core/application.h"
 #include "engine/core/camera.h"
@@ -230,6 +231,7 @@ void buildGamePlayScene(engine::Scene& s) {
     fail.FailHint = ui.failHint;
   }
 
+  BY_ASSERT(goal.getComponent<course::LevelScore>(), "the goal carries the level score");
   const FailWiring wiring{ui.failPanel, ui.failText, ui.rcPanel,
                           &rccam,       ui.failHint, goal.getComponent<course::LevelScore>()};
   std::vector<SceneObject*> roots;
@@ -272,12 +274,14 @@ void buildGamePlayScene(engine::Scene& s) {
     stunt.Player_Car_Camera = &rccam;
     if (firstStunt) {
       // Each stunt's start volume hands over its own points; these are the first stunt's.
-      auto* views = roots[static_cast<size_t>(stored)]
-                        ->findChild("StuntStart 0")
-                        ->getComponent<course::StuntViewpoints>();
-      stunt.stunt_point_One = views->one;
-      stunt.Stunt_Point_Two = views->two;
-      stunt.Stunt_Point_Three = views->three;
+      SceneObject* start0 = roots[static_cast<size_t>(stored)]->findChild("StuntStart 0");
+      auto* views = start0 ? start0->getComponent<course::StuntViewpoints>() : nullptr;
+      BY_ASSERT(views, "the course's first stunt volume \"StuntStart 0\" carries its viewpoints");
+      if (views) {
+        stunt.stunt_point_One = views->one;
+        stunt.Stunt_Point_Two = views->two;
+        stunt.Stunt_Point_Three = views->three;
+      }
     }
     auto& spikes = v.addComponent<course::Pplayer>();
     spikes.FailPanel = ui.failPanel;
