@@ -5,6 +5,7 @@
 #include "course/parking_bar_script.h"
 #include "course/player_car.h"
 #include "course/spikes_hit.h"
+#include "course/stranded_vehicle.h"
 #include "engine/core/reflection.h"
 
 namespace course {
@@ -20,6 +21,8 @@ void registerCourseOperations() {
   engine::Reflection::add<ParkingbarScript>("setParkingMode", &ParkingbarScript::setParkingMode);
   engine::Reflection::addSequence<FailScript>("levelFail", &FailScript::levelFail);
   engine::Reflection::addSequence<Pplayer>("levelFail", &Pplayer::levelFail);
+  engine::Reflection::add<StrandedVehicle>("recover", &StrandedVehicle::recover);
+  engine::Reflection::addSequence<StrandedVehicle>("levelFail", &StrandedVehicle::levelFail);
 }
 
 }  // namespace course

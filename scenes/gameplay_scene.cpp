@@ -12,6 +12,7 @@
 #include "course/parking_bay.h"
 #include "course/player_car.h"
 #include "course/spikes_hit.h"
+#include "course/stranded_vehicle.h"
 #include "course/stunt_camera_follow.h"
 #include "course/stunt_viewpoints.h"
 #include "driving/camera_views.h"
@@ -289,6 +290,13 @@ void buildGamePlayScene(engine::Scene& s) {
     spikes.rcpanel = ui.rcPanel;
     spikes.blastobj = &blast;
     spikes.FailHint = ui.failHint;
+    auto& stranded = v.addComponent<course::StrandedVehicle>();
+    stranded.FailPanel = ui.failPanel;
+    stranded.FailText = ui.failText;
+    stranded.FailHint = ui.failHint;
+    stranded.rcpanel = ui.rcPanel;
+    stranded.score = goal.getComponent<course::LevelScore>();
+    if (course) stranded.waypoints = course->waypoints;
 
     auto& pilot = v.addComponent<vehicle::Autopilot>();
     if (course) pilot.waypoints = course->waypoints;
