@@ -9,11 +9,6 @@
 #include "course/attempt_failure.h"
 #include "engine/core/behaviour.h"
 
-namespace engine {
-class SceneObject;
-class Text;
-}  // namespace engine
-
 namespace course {
 
 class FailScript : public engine::Behaviour {
