@@ -24,24 +24,10 @@ using engine::Behaviour;
 using engine::OperationArg;
 using engine::Reflection;
 
-std::string textOf(const OperationArg& a) {
-  return std::holds_alternative<std::string>(a) ? std::get<std::string>(a) : std::string();
-}
-
-// A timed sequence of `T`, declared on `Base`, started on the behaviour when called by name.
-template <class T, class Base = T>
-void addSequence(std::string_view name, engine::Routine (Base::*sequence)()) {
-  Reflection::addOperation(T::kClassName, name,
-                           {[sequence](Behaviour* b, const OperationArg&) {
-                              auto* owner = static_cast<T*>(b);
-                              owner->startRoutine((owner->*sequence)());
-                            },
-                            false, ArgKind::None});
-}
-
 void addStaticOperations() {
   Reflection::addStatic(
-      "UtilsLumoSdk", "Log", [](const OperationArg& a) { UtilsLumoSdk::Log(textOf(a)); }, ArgKind::Text);
+      "UtilsLumoSdk", "Log", [](const OperationArg& a) { UtilsLumoSdk::Log(engine::argText(a)); },
+      ArgKind::Text);
   Reflection::addStatic(
       "UtilsLumoSdk", "setRating", [](const OperationArg&) { UtilsLumoSdk::setRating(); }, ArgKind::None);
   Reflection::addStatic(
@@ -49,22 +35,20 @@ void addStaticOperations() {
       [](const OperationArg&) { PelmoraAds::InitializeAllAdNetworks(); }, ArgKind::None);
   Reflection::addStatic(
       "PelmoraAds", "VideoAdRewardedEvent",
-      [](const OperationArg& a) {
-        PelmoraAds::VideoAdRewardedEvent(std::holds_alternative<int>(a) ? std::get<int>(a) : 0);
-      },
-      ArgKind::Int);
+      [](const OperationArg& a) { PelmoraAds::VideoAdRewardedEvent(engine::argInt(a)); }, ArgKind::Int);
 }
 
 // An operation of the start-up script that takes one text.
 void addStartUpTextOperation(std::string_view name, void (*call)(GameStartScript&, std::string)) {
-  Reflection::addOperation(
-      GameStartScript::kClassName, name,
-      {[call](Behaviour* b, const OperationArg& a) { call(*static_cast<GameStartScript*>(b), textOf(a)); },
-       false, ArgKind::Text});
+  Reflection::addOperation(GameStartScript::kClassName, name,
+                           {[call](Behaviour* b, const OperationArg& a) {
+                              call(*static_cast<GameStartScript*>(b), engine::argText(a));
+                            },
+                            false, ArgKind::Text});
 }
 
 void addStartUpOperations() {
-  addSequence<GameStartScript>("userDetailsXmlPath1", &GameStartScript::userDetailsXmlPath1);
+  Reflection::addSequence<GameStartScript>("userDetailsXmlPath1", &GameStartScript::userDetailsXmlPath1);
   Reflection::add<GameStartScript>("userDetailsXmlPath", &GameStartScript::userDetailsXmlPath);
   addStartUpTextOperation("LoadFile",
                           [](GameStartScript& s, std::string file) { s.startRoutine(s.LoadFile(file)); });
@@ -95,14 +79,14 @@ void addIconOperations() {
   addIconHandler<T>("setforth", &CrossPromoIcon::setforth);
   addIconHandler<T>("onmove", &CrossPromoIcon::onmove);
   addIconHandler<T>("setoriginalpos", &CrossPromoIcon::setoriginalpos);
-  addSequence<T, CrossPromoIcon>("Temp_atbackend_GetAddPackage",
-                                 &CrossPromoIcon::Temp_atbackend_GetAddPackage);
-  addSequence<T, CrossPromoIcon>("GetAddPackage", &CrossPromoIcon::GetAddPackage);
-  addSequence<T, CrossPromoIcon>("GetAddPackage0", &CrossPromoIcon::GetAddPackage0);
-  addSequence<T, CrossPromoIcon>("GetAddPackage1", &CrossPromoIcon::GetAddPackage1);
-  addSequence<T, CrossPromoIcon>("GetAddPackage2", &CrossPromoIcon::GetAddPackage2);
-  addSequence<T, CrossPromoIcon>("goblack", &CrossPromoIcon::goblack);
-  addSequence<T, CrossPromoIcon>("goblack2", &CrossPromoIcon::goblack2);
+  Reflection::addSequence<T, CrossPromoIcon>("Temp_atbackend_GetAddPackage",
+                                             &CrossPromoIcon::Temp_atbackend_GetAddPackage);
+  Reflection::addSequence<T, CrossPromoIcon>("GetAddPackage", &CrossPromoIcon::GetAddPackage);
+  Reflection::addSequence<T, CrossPromoIcon>("GetAddPackage0", &CrossPromoIcon::GetAddPackage0);
+  Reflection::addSequence<T, CrossPromoIcon>("GetAddPackage1", &CrossPromoIcon::GetAddPackage1);
+  Reflection::addSequence<T, CrossPromoIcon>("GetAddPackage2", &CrossPromoIcon::GetAddPackage2);
+  Reflection::addSequence<T, CrossPromoIcon>("goblack", &CrossPromoIcon::goblack);
+  Reflection::addSequence<T, CrossPromoIcon>("goblack2", &CrossPromoIcon::goblack2);
 }
 
 float speedOf(const OperationArg& arg) {

@@ -6,6 +6,7 @@
 #include "app/session.h"
 #include "engine/core/engine.h"
 #include "engine/core/time.h"
+#include "progress/object_names.h"
 #include "vehicle/autopilot.h"
 #include "vehicle/vehicle_controller.h"
 
@@ -15,7 +16,7 @@ int runHeadlessDemo(Session& session) {
   engine::Engine& e = session.engine();
   // The demo course leaves the player's saved progress alone.
   if (e.buildIndexOf("Demo") >= 0) e.loadSceneNow("Demo");
-  engine::SceneObject* vehicle = e.findWithTag("Player");
+  engine::SceneObject* vehicle = e.findWithTag(progress::names::kPlayerTag);
   auto* pilot = vehicle ? vehicle->getComponent<vehicle::Autopilot>() : nullptr;
   if (!pilot) {
     std::fprintf(stderr, "brambleyard: the demo scene has no vehicle with an autopilot\n");

@@ -24,6 +24,7 @@
 #include "engine/ui/ui_input.h"
 #include "engine/web/network.h"
 #include "engine/web/web_system.h"
+#include "progress/object_names.h"
 #include "vehicle/autopilot.h"
 #include "vehicle/control_axes.h"
 #include "vehicle/vehicle_controller.h"
@@ -303,7 +304,7 @@ struct Runner {
     return {};
   }
   std::string operator()(const AutopilotStep& s) {
-    engine::SceneObject* vehicle = e.findWithTag("Player");
+    engine::SceneObject* vehicle = e.findWithTag(progress::names::kPlayerTag);
     vehicle::Autopilot* pilot = vehicle ? vehicle->getComponent<vehicle::Autopilot>() : nullptr;
     if (!pilot) return "no active vehicle with an autopilot (tag \"Player\")";
     if (s.on) {
@@ -597,7 +598,7 @@ json dumpState(engine::Engine& e) {
                 {"buttons", buttons}};
   // Where the player's vehicle shows on the screen, for checks of a picture taken at the same frame.
   const engine::Camera* camera = engine::Camera::viewing();
-  const engine::SceneObject* vehicle = e.findWithTag("Player");
+  const engine::SceneObject* vehicle = e.findWithTag(progress::names::kPlayerTag);
   if (camera && vehicle)
     if (const auto box = engine::screenBoxOf(*vehicle, *camera, e.screenWidth, e.screenHeight))
       state["vehicleOnScreen"] = {box->left, box->top, box->right, box->bottom};

@@ -10,8 +10,6 @@ class SceneObject;
 
 namespace course {
 
-inline constexpr const char* kDelayDialogButtonsKey = "EnableDelayForbuttonsOnDialogs";
-
 // Reads the flag afresh; when it is 1, finds the active object named "Outer"
 // and enables its animator (if it has one). Returns that object, or null when
 // the flag is off or there is no such object.

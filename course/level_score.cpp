@@ -11,7 +11,7 @@
 #include "engine/prefs/prefs.h"
 #include "engine/ui/image.h"
 #include "engine/ui/text.h"
-#include "progress/play_keys.h"
+#include "progress/keys.h"
 
 namespace course {
 namespace {
@@ -44,6 +44,10 @@ void LevelScore::barrierHit() {
   if (running_) ++hits_;
 }
 
+void LevelScore::recovered() {
+  if (!finished_) ++recoveries_;
+}
+
 void LevelScore::update() {
   if (running_) elapsed_ += static_cast<float>(engine::Time::deltaTime());
 }
@@ -52,7 +56,7 @@ void LevelScore::finish(int32_t level, std::optional<float> accuracy) {
   if (finished_) return;
   finished_ = true;
   running_ = false;
-  stars_ = StarRule::stars(elapsed_, parSeconds, hits_, accuracy);
+  stars_ = std::max(1, StarRule::stars(elapsed_, parSeconds, hits_, accuracy) - recoveries_);
 
   // At least 1 ms, so a stored time is never the "no time yet" 0.
   const int32_t ms = std::max<int32_t>(1, static_cast<int32_t>(std::lround(elapsed_ * 1000.0)));

@@ -3,7 +3,8 @@
 // and, in Precise parking, how accurately it parked. On completion it turns them
 // into one to three stars, keeps the best time and the most stars of the level
 // in the preference store ("best_time_<n>" in ms, "stars_<n>"), shows them on
-// the complete dialog and writes one log line with all of it.
+// the complete dialog and writes one log line with all of it. Each recovery
+// of the vehicle (stranded_vehicle.h) takes a star off, never below one.
 #pragma once
 
 #include <array>
@@ -42,6 +43,7 @@ class LevelScore : public engine::Behaviour {
 
   void startClock();  // driving starts; a second call changes nothing
   void barrierHit();  // counted only while the clock runs
+  void recovered();   // the vehicle was put back on the road: a star less, never below one
   // The vehicle parked on level `level`; `accuracy` only in Precise parking.
   // The first call stops the clock, scores and stores; later calls change nothing.
   void finish(int32_t level, std::optional<float> accuracy);
@@ -50,6 +52,7 @@ class LevelScore : public engine::Behaviour {
   bool running() const { return running_; }
   bool finished() const { return finished_; }
   int barrierHits() const { return hits_; }
+  int recoveries() const { return recoveries_; }
   int stars() const { return stars_; }  // 0 until finished
 
   void update() override;  // the clock
@@ -59,6 +62,7 @@ class LevelScore : public engine::Behaviour {
   bool finished_ = false;
   float elapsed_ = 0;
   int hits_ = 0;
+  int recoveries_ = 0;
   int stars_ = 0;
 };
 

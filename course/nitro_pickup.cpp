@@ -8,6 +8,7 @@
 #include "engine/physics/collider.h"
 #include "engine/physics/rigidbody.h"
 #include "engine/render/sprite_renderer.h"
+#include "progress/object_names.h"
 
 namespace course {
 namespace {
@@ -32,7 +33,7 @@ void nos::onTriggerEnter(engine::Collider& other) {
   if (!parent) return;
   engine::SceneObject& root = parent->root()->object();
   engine::Log::write("Nos :" + objectText(root));
-  if (!root.compareTag("Player")) return;
+  if (!root.compareTag(progress::names::kPlayerTag)) return;
 
   // Called from the physics step, so the frame time is the step length.
   const float d = engine::Time::deltaTime();

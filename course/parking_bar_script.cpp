@@ -20,8 +20,9 @@
 #include "engine/ui/slider.h"
 #include "engine/ui/text.h"
 #include "placements/mediation_ads.h"
-#include "progress/play_keys.h"
-#include "progress/progress_keys.h"
+#include "progress/keys.h"
+#include "progress/object_names.h"
+#include "progress/player_settings.h"
 
 namespace course {
 namespace {
@@ -51,12 +52,12 @@ void ParkingbarScript::start() {
   Timer = engine::Random::range(20, 101);
   stunter = engine::Random::range(30, 150);
   bonuser = engine::Random::range(10, 50);
-  mode = progress::parkingModeFromStored(engine::PreferenceStore::getInt(progress::keys::kParkingMode));
+  mode = progress::PlayerSettings::parkingMode();
 }
 
 void ParkingbarScript::setParkingMode(int stored) {
   mode = progress::parkingModeFromStored(stored == 0 ? 0 : 1);
-  engine::PreferenceStore::setInt(progress::keys::kParkingMode, static_cast<int32_t>(mode));
+  progress::PlayerSettings::setParkingMode(mode);
 }
 
 void ParkingbarScript::pay(int32_t amount) {
@@ -67,7 +68,7 @@ void ParkingbarScript::pay(int32_t amount) {
 }
 
 void ParkingbarScript::onTriggerEnter(engine::Collider& other) {
-  if (!other.object().compareTag("Player")) return;
+  if (!other.object().compareTag(progress::names::kPlayerTag)) return;
   if (mode == progress::ParkingMode::Precise) {
     if (!parked_) waiting_ = &other;  // armed by fixedUpdate's check
     return;

@@ -22,7 +22,7 @@
 #include <optional>
 
 #include "engine/core/behaviour.h"
-#include "progress/play_keys.h"
+#include "progress/player_settings.h"
 
 namespace engine {
 class Animator;

@@ -7,6 +7,7 @@
 #include "engine/core/object.h"
 #include "engine/core/time.h"
 #include "engine/physics/collider.h"
+#include "progress/object_names.h"
 #include "vehicle/vehicle_camera.h"
 
 namespace course {
@@ -37,12 +38,12 @@ void player_Car::start() {
 
 void player_Car::onTriggerEnter(engine::Collider& other) {
   const engine::SceneObject& volume = other.object();
-  if (volume.compareTag("start_stunt")) {
+  if (volume.compareTag(progress::names::kStuntStartTag)) {
     setCameraControl(false);
     checker = true;
     engine::Time::setTimeScale(kStuntTimeScale);
   }
-  if (volume.compareTag("End_stunt")) {
+  if (volume.compareTag(progress::names::kStuntEndTag)) {
     setCameraControl(true);
     checker = false;
     switcher = (switcher + 1) % 3;

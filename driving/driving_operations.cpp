@@ -1,8 +1,5 @@
 #include "driving/driving_operations.h"
 
-#include <string_view>
-#include <variant>
-
 #include "driving/camera_views.h"
 #include "driving/driving_controls.h"
 #include "driving/play_ui.h"
@@ -14,22 +11,12 @@ namespace {
 
 using engine::Reflection;
 
-// Registers a timed sequence of PlayUI so it can be started by its name.
-void addSequence(std::string_view name, engine::Routine (PlayUI::*sequence)()) {
-  Reflection::addOperation(PlayUI::kClassName, name,
-                           {[sequence](engine::Behaviour* b, const engine::OperationArg&) {
-                              auto* ui = static_cast<PlayUI*>(b);
-                              ui->startRoutine((ui->*sequence)());
-                            },
-                            false, engine::ArgKind::None});
-}
-
 }  // namespace
 
 void registerDrivingOperations() {
   // Level layout.
   Reflection::add<PlayUI>("LevelSelection", &PlayUI::LevelSelection);
-  addSequence("btnAnimoff", &PlayUI::btnAnimoff);
+  Reflection::addSequence<PlayUI>("btnAnimoff", &PlayUI::btnAnimoff);
 
   // Pause and navigation.
   Reflection::add<PlayUI>("ShowCarCpanel", &PlayUI::ShowCarCpanel);
@@ -49,9 +36,9 @@ void registerDrivingOperations() {
   Reflection::add<PlayUI>("buyCars", &PlayUI::buyCars);
   Reflection::add<PlayUI>("textoff", &PlayUI::textoff);
   Reflection::add<PlayUI>("ModleSelctionBtn", &PlayUI::ModleSelctionBtn);
-  addSequence("NextCar", &PlayUI::NextCar);
-  addSequence("PreviousCar", &PlayUI::PreviousCar);
-  addSequence("Loadinghidee", &PlayUI::Loadinghidee);
+  Reflection::addSequence<PlayUI>("NextCar", &PlayUI::NextCar);
+  Reflection::addSequence<PlayUI>("PreviousCar", &PlayUI::PreviousCar);
+  Reflection::addSequence<PlayUI>("Loadinghidee", &PlayUI::Loadinghidee);
 
   // On-screen steering: buttons or the wheel.
   Reflection::add<ControlLayout>("useButtons", &ControlLayout::useButtons);
@@ -63,9 +50,7 @@ void registerDrivingOperations() {
   // The static flag the main menu reads; scenarios may set it (0 or 1).
   Reflection::addStatic(
       PlayUI::kClassName, "setIsnextClick",
-      [](const engine::OperationArg& a) {
-        progress::SceneFlags::isnextClick = std::holds_alternative<int>(a) && std::get<int>(a) != 0;
-      },
+      [](const engine::OperationArg& a) { progress::SceneFlags::isnextClick = engine::argInt(a) != 0; },
       engine::ArgKind::Int);
 }
 

@@ -2,6 +2,7 @@
 
 #include "engine/core/engine.h"
 #include "engine/core/object.h"
+#include "progress/object_names.h"
 #include "vehicle/vehicle_camera.h"
 
 namespace driving {
@@ -18,7 +19,7 @@ void FollowDrivenVehicle::retarget() {
   vehicle::VehicleCamera* follow = camera_;
   if (!follow) return;
   if (follow->target && follow->target->object().activeInHierarchy()) return;
-  engine::SceneObject* driven = engine::Engine::current().findWithTag("Player");
+  engine::SceneObject* driven = engine::Engine::current().findWithTag(progress::names::kPlayerTag);
   follow->target = driven ? &driven->transform : nullptr;
 }
 

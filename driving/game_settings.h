@@ -1,23 +1,23 @@
-// The player's settings: each read from the preference store with its
-// default, written back clamped to its range, and applied to the running game
-// at once (the sound mix, the music, the steering, the on-screen controls and
-// the driving camera of the scene now loaded). Keys in progress/settings_keys.h
-// and, for the parking mode, progress/play_keys.h.
+// The player's settings applied to the running game: each setter stores the
+// setting (progress/player_settings.h holds the keys, ranges and defaults) and
+// puts it into effect at once (the sound mix, the music, the steering, the
+// on-screen controls and the driving camera of the scene now loaded).
 #pragma once
 
 #include <cstdint>
 
-#include "progress/play_keys.h"
+#include "progress/player_settings.h"
 #include "vehicle/vehicle_camera.h"
 
 namespace driving {
 
-enum class SteeringLayout : int32_t { Buttons = 0, Wheel = 1 };
+using progress::SteeringLayout;
 using CameraView = vehicle::VehicleCamera::View;
 
 class GameSettings {
  public:
-  static constexpr int kMinSensitivity = 50, kMaxSensitivity = 150;  // (%)
+  static constexpr int kMinSensitivity = progress::PlayerSettings::kMinSensitivity;  // (%)
+  static constexpr int kMaxSensitivity = progress::PlayerSettings::kMaxSensitivity;  // (%)
 
   static int masterVolume();  // (%) 0..100
   static void setMasterVolume(int percent);

@@ -8,7 +8,7 @@
 #include "engine/core/time.h"
 #include "engine/prefs/prefs.h"
 #include "engine/ui/text.h"
-#include "progress/play_keys.h"
+#include "progress/keys.h"
 
 namespace driving {
 

@@ -7,7 +7,7 @@
 #include "engine/core/object.h"
 #include "engine/prefs/prefs.h"
 #include "engine/ui/button.h"
-#include "progress/settings_keys.h"
+#include "progress/keys.h"
 
 namespace driving {
 namespace {

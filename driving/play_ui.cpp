@@ -17,7 +17,8 @@
 #include "engine/ui/scale_pulse.h"
 #include "engine/ui/text.h"
 #include "placements/mediation_ads.h"
-#include "progress/progress_keys.h"
+#include "progress/keys.h"
+#include "progress/object_names.h"
 #include "progress/scene_flags.h"
 #include "vehicle/vehicle_controller.h"
 
@@ -182,7 +183,7 @@ void PlayUI::OnPause() {
   MediationAds::showBigBanner();
   engine::Log::write("SBB DP");
   if (PreferenceStore::getInt(keys::kDelayDialogButtons, 0) == 1) {
-    outerr = engine::Engine::current().find("Outer");
+    outerr = engine::Engine::current().find(progress::names::kOuter);
     if (outerr)
       if (auto* animator = outerr->getComponent<engine::Animator>()) animator->setEnabled(true);
   }

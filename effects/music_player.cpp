@@ -3,8 +3,7 @@
 #include "effects/sound_clips.h"
 #include "engine/audio/audio_source.h"
 #include "engine/core/object.h"
-#include "engine/prefs/prefs.h"
-#include "progress/settings_keys.h"
+#include "progress/player_settings.h"
 
 namespace effects {
 
@@ -22,7 +21,7 @@ void MusicPlayer::awake() {
   source_->setVolume(kVolume);
 }
 
-void MusicPlayer::start() { apply(engine::PreferenceStore::getInt(progress::keys::kMusicOn, 1) != 0); }
+void MusicPlayer::start() { apply(progress::PlayerSettings::musicOn()); }
 
 void MusicPlayer::setOn(bool on) {
   if (current_) current_->apply(on);

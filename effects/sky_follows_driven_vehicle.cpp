@@ -3,6 +3,7 @@
 #include "effects/turning_sky.h"
 #include "engine/core/engine.h"
 #include "engine/core/object.h"
+#include "progress/object_names.h"
 
 namespace effects {
 
@@ -19,7 +20,7 @@ void SkyFollowsDrivenVehicle::retarget() {
   SCS* scs = scs_;
   if (!scs) return;
   if (scs->Player && !scs->Player->destroyed() && scs->Player->activeInHierarchy()) return;
-  scs->Player = engine::Engine::current().findWithTag("Player");
+  scs->Player = engine::Engine::current().findWithTag(progress::names::kPlayerTag);
 }
 
 }  // namespace effects

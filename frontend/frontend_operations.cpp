@@ -1,7 +1,5 @@
 #include "frontend/frontend_operations.h"
 
-#include <string_view>
-
 #include "engine/core/reflection.h"
 #include "frontend/guis.h"
 #include "frontend/native_ad_scene.h"
@@ -10,17 +8,6 @@ namespace frontend {
 namespace {
 
 using engine::Reflection;
-
-// Registers a timed sequence so that calling it by name starts it on the behaviour.
-template <class T>
-void addSequence(std::string_view name, engine::Routine (T::*sequence)()) {
-  Reflection::addOperation(T::kClassName, name,
-                           {[sequence](engine::Behaviour* b, const engine::OperationArg&) {
-                              auto* owner = static_cast<T*>(b);
-                              owner->startRoutine((owner->*sequence)());
-                            },
-                            false, engine::ArgKind::None});
-}
 
 }  // namespace
 
@@ -39,14 +26,14 @@ void registerFrontendOperations() {
   Reflection::add<GUIs>("levelp3", &GUIs::levelp3);
   Reflection::add<GUIs>("levelp3back", &GUIs::levelp3back);
   Reflection::add<GUIs>("ToggleParkingMode", &GUIs::ToggleParkingMode);
-  addSequence<GUIs>("Onload", &GUIs::Onload);
+  Reflection::addSequence<GUIs>("Onload", &GUIs::Onload);
 
   // Ad SDK start-up.
   Reflection::add<NativeAdScene>("initialization", &NativeAdScene::initialization);
   Reflection::add<NativeAdScene>("ConfigureAdUnits", &NativeAdScene::ConfigureAdUnits);
   Reflection::add<NativeAdScene>("OnSdkInitializedEvent", &NativeAdScene::OnSdkInitializedEvent);
   Reflection::add<NativeAdScene>("showHideMiniAdIcon", &NativeAdScene::showHideMiniAdIcon);
-  addSequence<NativeAdScene>("delay17seconds", &NativeAdScene::delay17seconds);
+  Reflection::addSequence<NativeAdScene>("delay17seconds", &NativeAdScene::delay17seconds);
 }
 
 }  // namespace frontend

@@ -16,8 +16,8 @@
 #include "engine/ui/text.h"
 #include "engine/web/url_opener.h"
 #include "placements/mediation_ads.h"
-#include "progress/play_keys.h"
-#include "progress/progress_keys.h"
+#include "progress/keys.h"
+#include "progress/player_settings.h"
 #include "progress/scene_flags.h"
 
 namespace frontend {
@@ -43,10 +43,6 @@ void setActive(SceneObject* object, bool on) {
 
 const char* modeCaption(progress::ParkingMode mode) {
   return mode == progress::ParkingMode::Precise ? "PARKING: PRECISE" : "PARKING: ARCADE";
-}
-
-progress::ParkingMode storedMode() {
-  return progress::parkingModeFromStored(PreferenceStore::getInt(keys::kParkingMode));
 }
 
 std::string secondsText(int32_t milliseconds) {
@@ -84,7 +80,7 @@ void GUIs::start() {
   }
 
   showRecords();
-  if (ParkingModeText) ParkingModeText->text = modeCaption(storedMode());
+  if (ParkingModeText) ParkingModeText->text = modeCaption(progress::PlayerSettings::parkingMode());
 
   if (progress::SceneFlags::isnextClick) {
     setActive(MainPanel, false);
@@ -183,9 +179,10 @@ void GUIs::levelp3back() {
 }
 
 void GUIs::ToggleParkingMode() {
-  const auto next = storedMode() == progress::ParkingMode::Precise ? progress::ParkingMode::Arcade
-                                                                   : progress::ParkingMode::Precise;
-  PreferenceStore::setInt(keys::kParkingMode, static_cast<int32_t>(next));
+  const auto next = progress::PlayerSettings::parkingMode() == progress::ParkingMode::Precise
+                        ? progress::ParkingMode::Arcade
+                        : progress::ParkingMode::Precise;
+  progress::PlayerSettings::setParkingMode(next);
   if (ParkingModeText) ParkingModeText->text = modeCaption(next);
 }
 

@@ -1,7 +1,6 @@
 #include "placements/placements_operations.h"
 
 #include <string>
-#include <variant>
 
 #include "engine/ads/ad_types.h"
 #include "engine/base/log.h"
@@ -13,16 +12,13 @@ namespace placements {
 void registerPlacementsOperations() {
   using engine::ArgKind;
   using engine::OperationArg;
-  auto text = [](const OperationArg& a) {
-    return std::holds_alternative<std::string>(a) ? std::get<std::string>(a) : "";
-  };
   auto add = [](const char* op, void (*fn)()) {
     engine::Reflection::addStatic(
         "MediationAds", op, [fn](const OperationArg&) { fn(); }, ArgKind::None);
   };
-  auto addUnit = [text](const char* op, void (*fn)(const std::string&)) {
+  auto addUnit = [](const char* op, void (*fn)(const std::string&)) {
     engine::Reflection::addStatic(
-        "MediationAds", op, [fn, text](const OperationArg& a) { fn(text(a)); }, ArgKind::Text);
+        "MediationAds", op, [fn](const OperationArg& a) { fn(engine::argText(a)); }, ArgKind::Text);
   };
   add("showBanner", &MediationAds::showBanner);
   add("hideBanner", &MediationAds::hideBanner);
@@ -43,8 +39,8 @@ void registerPlacementsOperations() {
           [](const std::string& u) { MediationAds::initBigBanner(u, engine::ads::AdPosition::TopLeft); });
   engine::Reflection::addStatic(
       "MediationAds", "getAdPosition",
-      [text](const OperationArg& a) {
-        engine::Log::write("getAdPosition: " + MediationAds::getAdPosition(text(a)));
+      [](const OperationArg& a) {
+        engine::Log::write("getAdPosition: " + MediationAds::getAdPosition(engine::argText(a)));
       },
       ArgKind::Text);
 }

@@ -25,6 +25,7 @@
 #include "engine/render/projector.h"
 #include "engine/render/sprite_renderer.h"
 #include "engine/ui/legacy_animation.h"
+#include "progress/object_names.h"
 #include "world/scene_look.h"
 
 namespace scenes {
@@ -244,7 +245,7 @@ SceneObject& buildCourse(engine::Scene& s, const CourseData& c, const std::strin
 
   for (size_t i = 0; i < c.spikes.size(); ++i) {
     auto& o = trigger(s, numbered("Spikes", i), root, c.spikes[i]);
-    o.tag = "Sspikes";
+    o.tag = progress::names::kSpikesTag;
     if (drawn)
       world::showSpikes(s, o, c.spikes[i].size);
     else
@@ -271,9 +272,9 @@ SceneObject& buildCourse(engine::Scene& s, const CourseData& c, const std::strin
   for (size_t i = 0; i < c.stunts.size(); ++i) {
     const Stunt& st = c.stunts[i];
     auto& begin = trigger(s, numbered("StuntStart", i), root, st.start);
-    begin.tag = "start_stunt";
+    begin.tag = progress::names::kStuntStartTag;
     auto& end = trigger(s, numbered("StuntEnd", i), root, st.end);
-    end.tag = "End_stunt";
+    end.tag = progress::names::kStuntEndTag;
     SceneObject* points[3];
     for (size_t k = 0; k < 3; ++k) {
       points[k] = &s.create("StuntPoint " + std::to_string(i) + "." + std::to_string(k), &root);

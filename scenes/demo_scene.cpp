@@ -1,6 +1,7 @@
 #include "scenes/demo_scene.h"
 
 #include "driving/demo_finish.h"
+#include "engine/base/assert.h"
 #include "engine/base/log.h"
 #include "engine/core/camera.h"
 #include "engine/core/scene.h"
@@ -11,6 +12,7 @@
 #include "engine/ui/image.h"
 #include "engine/ui/rect_transform.h"
 #include "engine/ui/text.h"
+#include "progress/object_names.h"
 #include "vehicle/autopilot.h"
 #include "vehicle/vehicle_camera.h"
 #include "vehicle/vehicle_controller.h"
@@ -36,7 +38,7 @@ engine::SceneObject& staticBox(engine::Scene& s, const char* name, Vec3 position
 
 engine::SceneObject& buildTruck(engine::Scene& s) {
   auto& truck = s.create("DemoTruck");
-  truck.tag = "Player";
+  truck.tag = progress::names::kPlayerTag;
   truck.transform.setPosition({0, 1.6f, 0});
   auto& body = truck.addComponent<engine::Rigidbody>();
   body.setMass(8000);
@@ -80,7 +82,9 @@ void buildUi(engine::Scene& s, engine::SceneObject& truck) {
   button.addComponent<engine::RectTransform>().place({1, 0}, {-130, 60}, {220, 64});
   button.addComponent<engine::Image>().color = {0.16f, 0.55f, 0.30f};
   auto* pilot = truck.getComponent<vehicle::Autopilot>();
+  BY_ASSERT(pilot, "the demo truck carries its autopilot");
   button.addComponent<engine::Button>().addListener([pilot] {
+    if (!pilot) return;
     pilot->setEnabled(true);
     pilot->engage();
   });
@@ -118,7 +122,7 @@ void buildDemoScene(engine::Scene& s) {
 
   auto& truck = buildTruck(s);
 
-  auto& cam = s.create("rccam");
+  auto& cam = s.create(progress::names::kDrivingCamera);
   cam.tag = "MainCamera";
   cam.transform.setPosition({0, 9, -24});
   cam.addComponent<engine::Camera>();

@@ -12,6 +12,7 @@
 #include "course/parking_bay.h"
 #include "course/player_car.h"
 #include "course/spikes_hit.h"
+#include "course/stranded_vehicle.h"
 #include "course/stunt_camera_follow.h"
 #include "course/stunt_viewpoints.h"
 #include "driving/camera_views.h"
@@ -23,6 +24,7 @@
 #include "driving/play_ui.h"
 #include "driving/showroom_card.h"
 #include "effects/spark_burst.h"
+#include "engine/base/assert.h"
 #include "engine/base/files.h"
 #include "engine/core/application.h"
 #include "engine/core/camera.h"
@@ -36,7 +38,8 @@
 #include "engine/ui/animator.h"
 #include "engine/ui/slider.h"
 #include "engine/ui/text.h"
-#include "progress/progress_keys.h"
+#include "progress/keys.h"
+#include "progress/object_names.h"
 #include "scenes/course_loader.h"
 #include "scenes/gameplay_ui.h"
 #include "scenes/scenery.h"
@@ -190,7 +193,7 @@ void buildGamePlayScene(engine::Scene& s) {
     carscam.transform.lookAt(start.position + Vec3{0, 0.5f, 0});
     carscam.getComponent<engine::Camera>()->shadowDistance = 14;  // the garage only: sharp shadows
   }
-  auto& rccam = camera(s, "rccam");
+  auto& rccam = camera(s, progress::names::kDrivingCamera);
   rccam.tag = "MainCamera";
   rccam.transform.setPositionAndRotation(start.position + yaw(start.yaw) * Vec3{0, 8, -24}, yaw(start.yaw));
   rccam.addComponent<vehicle::VehicleCamera>();
@@ -229,6 +232,7 @@ void buildGamePlayScene(engine::Scene& s) {
     fail.FailHint = ui.failHint;
   }
 
+  BY_ASSERT(goal.getComponent<course::LevelScore>(), "the goal carries the level score");
   const FailWiring wiring{ui.failPanel, ui.failText, ui.rcPanel,
                           &rccam,       ui.failHint, goal.getComponent<course::LevelScore>()};
   std::vector<SceneObject*> roots;
@@ -242,7 +246,7 @@ void buildGamePlayScene(engine::Scene& s) {
 
   // The boost effect newone switches on.
   auto& boost = s.create("Boost");
-  boost.tag = "booost";
+  boost.tag = progress::names::kBoostTag;
   auto& flame = s.create("BoostGlow", &boost);
   flame.transform.setPosition(start.position + Vec3{0, 9, 0});
   flame.addComponent<engine::MeshRenderer>(engine::Primitive::Sphere, Vec3{0.6f, 0.6f, 0.6f},
@@ -271,12 +275,14 @@ void buildGamePlayScene(engine::Scene& s) {
     stunt.Player_Car_Camera = &rccam;
     if (firstStunt) {
       // Each stunt's start volume hands over its own points; these are the first stunt's.
-      auto* views = roots[static_cast<size_t>(stored)]
-                        ->findChild("StuntStart 0")
-                        ->getComponent<course::StuntViewpoints>();
-      stunt.stunt_point_One = views->one;
-      stunt.Stunt_Point_Two = views->two;
-      stunt.Stunt_Point_Three = views->three;
+      SceneObject* start0 = roots[static_cast<size_t>(stored)]->findChild("StuntStart 0");
+      auto* views = start0 ? start0->getComponent<course::StuntViewpoints>() : nullptr;
+      BY_ASSERT(views, "the course's first stunt volume \"StuntStart 0\" carries its viewpoints");
+      if (views) {
+        stunt.stunt_point_One = views->one;
+        stunt.Stunt_Point_Two = views->two;
+        stunt.Stunt_Point_Three = views->three;
+      }
     }
     auto& spikes = v.addComponent<course::Pplayer>();
     spikes.FailPanel = ui.failPanel;
@@ -284,6 +290,13 @@ void buildGamePlayScene(engine::Scene& s) {
     spikes.rcpanel = ui.rcPanel;
     spikes.blastobj = &blast;
     spikes.FailHint = ui.failHint;
+    auto& stranded = v.addComponent<course::StrandedVehicle>();
+    stranded.FailPanel = ui.failPanel;
+    stranded.FailText = ui.failText;
+    stranded.FailHint = ui.failHint;
+    stranded.rcpanel = ui.rcPanel;
+    stranded.score = goal.getComponent<course::LevelScore>();
+    if (course) stranded.waypoints = course->waypoints;
 
     auto& pilot = v.addComponent<vehicle::Autopilot>();
     if (course) pilot.waypoints = course->waypoints;

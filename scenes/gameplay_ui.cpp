@@ -6,6 +6,7 @@
 #include <string_view>
 #include <vector>
 
+#include "course/stranded_vehicle.h"
 #include "driving/camera_views.h"
 #include "driving/driving_controls.h"
 #include "driving/guidance.h"
@@ -15,6 +16,7 @@
 #include "driving/play_ui.h"
 #include "driving/settings_panel.h"
 #include "driving/showroom_card.h"
+#include "engine/core/engine.h"
 #include "engine/core/scene.h"
 #include "engine/ui/animator.h"
 #include "engine/ui/button.h"
@@ -23,6 +25,8 @@
 #include "engine/ui/scale_pulse.h"
 #include "engine/ui/slider.h"
 #include "engine/ui/text.h"
+#include "progress/object_names.h"
+#include "progress/player_settings.h"
 #include "scenes/settings_ui.h"
 #include "scenes/ui_builders.h"
 #include "scenes/ui_style.h"
@@ -157,6 +161,20 @@ SceneObject& drivingHelpCard(engine::Scene& s, SceneObject& canvas) {
 
 }  // namespace
 
+// RECOVER, beside the camera button, in Arcade parking only: puts the driven
+// vehicle back on the road (StrandedVehicle::recover), as R does.
+void addRecoverButton(engine::Scene& s, SceneObject& rc) {
+  auto& recover = button(
+      s, "Recoverbtn", rc, {1, 1}, {-300, -50}, {130, 70}, "RECOVER",
+      [] {
+        SceneObject* vehicle = engine::Engine::current().findWithTag(progress::names::kPlayerTag);
+        if (auto* stranded = vehicle ? vehicle->getComponent<course::StrandedVehicle>() : nullptr)
+          stranded->recover();
+      },
+      st::kAmber, 22);
+  recover.setActive(progress::PlayerSettings::parkingMode() == progress::ParkingMode::Arcade);
+}
+
 GamePlayUi buildGamePlayUi(engine::Scene& s) {
   GamePlayUi ui;
   auto& canvas = s.create("Canvas");
@@ -289,6 +307,7 @@ GamePlayUi buildGamePlayUi(engine::Scene& s) {
                     if (driving::CameraViews* views = driving::CameraViews::current()) views->next();
                   }),
            Icon::Camera, {60, 60});
+  addRecoverButton(s, rc);
   ui.carPanelButton = &button(s, "CarcPanellbtn", rc, {0, 1}, {94, -176}, {148, 70}, "CONTROLS",
                               onController(&PlayUI::ShowCarCpanel), st::kAmber, 24);
 
@@ -357,7 +376,7 @@ GamePlayUi buildGamePlayUi(engine::Scene& s) {
   // Dialogs live under "Outer", whose animator (off until a dialog asks for the
   // delay) pops them in after a moment. Real time: dialogs come up with the
   // world slowed or stopped.
-  auto& outer = s.create("Outer", &canvas);
+  auto& outer = s.create(progress::names::kOuter, &canvas);
   outer.addComponent<engine::RectTransform>().stretch();
   auto& delay = outer.addComponent<engine::Animator>();
   delay.unscaledTime = true;

@@ -13,6 +13,7 @@
 #include "engine/physics/collider.h"
 #include "engine/physics/rigidbody.h"
 #include "engine/render/mesh_renderer.h"
+#include "progress/object_names.h"
 #include "scenes/sound_wiring.h"
 #include "vehicle/vehicle_controller.h"
 #include "vehicle/vehicle_settings.h"
@@ -95,7 +96,7 @@ engine::SceneObject& buildVehicle(engine::Scene& s, const VehicleModel& model, e
   // In a window the drawn model (below) shows the vehicle; the boxes stand in for it headless.
   const bool drawn = !engine::Application::headless();
   auto& root = s.create(model.name, parent);
-  root.tag = "Player";
+  root.tag = progress::names::kPlayerTag;
   auto& rb = root.addComponent<engine::Rigidbody>();
   rb.setMass(settings.chassis.mass);
   // The hull: the load bed behind the cab.

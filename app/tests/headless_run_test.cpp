@@ -276,6 +276,55 @@ TEST_F(HeadlessRun, ControlsStepDrivesThePlayersVehicleAsKeysDo) {
             2);
 }
 
+// A truck on its side fails the attempt after 2 s through the fail path: the
+// teleport puts it nose-down 20 m up (the top-down camera's pose), and it lands
+// on its side on level 1's road.
+TEST_F(HeadlessRun, ATippedOverTruckFailsWithItsOwnBannerAndHint) {
+  const RunResult r = run(R"({"network":"offline","steps":[
+      {"prefs":{"level_number":0,"camera_view":3,"driving_help_seen":1}},
+      {"load":"GamePlay"},{"frames":2},{"click":"Selectbtn"},{"run":2},
+      {"teleport":{"object":"Player","to":"rccam"}},{"run":8},{"dump":"failed"}]})");
+  ASSERT_EQ(r.exitCode, 0) << r.stderrText;
+  int fails = 0;
+  for (const auto& l : ofKind(r, "log")) fails += l["text"] == "Failll";
+  EXPECT_EQ(fails, 1);
+  const auto dumps = ofKind(r, "dump");
+  ASSERT_EQ(dumps.size(), 1u);
+  std::map<std::string, std::string> shown;
+  for (const auto& t : dumps[0]["texts"])
+    shown[t["object"].get<std::string>()] = t["text"].get<std::string>();
+  EXPECT_EQ(shown["FailHint"], "Tipped over");
+  EXPECT_EQ(shown["FailText"], "TIPPED OVER!");
+  EXPECT_NEAR(dumps[0]["timeScale"].get<double>(), 0.001, 1e-6);
+}
+
+// RECOVER, called as a scenario step in Arcade parking mid-drive, costs the
+// completion one star against the same drive without it.
+TEST_F(HeadlessRun, ARecoveryCostsTheCompletionAStar) {
+  auto starsOf = [&](const std::string& midDrive, std::string* recovered) {
+    const RunResult r = run(R"({"network":"offline","steps":[{"prefs":{"level_number":0,"parking_mode":0}},
+        {"load":"GamePlay"},{"frames":2},{"click":"Selectbtn"},{"autopilot":true},{"run":8},)" +
+                            midDrive + R"({"run":72}]})");
+    EXPECT_EQ(r.exitCode, 0) << r.stderrText;
+    int stars = -1;
+    for (const auto& l : ofKind(r, "log")) {
+      const std::string text = l["text"];
+      if (text.starts_with("Recovered at waypoint ")) *recovered = text;
+      const size_t at = text.find(", stars ");
+      if (text.starts_with("Level 0 parked: ") && at != std::string::npos)
+        stars = std::stoi(text.substr(at + 8));
+    }
+    return stars;
+  };
+  std::string none, once;
+  const int plain = starsOf("", &none);
+  const int withRecovery = starsOf(R"({"call":"StrandedVehicle.recover"},)", &once);
+  EXPECT_TRUE(none.empty());
+  EXPECT_EQ(once.rfind("Recovered at waypoint ", 0), 0u) << "the step found the vehicle";
+  ASSERT_GE(plain, 2) << "the autopilot's clean, quick drive";
+  EXPECT_EQ(withRecovery, plain - 1);
+}
+
 struct BadRun {
   const char* name;
   const char* scenario;

@@ -1,5 +1,9 @@
 // Named operations of behaviour classes and static classes. Delayed calls
 // (`invoke`) and scenario steps ("PlayUI.OnPause") find operations here.
+// `Reflection::add` registers a member function, `addSequence` a timed
+// sequence (a routine started on the behaviour when called by name), and
+// `argInt` / `argText` read an operation's argument with 0 / "" when absent
+// or of the other kind.
 #pragma once
 
 #include <functional>
@@ -9,11 +13,17 @@
 #include <variant>
 #include <vector>
 
+#include "engine/core/behaviour.h"
+#include "engine/core/routine.h"
+
 namespace engine {
 
-class Behaviour;
-
 using OperationArg = std::variant<std::monostate, int, std::string>;
+
+inline int argInt(const OperationArg& a) { return std::holds_alternative<int>(a) ? std::get<int>(a) : 0; }
+inline std::string argText(const OperationArg& a) {
+  return std::holds_alternative<std::string>(a) ? std::get<std::string>(a) : std::string();
+}
 
 enum class ArgKind { None, Int, Text, Any };
 
@@ -35,19 +45,25 @@ class Reflection {
   template <class T>
   static void add(std::string_view op, void (T::*fn)(int)) {
     addOperation(T::kClassName, op,
-                 {[fn](Behaviour* b, const OperationArg& a) {
-                    (static_cast<T*>(b)->*fn)(std::holds_alternative<int>(a) ? std::get<int>(a) : 0);
-                  },
-                  false, ArgKind::Int});
+                 {[fn](Behaviour* b, const OperationArg& a) { (static_cast<T*>(b)->*fn)(argInt(a)); }, false,
+                  ArgKind::Int});
   }
   template <class T>
   static void add(std::string_view op, void (T::*fn)(std::string)) {
-    addOperation(
-        T::kClassName, op,
-        {[fn](Behaviour* b, const OperationArg& a) {
-           (static_cast<T*>(b)->*fn)(std::holds_alternative<std::string>(a) ? std::get<std::string>(a) : "");
-         },
-         false, ArgKind::Text});
+    addOperation(T::kClassName, op,
+                 {[fn](Behaviour* b, const OperationArg& a) { (static_cast<T*>(b)->*fn)(argText(a)); }, false,
+                  ArgKind::Text});
+  }
+  // A timed sequence of `T` (declared on `Base`), started on the behaviour
+  // when called by name: `Reflection::addSequence<PlayUI>("NextCar", &PlayUI::NextCar)`.
+  template <class T, class Base = T>
+  static void addSequence(std::string_view name, Routine (Base::*sequence)()) {
+    addOperation(T::kClassName, name,
+                 {[sequence](Behaviour* b, const OperationArg&) {
+                    auto* owner = static_cast<T*>(b);
+                    owner->startRoutine((owner->*sequence)());
+                  },
+                  false, ArgKind::None});
   }
   // Operations of classes used only through their statics.
   static void addStatic(std::string_view cls, std::string_view op,

@@ -26,6 +26,7 @@
 #include "engine/window/imgui_layer.h"
 #include "engine/window/ui_painter.h"
 #include "engine/window/window.h"
+#include "progress/object_names.h"
 #include "scenes/scenes.h"
 #include "vehicle/autopilot.h"
 
@@ -141,7 +142,7 @@ void BM_DrivingFrameWithClouds(benchmark::State& state) {
   double sim = 0, draw = 0, rest = 0;
   for (int i = 0; i < 2; ++i) w.frame(sim, draw, rest);
   if (engine::Button* select = engine::findButton(*w.e, "Selectbtn")) select->click();
-  if (engine::SceneObject* player = w.e->findWithTag("Player"))
+  if (engine::SceneObject* player = w.e->findWithTag(progress::names::kPlayerTag))
     if (auto* pilot = player->getComponent<vehicle::Autopilot>()) {
       pilot->setEnabled(true);
       pilot->engage();

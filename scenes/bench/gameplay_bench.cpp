@@ -40,6 +40,7 @@
 #include "engine/prefs/prefs.h"
 #include "engine/ui/button.h"
 #include "engine/ui/ui_input.h"
+#include "progress/object_names.h"
 #include "scenes/scenes.h"
 #include "vehicle/autopilot.h"
 #include "vehicle/raycast_vehicle.h"
@@ -71,7 +72,7 @@ std::unique_ptr<engine::Engine> loadLevel(const fs::path& data) {
   e->frame(kFrame);
   e->frame(kFrame);
   if (engine::Button* select = engine::findButton(*e, "Selectbtn")) select->click();
-  if (engine::SceneObject* player = e->findWithTag("Player"))
+  if (engine::SceneObject* player = e->findWithTag(progress::names::kPlayerTag))
     if (auto* pilot = player->getComponent<vehicle::Autopilot>()) {
       pilot->setEnabled(true);
       pilot->engage();
@@ -124,7 +125,7 @@ btVector3 gRecordedEnd{0, 0, 0};   // where that run's chassis ended
 // The player's vehicle as Bullet has it, once the level is loaded.
 Drive driveOf(engine::Engine& e) {
   Drive d;
-  if (engine::SceneObject* player = e.findWithTag("Player"))
+  if (engine::SceneObject* player = e.findWithTag(progress::names::kPlayerTag))
     if (auto* controller = player->getComponent<vehicle::VehicleController>())
       if ((d.vehicle = controller->nativeVehicle())) {
         d.chassis = d.vehicle->getRigidBody();

@@ -45,6 +45,7 @@ const std::vector<ClassOperation> kEveryClassWithOperations{
     {"ParkingbarScript", "completed"},
     {"FailScript", "levelFail"},
     {"Pplayer", "levelFail"},
+    {"StrandedVehicle", "recover"},
     // driving/
     {"PlayUI", "OnPause"},
     {"ControlLayout", "useWheel"},

@@ -1,0 +1,158 @@
+// A vehicle tipped over or stuck off the road fails the attempt; RECOVER puts
+// it back upright at the last waypoint passed, with a cooldown and a star's cost.
+#include "course/stranded_vehicle.h"
+
+#include <gtest/gtest.h>
+
+#include <cmath>
+#include <optional>
+#include <string>
+#include <vector>
+
+#include "course/level_score.h"
+#include "engine/core/engine.h"
+#include "engine/core/math.h"
+#include "engine/physics/collider.h"
+#include "engine/physics/rigidbody.h"
+#include "game_state.h"
+#include "log_lines.h"
+
+namespace course {
+namespace {
+
+using engine::Vec3;
+
+constexpr float kStep = 0.02f;  // the fixed physics step (s)
+
+TEST(StrandedDetectorTest, FailsOnlyWhenTheConditionHoldsLongEnough) {
+  const Vec3 upright{0, 1, 0}, onItsSide{1, 0, 0}, onTheRoof{0, -1, 0};
+  const Vec3 leaning{std::sin(0.9f), std::cos(0.9f), 0};  // about 52 degrees: still driving
+  struct Case {
+    const char* what;
+    Vec3 up;
+    float speed;
+    bool grounded;
+    float seconds;
+    std::optional<FailCause> expected;
+  };
+  for (const Case& c : {
+           Case{"upright, stopped on the road", upright, 0, true, 10, std::nullopt},
+           Case{"leaning hard in a turn", leaning, 8, true, 10, std::nullopt},
+           Case{"on its side 1.9 s", onItsSide, 0, true, 1.9f, std::nullopt},
+           Case{"on its side 2.1 s", onItsSide, 0, true, 2.1f, FailCause::TippedOver},
+           Case{"on the roof, sliding", onTheRoof, 6, false, 2.1f, FailCause::TippedOver},
+           Case{"stopped off the road 2.9 s", upright, 0.2f, false, 2.9f, std::nullopt},
+           Case{"stopped off the road 3.1 s", upright, 0.2f, false, 3.1f, FailCause::Stuck},
+           Case{"moving with no wheel down (a jump)", upright, 5, false, 10, std::nullopt},
+       }) {
+    StrandedDetector d;
+    std::optional<FailCause> got;
+    for (float t = 0; t + kStep / 2 < c.seconds && !got; t += kStep)
+      got = d.step(kStep, c.up, c.speed, c.grounded);
+    EXPECT_EQ(got, c.expected) << c.what;
+  }
+}
+
+TEST(StrandedDetectorTest, AnUprightOrMovingMomentStartsTheCountAgain) {
+  StrandedDetector d;
+  for (int i = 0; i < 90; ++i) EXPECT_FALSE(d.step(kStep, {1, 0, 0}, 0, false));  // 1.8 s on its side
+  EXPECT_FALSE(d.step(kStep, {0, 1, 0}, 3, true));                                // back on its wheels
+  for (int i = 0; i < 90; ++i) EXPECT_FALSE(d.step(kStep, {1, 0, 0}, 0, true));
+}
+
+// Flat ground at y = 0, waypoints along +z, a box vehicle 1 m above the ground
+// (no vehicle model: its wheels never count as off the ground), the level score.
+struct RecoverScene {
+  test_support::LogLines log;
+  engine::Engine e;
+  test_support::GameState state{e};
+  engine::SceneObject* truck = nullptr;
+  engine::Rigidbody* body = nullptr;
+  StrandedVehicle* stranded = nullptr;
+  LevelScore* score = nullptr;
+
+  explicit RecoverScene(int parkingMode = 0) {
+    test_support::GameState::setInt("parking_mode", parkingMode);
+    engine::Scene& s = e.scene();
+    auto& ground = s.create("Ground");
+    ground.transform.setPosition({0, -1, 0});
+    ground.addComponent<engine::BoxCollider>().size = {400, 2, 400};
+    score = &s.create("Goal").addComponent<LevelScore>();
+    truck = &s.create("Truck");
+    truck->tag = "Player";
+    truck->transform.setPosition({0, 1, 0});
+    body = &truck->addComponent<engine::Rigidbody>();
+    body->setUseGravity(false);
+    truck->addComponent<engine::BoxCollider>().size = {2, 1, 4};
+    stranded = &truck->addComponent<StrandedVehicle>();
+    stranded->score = score;
+    stranded->waypoints = {{0, 0, 10}, {0, 0, 30}, {0, 0, 50}};
+    e.frame(1.0 / 60);
+  }
+
+  void putAt(Vec3 p, engine::Quat q = {}) {
+    truck->transform.setPositionAndRotation(p, q);
+    body->setPose(p, q);
+    e.frame(1.0 / 60);
+  }
+  void run(double seconds) {
+    for (double t = 0; t < seconds; t += 1.0 / 60) e.frame(1.0 / 60);
+  }
+};
+
+TEST(StrandedVehicleTest, RecoverPutsTheVehicleUprightAtRestAtTheLastWaypointPassedFacingTheNext) {
+  RecoverScene r;
+  r.putAt({1, 1, 12});  // past the first waypoint
+  r.putAt({2, 1, 31});  // past the second
+  EXPECT_EQ(r.stranded->lastPassed(), 1);
+  r.putAt({9, 0.5f, 36}, engine::Quat::axisAngle({0, 0, 1}, 1.5f));  // on its side beside the road
+  r.body->setVelocity({0, 0, 3});
+  r.stranded->recover();
+  const Vec3 at = r.truck->transform.position();
+  EXPECT_NEAR(at.x, 0, 1e-3);
+  EXPECT_NEAR(at.z, 30, 1e-3);
+  EXPECT_NEAR(at.y, 1, 0.05) << "as high above the road as it started";
+  EXPECT_GT(r.truck->transform.up().y, 0.999f);
+  EXPECT_GT(r.truck->transform.forward().z, 0.999f) << "facing the next waypoint";
+  EXPECT_NEAR(r.body->velocity().length(), 0, 1e-4);
+  EXPECT_EQ(r.stranded->recoveries(), 1);
+}
+
+TEST(StrandedVehicleTest, RecoverWaitsFiveSecondsBetweenUsesAndCostsAStarEach) {
+  RecoverScene r;
+  r.score->startClock();
+  r.putAt({0, 1, 12});
+  r.stranded->recover();
+  r.run(2);
+  r.putAt({5, 1, 20});
+  r.stranded->recover();  // within the cooldown: nothing
+  EXPECT_NEAR(r.truck->transform.position().x, 5, 1e-3);
+  r.run(3.1);
+  r.stranded->recover();
+  EXPECT_NEAR(r.truck->transform.position().x, 0, 1e-3);
+  EXPECT_EQ(r.stranded->recoveries(), 2);
+  r.score->finish(0, std::nullopt);  // a quick clean drive: three stars, two taken
+  EXPECT_EQ(r.score->stars(), 1);
+  EXPECT_EQ(test_support::GameState::getInt("stars_0"), 1);
+}
+
+TEST(StrandedVehicleTest, RecoverNeverTakesTheLastStar) {
+  RecoverScene r;
+  for (int i = 0; i < 3; ++i) {
+    r.stranded->recover();
+    r.run(5.1);
+  }
+  r.score->finish(0, std::nullopt);
+  EXPECT_EQ(r.score->stars(), 1);
+}
+
+TEST(StrandedVehicleTest, PreciseParkingHasNoRecover) {
+  RecoverScene r(/*parkingMode=*/1);
+  r.putAt({4, 1, 12});
+  r.stranded->recover();
+  EXPECT_NEAR(r.truck->transform.position().x, 4, 1e-3);
+  EXPECT_EQ(r.stranded->recoveries(), 0);
+}
+
+}  // namespace
+}  // namespace course
