@@ -192,7 +192,8 @@ CourseData parseCourse(const std::string& text, const std::string& path) {
     if (doc.contains("edge_openings")) {
       for (const auto& o : list(doc, "edge_openings")) {
         const EdgeOpening opening{number(o.at("from")), number(o.at("to")), wholeNumber(o.at("side"))};
-        if (opening.side < -1 || opening.side > 1) throw std::runtime_error("an edge opening's side is -1, 0 or 1");
+        if (opening.side < -1 || opening.side > 1)
+          throw std::runtime_error("an edge opening's side is -1, 0 or 1");
         if (!(opening.from <= opening.to)) throw std::runtime_error("an edge opening ends before it starts");
         c.edgeOpenings.push_back(opening);
       }

@@ -17,8 +17,10 @@
 //   max "spikes"         [volume]: spike hazards beside the racing line "fail_volumes"   [volume]: where
 //   leaving the road ends the attempt "waypoints"      [[x, y, z] ...]: the autopilot's path; the last one
 //   lies inside the goal
-//   "edge_openings"  [{"from", "to", "side"}] (optional): stretches of the deck's edge left without a barrier on
-//                    purpose, from and to in metres along the road's centre line, side -1 left, 1 right, 0 both
+//   "edge_openings"  [{"from", "to", "side"}] (optional): stretches of the deck's edge left without a barrier
+//   on
+//                    purpose, from and to in metres along the road's centre line, side -1 left, 1 right, 0
+//                    both
 // where a volume is {"position", "size", "yaw"}.
 #pragma once
 

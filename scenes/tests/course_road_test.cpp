@@ -157,12 +157,14 @@ TEST_P(CourseRoad, HazardsLieWithinTheDeck) {
   for (size_t i = 0; i < course.spikes.size(); ++i)
     EXPECT_EQ(footprintPointsOnDeck(*course.road, course.spikes[i], points), points) << "spikes " << i;
   for (size_t i = 0; i < course.nitros.size(); ++i) {
-    const scenes::Volume pad{course.nitros[i].pose.position, scenes::kNitroPadSize, course.nitros[i].pose.yaw};
+    const scenes::Volume pad{course.nitros[i].pose.position, scenes::kNitroPadSize,
+                             course.nitros[i].pose.yaw};
     EXPECT_EQ(footprintPointsOnDeck(*course.road, pad, points), points) << "nitro " << i;
   }
   for (size_t i = 0; i < course.failVolumes.size(); ++i) {
     const int on = footprintPointsOnDeck(*course.road, course.failVolumes[i], points);
-    EXPECT_TRUE(on == 0 || on == points) << "fail volume " << i << ": " << on << " of " << points << " on the deck";
+    EXPECT_TRUE(on == 0 || on == points)
+        << "fail volume " << i << ": " << on << " of " << points << " on the deck";
   }
 }
 
