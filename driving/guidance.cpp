@@ -1,5 +1,6 @@
 #include "driving/guidance.h"
 
+#include <algorithm>
 #include <cmath>
 #include <limits>
 #include <string>
@@ -56,6 +57,29 @@ int nextPathPoint(const std::vector<Vec3>& path, Vec3 position, int from) {
   return best;
 }
 
+Vec3 pointAlongPath(const std::vector<Vec3>& path, Vec3 position, int stretchEnd, float ahead) {
+  if (path.empty()) return position;
+  const int last = static_cast<int>(path.size()) - 1;
+  int end = std::max(1, std::min(stretchEnd, last));
+  if (last == 0) return path.front();
+  // Where the vehicle stands along its stretch, then on by `ahead`, stretch by stretch.
+  Vec3 a = path[static_cast<size_t>(end - 1)], b = path[static_cast<size_t>(end)];
+  const Vec3 ab = flat(b - a);
+  const float length2 = ab.lengthSquared();
+  const float t =
+      length2 > 0 ? std::fmax(0.0f, std::fmin(1.0f, engine::dot(flat(position - a), ab) / length2)) : 1;
+  Vec3 from = a + (b - a) * t;
+  float left = ahead;
+  for (;;) {
+    const float rest = flat(b - from).length();
+    if (left <= rest && rest > 0) return from + (b - from) * (left / rest);
+    left -= rest;
+    if (end >= last) return path.back();
+    from = b;
+    b = path[static_cast<size_t>(++end)];
+  }
+}
+
 float screenBearing(Vec3 viewForward, Vec3 from, Vec3 to) {
   const Vec3 ahead = flat(viewForward);
   const Vec3 toward = flat(to - from);
@@ -99,8 +123,10 @@ void GuidanceHud::update() {
   next_ = nextPathPoint(path, here, next_);
   const bool lastStretch = path.empty() || next_ >= static_cast<int>(path.size()) - 1;
   atGoal_ = lastStretch || goalDistance_ < goalRadius;
-  const Vec3 toward = atGoal_ ? goalAt : path[static_cast<size_t>(next_)];
-  bearing_ = screenBearing(viewHeading(viewer->transform.rotation()), here, toward);
+  // Along the route rather than at the next waypoint, which may lie behind a bend.
+  target_ =
+      goalDistance_ < goalRadius || path.empty() ? goalAt : pointAlongPath(path, here, next_, lookAhead);
+  bearing_ = screenBearing(viewHeading(viewer->transform.rotation()), here, target_);
 
   const std::vector<Vec2>& shape = arrowShape();
   for (size_t i = 0; i < arrowDots.size() && i < shape.size(); ++i) {

@@ -1,6 +1,7 @@
-// Guidance on the driving HUD: an arrow toward the next waypoint of the
-// course (and, on the last stretch, toward the goal itself), turned for the
-// camera's view, and the distance to the goal in metres.
+// Guidance on the driving HUD: an arrow along the course's route, toward a
+// point a little further on along it from where the vehicle is (and, near the
+// goal, toward the goal itself), turned for the camera's view, and the
+// distance to the goal in metres.
 #pragma once
 
 #include <vector>
@@ -21,6 +22,12 @@ namespace driving {
 // before `from`, so crossing near an earlier stretch does not send it back.
 // Returns path.size() - 1 at most; 0 for an empty path.
 int nextPathPoint(const std::vector<engine::Vec3>& path, engine::Vec3 position, int from);
+
+// The point `ahead` metres further along the path (in the ground plane) from
+// where `position` projects onto its stretch `stretchEnd - 1 .. stretchEnd`;
+// past the path's end, its last point.
+engine::Vec3 pointAlongPath(const std::vector<engine::Vec3>& path, engine::Vec3 position, int stretchEnd,
+                            float ahead);
 
 // The angle on screen from straight up to the direction of `to` seen from
 // `from`, for a view looking along `viewForward`: positive clockwise (to the
@@ -46,10 +53,12 @@ class GuidanceHud : public engine::Behaviour {
   std::vector<engine::SceneObject*> arrowDots;  // one widget per point of arrowShape(), moved by the HUD
   engine::Text* distanceText = nullptr;         // "GOAL 123 m"
   float goalRadius = 40;                        // nearer than this the arrow points at the goal (m)
+  float lookAhead = 25;                         // how far along the route the arrow points (m)
 
   void update() override;
 
   int nextPoint() const { return next_; }
+  engine::Vec3 target() const { return target_; }       // where the arrow points (m, world)
   float bearing() const { return bearing_; }            // of the arrow now (deg)
   float goalDistance() const { return goalDistance_; }  // (m)
   bool pointsAtGoal() const { return atGoal_; }
@@ -58,6 +67,7 @@ class GuidanceHud : public engine::Behaviour {
   engine::Transform* vehicle() const;
   int next_ = 0;
   float bearing_ = 0;
+  engine::Vec3 target_{};
   float goalDistance_ = 0;
   long shownMetres_ = -1;  // what the distance text shows, so it is made only when it changes
   bool atGoal_ = false;

@@ -190,6 +190,15 @@ CourseData parseCourse(const std::string& text, const std::string& path) {
     for (const auto& v : list(doc, "fail_volumes")) c.failVolumes.push_back(volume(v));
     for (const auto& w : list(doc, "waypoints")) c.waypoints.push_back(vec3(w));
     if (c.waypoints.empty()) throw std::runtime_error("no waypoints");
+    if (doc.contains("edge_openings")) {
+      for (const auto& o : list(doc, "edge_openings")) {
+        const EdgeOpening opening{number(o.at("from")), number(o.at("to")), wholeNumber(o.at("side"))};
+        if (opening.side < -1 || opening.side > 1)
+          throw std::runtime_error("an edge opening's side is -1, 0 or 1");
+        if (!(opening.from <= opening.to)) throw std::runtime_error("an edge opening ends before it starts");
+        c.edgeOpenings.push_back(opening);
+      }
+    }
     return c;
   } catch (const std::exception& e) {
     throw std::runtime_error(path + ": " + e.what());
@@ -258,7 +267,7 @@ SceneObject& buildCourse(engine::Scene& s, const CourseData& c, const std::strin
 
   for (size_t i = 0; i < c.nitros.size(); ++i) {
     const Nitro& n = c.nitros[i];
-    auto& o = trigger(s, numbered("Nitro", i), root, {n.pose.position, {10, 3, 2}, n.pose.yaw});
+    auto& o = trigger(s, numbered("Nitro", i), root, {n.pose.position, kNitroPadSize, n.pose.yaw});
     // The arrow leans forward 60 degrees from upright, its tip along the pickup's heading, its
     // lower edge just above the road (the pickup's centre is 1.2 m above it).
     auto& sprite = o.addComponent<engine::SpriteRenderer>(nitroArrowTexture(), 5.0f, 5.0f);

@@ -17,6 +17,10 @@
 //   max "spikes"         [volume]: spike hazards beside the racing line "fail_volumes"   [volume]: where
 //   leaving the road ends the attempt "waypoints"      [[x, y, z] ...]: the autopilot's path; the last one
 //   lies inside the goal
+//   "edge_openings"  [{"from", "to", "side"}] (optional): stretches of the deck's edge left without a barrier
+//   on
+//                    purpose, from and to in metres along the road's centre line, side -1 left, 1 right, 0
+//                    both
 // where a volume is {"position", "size", "yaw"}.
 #pragma once
 
@@ -67,9 +71,18 @@ struct Stunt {
   std::vector<engine::Vec3> viewpoints;  // three camera points (m, world)
 };
 
+// A nitro pickup's trigger around its position (full extents, m).
+inline constexpr engine::Vec3 kNitroPadSize{10, 3, 2};
+
 struct Nitro {
   Pose pose;     // the push goes along the heading
   int max = 75;  // field of view at which the widening ends (deg)
+};
+
+// A stretch of the deck's edge that is meant to have no barrier.
+struct EdgeOpening {
+  float from = 0, to = 0;  // along the road's centre line from its first point (m)
+  int side = 0;            // -1 the left edge, 1 the right, 0 both
 };
 
 struct CourseData {
@@ -85,6 +98,7 @@ struct CourseData {
   std::vector<Volume> spikes;
   std::vector<Volume> failVolumes;
   std::vector<engine::Vec3> waypoints;
+  std::vector<EdgeOpening> edgeOpenings;
 };
 
 // The nitro pickups' picture: two glowing cyan chevrons on a clear ground,

@@ -23,6 +23,12 @@ import sys
 ROAD_WIDTH = 14.0      # m, unless the level has its own below
 ROAD_THICKNESS = 2.0   # m
 WALL_HEIGHT = 1.2      # m
+WALL_THICKNESS = 0.8   # m
+BRIDGE_RAIL_HEIGHT = 0.8     # m
+BRIDGE_RAIL_THICKNESS = 0.6  # m
+SLOPE_OVERLAP = 0.5    # barriers of legs meeting at a change of slope reach past the joint (m)
+BARRIER_PIECE = 30.0   # longest barrier box (m)
+BEND_OVERLAP = 0.1     # inner barriers at a bend reach past the crossing of the edges (m)
 GOAL_ABOVE_ROAD = 1.5  # the goal volume's centre above the road surface (m)
 DEFAULT_BOUNDARY_Y = -260.0  # top of the boundary volume unless a level moves it (m)
 LOWERED_BOUNDARY_Y = {12: -400.0, 14: -350.0}
@@ -47,16 +53,17 @@ GOALS = {
     14: ((4782.0, -339.0, 181.0), 180),
 }
 
-# The courses teach, then test. The first is wide, walled on its straights and
-# gently curved, with no hazard; each of the next five brings in one new thing
-# (open sides, spikes, nitro, the stunt hump, a bridge) beside what came before;
+# The courses teach, then test. Every leg has a barrier flush with both deck
+# edges, bends and slopes included. The first is wide and gently curved, with
+# no hazard; each of the next five brings in one new thing (fail strips past
+# the barrier, spikes, nitro, the stunt hump, a bridge) beside what came before;
 # the later ones mix them in layouts of their own (a spike slalom, bridge
 # chains, switchbacks, long descents past open ledges) on narrower roads.
 # Modules:
-#   S len        flat straight with walls
-#   O len        flat straight, open sides with fail strips beside it
-#   B len        bridge: flat, low rails, a fail volume under it
-#   U len rise   climb;  D len drop  (walls)
+#   S len        flat straight
+#   O len        flat straight with fail strips beside it, past the barriers
+#   B len        bridge: flat, thin, low rails, a fail volume under it
+#   U len rise   climb;  D len drop
 #   T deg n      turn by deg (positive right) in n equal steps 15 m apart
 #   H            the stunt: a hump with the stunt volumes and three viewpoints
 #   N len        flat straight with a nitro pickup near its start
@@ -84,10 +91,6 @@ COURSES = {
 # Road widths (m): wide while the player learns, narrower as the courses test.
 ROAD_WIDTHS = {0: 20.0, 1: 18.0, 2: 16.0, 3: 16.0, 4: 15.0, 8: 13.0, 10: 13.0, 11: 13.0,
                12: 12.0, 13: 12.0, 14: 12.0}
-
-
-# Courses walled without a break, bends included.
-FULLY_WALLED = {0}
 
 
 def road_width(level):
@@ -206,6 +209,58 @@ def parse(text, final_heading, length):
     return out
 
 
+def mitre_reach(half_width, turn):
+    """How far from a joint the edges at half_width of two legs turning by `turn` degrees cross."""
+    return half_width * math.tan(math.radians(abs(turn) / 2))
+
+
+def barriers(legs, i, width, a, b, pitch):
+    """Leg i's barriers: one each side, its inner face on the deck edge and its foot on
+    the deck, following the leg's slope. At a bend the outer one runs on to meet the
+    next leg's and the inner one stops where the two inner edges cross, so the
+    barrier is unbroken round it; where only the slope changes both overlap a little.
+    Bridges carry lower rails."""
+    leg = legs[i]
+    bridge = leg.kind == "bridge"
+    height, thick = (BRIDGE_RAIL_HEIGHT, BRIDGE_RAIL_THICKNESS) if bridge else (WALL_HEIGHT, WALL_THICKNESS)
+    d = direction(leg.heading)
+    right = direction(leg.heading + 90)
+    up = box_up(pitch, leg.heading)
+    # Along the deck (a to b includes the ends past the start and the goal), as a unit along the slope.
+    run = tuple(b[k] - a[k] for k in range(3))
+    run_len = math.sqrt(sum(x * x for x in run))
+    axis = tuple(x / run_len for x in run)
+    out = []
+    for side in (-1, 1):
+        ends = []
+        for other, sign in ((legs[i - 1] if i > 0 else None, -1), (legs[i + 1] if i + 1 < len(legs) else None, 1)):
+            if other is None:
+                ends.append(0.0)
+                continue
+            turn = (other.heading - leg.heading) * sign  # positive: the road bends right
+            if abs(turn) < 1e-6:
+                ends.append(SLOPE_OVERLAP)
+            elif side * turn < 0:  # the outer side of the bend
+                ends.append(mitre_reach(width / 2 + thick, turn))
+            else:
+                ends.append(-mitre_reach(width / 2, turn) + BEND_OVERLAP)
+        back, front = ends
+        # A turn's joint lies where the legs meet, not at the deck's ends lengthened for the paving.
+        back -= leg.extend_back if i > 0 else 0.0
+        front -= leg.extend_front if i + 1 < len(legs) else 0.0
+        length = run_len + back + front
+        # In pieces of at most BARRIER_PIECE: rays stray by decimetres near the faces of one long thin box.
+        pieces = max(1, math.ceil(length / BARRIER_PIECE))
+        piece = length / pieces
+        for k in range(pieces):
+            along = -back + (k + 0.5) * piece
+            centre = add(add(add(a, axis, along), up, height / 2), right, side * (width / 2 + thick / 2))
+            seam = 0.02 if k + 1 < pieces else 0.0
+            out.append({"kind": "wall", "position": rnd(centre), "size": rnd([thick, height, piece + seam]),
+                        "euler": rnd([pitch, leg.heading, 0]), "colour": WALL})
+    return out
+
+
 def build(level):
     (gx, gy, gz), goal_yaw = GOALS[level]
     width = road_width(level)
@@ -256,43 +311,7 @@ def build(level):
                        "euler": rnd([pitch, leg.heading, 0]), "colour": colour})
         right = direction(leg.heading + 90)
 
-        # On a fully walled course the walls run unbroken along every flat leg,
-        # bends included: at a bend the outer wall reaches on to meet the next
-        # leg's and the inner one stops short of it.
-        if level in FULLY_WALLED and leg.dy == 0 and leg.kind in ("walled", "goal", "turn", "link"):
-            prev = legs[i - 1] if i > 0 else None
-            nxt = legs[i + 1] if i + 1 < len(legs) else None
-            offset = width / 2 + 0.4
-            for side in (-1, 1):
-                back = front = 0.0
-                if prev is not None:
-                    turn = leg.heading - prev.heading
-                    back = math.copysign(offset * math.tan(math.radians(abs(turn) / 2)), -side * turn)
-                if nxt is not None:
-                    turn = nxt.heading - leg.heading
-                    front = math.copysign(offset * math.tan(math.radians(abs(turn) / 2)), -side * turn)
-                if i == len(legs) - 1:
-                    front = leg.extend_front  # along the run-out past the goal
-                wl = hl + back + front
-                wmid = add(add(tuple((leg.a[k] + leg.b[k]) / 2 for k in range(3)), d, (front - back) / 2),
-                           (0, WALL_HEIGHT / 2, 0))
-                pos = add(wmid, right, side * offset)
-                pieces.append({"kind": "wall", "position": rnd(pos), "size": rnd([0.8, WALL_HEIGHT, wl]),
-                               "euler": rnd([0, leg.heading, 0]), "colour": WALL})
-        # Walls along long walled legs and slopes, kept clear of the corners.
-        elif leg.kind in ("walled", "slope", "goal") and hl >= 40:
-            trim = 14.0
-            wl = slope_len - 2 * trim
-            wmid = add(tuple((leg.a[k] + leg.b[k]) / 2 for k in range(3)), up, WALL_HEIGHT / 2)
-            for side in (-1, 1):
-                pos = add(wmid, right, side * (width / 2 + 0.4))
-                pieces.append({"kind": "wall", "position": rnd(pos), "size": rnd([0.8, WALL_HEIGHT, wl]),
-                               "euler": rnd([pitch, leg.heading, 0]), "colour": WALL})
-        if leg.kind == "bridge":
-            for side in (-1, 1):
-                pos = add(add(mid, up, 0.4), right, side * (width / 2 - 0.3))
-                pieces.append({"kind": "wall", "position": rnd(pos), "size": rnd([0.6, 0.8, total]),
-                               "euler": rnd([0, leg.heading, 0]), "colour": WALL})
+        pieces += barriers(legs, i, width, a, b, pitch)
         # Fail volumes: beside open legs, under bridges and the stunt hump.
         if leg.kind == "open" and hl >= 50:
             for side in (-1, 1):
@@ -349,13 +368,14 @@ def build(level):
         "start": {"position": rnd(start), "yaw": round(legs[0].heading, 4)},
         "goal": {"position": [gx, gy, gz], "yaw": goal_yaw},
         "boundary": boundary,
-        "road": {"width": ROAD_WIDTH, "points": road_points, "legs": road_legs},
+        "road": {"width": width, "points": road_points, "legs": road_legs},
         "pieces": pieces,
         "stunts": stunts,
         "nitros": nitros,
         "spikes": spikes,
         "fail_volumes": fails,
         "waypoints": waypoints,
+        "edge_openings": [],  # every edge of these courses is barriered; the ends are closed by props
     }
     check(level, course, legs)
     return course

@@ -207,7 +207,9 @@ std::vector<Prop> placeScenery(const RoadPath& road, const TerrainLayout& ground
     onGround(x, z, kind, draws.range(0.8f, 1.5f));
   }
 
-  // Light poles on every other pillar cap, alternating sides, leaning their arms over the road.
+  // Light poles on every other pillar cap, alternating sides, leaning their arms over the road; each
+  // stands in the line of the barrier along the deck's edge, which holds it.
+  constexpr float kPoleOut = 0.4f;  // beyond the deck's edge (m)
   const std::vector<Pillar> piers = pillars(road, ground.groundY);
   for (size_t i = 0; i < piers.size(); i += 2) {
     const Pillar& p = piers[i];
@@ -216,8 +218,8 @@ std::vector<Prop> placeScenery(const RoadPath& road, const TerrainLayout& ground
     const float heading = std::atan2(p.forward.x, p.forward.z) * 180 / kPi;
     // The pole's arm reaches along its +x: turn it to point across the road.
     const float yaw = heading + (side > 0 ? 180.0f : 0.0f);
-    props.push_back(
-        {PropKind::LightPole, p.top + Vec3{0, 1.2f, 0} + right * (side * (road.width / 2 + 0.35f)), yaw, 1});
+    props.push_back({PropKind::LightPole,
+                     p.top + Vec3{0, 1.2f, 0} + right * (side * (road.width / 2 + kPoleOut)), yaw, 1});
   }
 
   // Both ends of the road closed: barriers across the back of the start, cones and a barrier at the run-out's

@@ -1,8 +1,11 @@
 // Every course's road as the physics sees it: one deck whose drivable surface
 // is where the road is drawn, within 5 cm, across each leg and round every
-// bend, and nothing drivable beyond the drawn edges (no teeth at the bends).
+// bend, and nothing drivable beyond the drawn edges (no teeth at the bends);
+// a barrier flush with both edges all along, but where the course leaves an
+// opening; and every hazard on the deck lying wholly on it.
 #include <gtest/gtest.h>
 
+#include <cmath>
 #include <filesystem>
 #include <string>
 
@@ -74,6 +77,95 @@ TEST_P(CourseRoad, DrivableSurfaceIsTheDrawnOne) {
     }
   }
   EXPECT_GT(outside, 300);
+}
+
+bool inOpening(const scenes::CourseData& course, float along, int side) {
+  for (const scenes::EdgeOpening& o : course.edgeOpenings)
+    if ((o.side == 0 || o.side == side) && along >= o.from && along <= o.to) return true;
+  return false;
+}
+
+// Walks both edges of every leg in half-metre steps: a ray from just inside the
+// edge, low over the deck and at knee height, meets a wall within a wheel's
+// width (0.3 m) beyond the edge, so no wheel drops between deck and barrier.
+TEST_P(CourseRoad, BarrierFlushWithEveryEdge) {
+  const scenes::CourseData course =
+      scenes::loadCourse(scenes::coursePath((fs::path(BY_SOURCE_DIR) / "assets").string(), GetParam()));
+  ASSERT_TRUE(course.road.has_value());
+  engine::Engine e;
+  scenes::buildCourse(e.scene(), course, "Course", {});
+  e.runFor(0.02, 0.02);
+  const auto& physics = engine::PhysicsWorld::of(e);
+  const auto sections = world::crossSections(*course.road);
+  constexpr float kStep = 0.5f, kInside = 0.4f, kWheel = 0.3f;
+
+  int walked = 0, gaps = 0;
+  float centreTravelled = 0;
+  for (size_t i = 0; i + 1 < sections.size(); ++i) {
+    const float centreLength = engine::distance(sections[i].centre, sections[i + 1].centre);
+    for (const int side : {-1, 1}) {
+      const Vec3 a = side < 0 ? sections[i].left : sections[i].right;
+      const Vec3 b = side < 0 ? sections[i + 1].left : sections[i + 1].right;
+      const Vec3 along = b - a;
+      const Vec3 out = Vec3{along.z, 0, -along.x}.normalized() * static_cast<float>(side);
+      const float length = along.length();
+      for (float s = kStep / 2; s < length; s += kStep) {
+        const float f = s / length;
+        if (inOpening(course, centreTravelled + f * centreLength, side)) continue;
+        const Vec3 edge = engine::lerp(a, b, f);
+        for (const float height : {0.1f, 0.6f}) {
+          const auto hit = physics.raycast(edge - out * kInside + Vec3{0, height, 0}, out, kInside + kWheel);
+          if (!(hit && isWall(*hit->collider))) {
+            if (++gaps <= 5)
+              ADD_FAILURE() << "no barrier at the " << (side < 0 ? "left" : "right") << " edge of leg " << i
+                            << ", " << s << " m along, " << height << " m up";
+          }
+          ++walked;
+        }
+      }
+    }
+    centreTravelled += centreLength;
+  }
+  EXPECT_EQ(gaps, 0) << "points of the edge without a barrier, of " << walked;
+  EXPECT_GT(walked, 1000);
+}
+
+// Where `v`'s footprint (a grid over it) meets the deck at the volume's height.
+int footprintPointsOnDeck(const world::RoadPath& road, const scenes::Volume& v, int& points) {
+  const float yaw = v.yaw * 3.14159265f / 180;
+  const Vec3 ahead{std::sin(yaw), 0, std::cos(yaw)}, right{ahead.z, 0, -ahead.x};
+  int on = 0;
+  points = 0;
+  for (float u = -0.5f; u <= 0.501f; u += 0.25f) {
+    for (float w = -0.5f; w <= 0.501f; w += 0.25f) {
+      const Vec3 p = v.position + right * (u * v.size.x) + ahead * (w * v.size.z);
+      const auto surface = world::surfaceHeight(road, p.x, p.z);
+      ++points;
+      if (surface && std::abs(*surface - (v.position.y - v.size.y / 2)) < v.size.y) ++on;
+    }
+  }
+  return on;
+}
+
+// Spikes and nitro pads stand wholly on the deck; a fail volume lies wholly on
+// it or wholly off it, never half over an edge.
+TEST_P(CourseRoad, HazardsLieWithinTheDeck) {
+  const scenes::CourseData course =
+      scenes::loadCourse(scenes::coursePath((fs::path(BY_SOURCE_DIR) / "assets").string(), GetParam()));
+  ASSERT_TRUE(course.road.has_value());
+  int points = 0;
+  for (size_t i = 0; i < course.spikes.size(); ++i)
+    EXPECT_EQ(footprintPointsOnDeck(*course.road, course.spikes[i], points), points) << "spikes " << i;
+  for (size_t i = 0; i < course.nitros.size(); ++i) {
+    const scenes::Volume pad{course.nitros[i].pose.position, scenes::kNitroPadSize,
+                             course.nitros[i].pose.yaw};
+    EXPECT_EQ(footprintPointsOnDeck(*course.road, pad, points), points) << "nitro " << i;
+  }
+  for (size_t i = 0; i < course.failVolumes.size(); ++i) {
+    const int on = footprintPointsOnDeck(*course.road, course.failVolumes[i], points);
+    EXPECT_TRUE(on == 0 || on == points)
+        << "fail volume " << i << ": " << on << " of " << points << " on the deck";
+  }
 }
 
 INSTANTIATE_TEST_SUITE_P(Levels, CourseRoad, ::testing::Range(0, 15),

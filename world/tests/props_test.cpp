@@ -71,7 +71,7 @@ TEST(Scenery, StandsOnTheGroundClearOfTheRoadAndTheWater) {
   EXPECT_EQ(count[PropKind::LightPole], static_cast<int>((piers.size() + 1) / 2));
   for (const auto& p : props) {
     if (p.kind == PropKind::LightPole) {
-      EXPECT_NEAR(world::distanceToCentreLine(road, p.position.x, p.position.z), road.width / 2 + 0.35f,
+      EXPECT_NEAR(world::distanceToCentreLine(road, p.position.x, p.position.z), road.width / 2 + 0.4f,
                   0.05f);
     }
   }
