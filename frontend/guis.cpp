@@ -84,12 +84,11 @@ void GUIs::start() {
   }
 
   showRecords();
-  if (ParkingModeText) ParkingModeText->text = modeCaption(storedMode());
 
   if (progress::SceneFlags::isnextClick) {
     setActive(MainPanel, false);
     setActive(LevelPanal, true);
-    setActive(levels, true);
+    showLevelHeader();
   }
 }
 
@@ -109,7 +108,7 @@ void GUIs::OnPlay() {
   MediationAds::showAd(MediationAds::_interstitialOnGpEndId);
   setActive(MainPanel, false);
   setActive(LevelPanal, true);
-  setActive(levels, true);
+  showLevelHeader();
 }
 
 void GUIs::OnQuit() {
@@ -163,7 +162,7 @@ void GUIs::LevelBackbtn() {
 
 void GUIs::levelp1() {
   setActive(LevelPanal, true);
-  setActive(levels, true);
+  showLevelHeader();
   setActive(LevelPanel2, false);
 }
 
@@ -187,6 +186,13 @@ void GUIs::ToggleParkingMode() {
                                                                    : progress::ParkingMode::Precise;
   PreferenceStore::setInt(keys::kParkingMode, static_cast<int32_t>(next));
   if (ParkingModeText) ParkingModeText->text = modeCaption(next);
+}
+
+// The header over every level page; its parking button shows the stored mode,
+// which the settings screen may have changed since it was last shown.
+void GUIs::showLevelHeader() {
+  setActive(levels, true);
+  if (ParkingModeText) ParkingModeText->text = modeCaption(storedMode());
 }
 
 void GUIs::showRecords() {

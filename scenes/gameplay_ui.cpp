@@ -408,34 +408,39 @@ using SettingsSlot = std::shared_ptr<driving::SettingsPanel*>;
 
 void pauseCard(engine::Scene& s, SceneObject& outer, const SettingsSlot& settingsSlot, GamePlayUi& ui) {
   auto& pause = panel(s, "PausePanel", outer, st::kDim);
-  card(s, "PauseCard", pause, {0.5f, 0.5f}, {0, -45}, {460, 570});
-  title(s, "Title", pause, {0.5f, 0.5f}, {0, 170}, {440, 80}, "PAUSED", 56);
-  const Vec2 pauseButton{320, 84};
-  auto& resume = button(s, "resumebtn", pause, {0.5f, 0.5f}, {0, 50}, pauseButton, "RESUME",
+  card(s, "PauseCard", pause, {0.5f, 0.5f}, {0, -35}, {460, 600});
+  title(s, "Title", pause, {0.5f, 0.5f}, {0, 195}, {440, 80}, "PAUSED", 56);
+  const Vec2 pauseButton{320, 76};
+  auto& resume = button(s, "resumebtn", pause, {0.5f, 0.5f}, {0, 95}, pauseButton, "RESUME",
                         onController(&PlayUI::OnResume), st::kGreen, 32);
-  auto& restart = button(s, "restartbtn", pause, {0.5f, 0.5f}, {0, -55}, pauseButton, "RESTART",
+  auto& retry = button(s, "retrybtn", pause, {0.5f, 0.5f}, {0, 5}, pauseButton, "RETRY",
+                       onController(&PlayUI::OnRetry), st::kAmber, 32);
+  auto& restart = button(s, "restartbtn", pause, {0.5f, 0.5f}, {0, -85}, pauseButton, "RESTART",
                          onController(&PlayUI::OnRestart), st::kBlue, 32);
-  auto& home = button(s, "homebtn", pause, {0.5f, 0.5f}, {0, -160}, pauseButton, "HOME",
+  auto& home = button(s, "homebtn", pause, {0.5f, 0.5f}, {0, -175}, pauseButton, "HOME",
                       onController(&PlayUI::OnHome), st::kRed, 32);
   auto& pauseSettings = button(s, "pauseSettingsbtn", pause, {0.5f, 0.5f}, {0, -265}, pauseButton, "SETTINGS",
                                [settingsSlot, &pause] {
                                  if (*settingsSlot) (*settingsSlot)->open(&pause);
                                });
-  dialogKeys(s, pause, {&resume, &restart, &home, &pauseSettings}, 0, pauseButton);
+  dialogKeys(s, pause, {&resume, &retry, &restart, &home, &pauseSettings}, 0, pauseButton);
   pause.setActive(false);
   ui.pausePanel = &pause;
 }
 
 void failCard(engine::Scene& s, SceneObject& canvas, SceneObject& outer, GamePlayUi& ui) {
   auto& fail = panel(s, "FailPanel", outer, Color{0.20f, 0.02f, 0.02f, 0.55f});
-  card(s, "FailCard", fail, {0.5f, 0.5f}, {0, -30}, {740, 300});
+  card(s, "FailCard", fail, {0.5f, 0.5f}, {0, -30}, {780, 300});
   title(s, "Title", fail, {0.5f, 0.5f}, {0, 60}, {700, 80}, "LEVEL FAILED", 56, st::kRed);
   ui.failHint = &label(s, "FailHint", fail, {0.5f, 0.5f}, {0, 0}, {720, 40}, "Keep to the road", 26);
-  auto& failRestart = button(s, "FailRestartbtn", fail, {0.5f, 0.5f}, {-170, -95}, {300, 84}, "RESTART",
+  const Vec2 failButton{230, 84};
+  auto& failRetry = button(s, "FailRetrybtn", fail, {0.5f, 0.5f}, {-250, -95}, failButton, "RETRY",
+                           onController(&PlayUI::OnRetry), st::kAmber, 32);
+  auto& failRestart = button(s, "FailRestartbtn", fail, {0.5f, 0.5f}, {0, -95}, failButton, "RESTART",
                              onController(&PlayUI::OnRestart), st::kBlue, 32);
-  auto& failHome = button(s, "FailHomebtn", fail, {0.5f, 0.5f}, {170, -95}, {300, 84}, "HOME",
+  auto& failHome = button(s, "FailHomebtn", fail, {0.5f, 0.5f}, {250, -95}, failButton, "HOME",
                           onController(&PlayUI::OnHome), st::kRed, 32);
-  dialogKeys(s, fail, {&failRestart, &failHome}, 0, {300, 84});
+  dialogKeys(s, fail, {&failRetry, &failRestart, &failHome}, 0, failButton);
   fail.setActive(false);
   ui.failPanel = &fail;
   // Shown at the touch, before the panel comes: a red plate above where the panel's card will be.
@@ -537,6 +542,9 @@ GamePlayUi buildGamePlayUi(engine::Scene& s) {
   auto settingsSlot = std::make_shared<driving::SettingsPanel*>(nullptr);
   pauseCard(s, outer, settingsSlot, ui);
   failCard(s, canvas, outer, ui);
+  // Backspace retries while driving, paused or failed.
+  canvas.addComponent<driving::RetryKey>().whileShown = {ui.rcPanel, ui.pausePanel, ui.failPanel,
+                                                         ui.failText};
   pointsCard(s, canvas, ui);
   completeCard(s, outer, ui);
   parkingBar(s, canvas, ui);
