@@ -307,7 +307,7 @@ TEST_F(Screens, CrashShowsTheCrashTextAtOnceAndNoPanelYet) {
 TEST_F(Screens, FailDialogComesUnderTheCrashText) {
   SHOT(image, "fail");
   EXPECT_GT(share(*image, {390, 75, 890, 90}, near(st::kRed)), 0.9) << "the CRASHED! plate";
-  EXPECT_GT(share(*image, {258, 250, 270, 520}, near(st::kCard)), 0.9) << "the card";
+  EXPECT_GT(share(*image, {256, 250, 266, 400}, near(st::kCard)), 0.9) << "the card";
   EXPECT_GT(share(*image, {480, 270, 800, 310}, near(st::kRed, 24)), 0.1) << "LEVEL FAILED";
   EXPECT_GT(share(*image, {285, 418, 495, 436}, near(st::kAmber)), 0.9) << "RETRY";
   EXPECT_GT(share(*image, {535, 418, 745, 436}, near(st::kBlue)), 0.9) << "RESTART";
