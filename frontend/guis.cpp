@@ -84,6 +84,7 @@ void GUIs::start() {
   }
 
   showRecords();
+  if (ParkingModeText) ParkingModeText->text = modeCaption(storedMode());
 
   if (progress::SceneFlags::isnextClick) {
     setActive(MainPanel, false);
