@@ -118,6 +118,17 @@ void PauseKey::update() {
   }
 }
 
+void RetryKey::update() {
+  if (!engine::Input::keyDown(engine::Key::Backspace) &&
+      !engine::Input::gamepadButtonDown(engine::GamepadButton::Back))
+    return;
+  for (const engine::SceneObject* shown : whileShown)
+    if (shown && shown->activeInHierarchy()) {
+      if (PlayUI::inst) PlayUI::inst->OnRetry();
+      return;
+    }
+}
+
 void HoldAxisButton::update() {
   // The common frame, a found button that is up while nothing is added, returns
   // here before the rest is set up.

@@ -75,6 +75,16 @@ class PauseKey : public engine::Behaviour {
   void update() override;
 };
 
+// Backspace or the controller's Back retries the level (PlayUI::OnRetry)
+// while one of `whileShown` is up: the driving controls, a dialog.
+class RetryKey : public engine::Behaviour {
+  BY_BEHAVIOUR(RetryKey)
+ public:
+  std::vector<engine::SceneObject*> whileShown;
+
+  void update() override;
+};
+
 // On an on-screen driving button: while the button is held, adds `value` to
 // the named control axis (vehicle/control_axes.h) that the vehicle reads from
 // the player's controls. The buttons of one axis add up.

@@ -24,6 +24,7 @@ void registerDrivingOperations() {
   Reflection::add<PlayUI>("OnPause", &PlayUI::OnPause);
   Reflection::add<PlayUI>("OnResume", &PlayUI::OnResume);
   Reflection::add<PlayUI>("OnRestart", &PlayUI::OnRestart);
+  Reflection::add<PlayUI>("OnRetry", &PlayUI::OnRetry);
   Reflection::add<PlayUI>("OnCompleteRestart", &PlayUI::OnCompleteRestart);
   Reflection::add<PlayUI>("OnHome", &PlayUI::OnHome);
   Reflection::add<PlayUI>("OnNext", &PlayUI::OnNext);

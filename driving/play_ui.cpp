@@ -125,6 +125,11 @@ void PlayUI::start() {
   if (cash) cash->text = coinText(PreferenceStore::getInt(keys::kCash, 0));
   LevelSelection();
   startRoutine(btnAnimoff());
+  // A retry drives the stored model at once: no showroom, no loading overlay.
+  if (SceneFlags::retryDrive) {
+    SceneFlags::retryDrive = false;
+    drive();
+  }
 }
 
 void PlayUI::update() { engine::Application::setTargetFrameRate(kTargetFrameRate); }
@@ -201,6 +206,13 @@ void PlayUI::OnResume() {
 void PlayUI::OnRestart() {
   bigBannerToBanner();
   engine::Log::write("HBB BR");
+  loadScene("GamePlay");
+}
+
+void PlayUI::OnRetry() {
+  bigBannerToBanner();
+  engine::Log::write("Retry");
+  SceneFlags::retryDrive = true;
   loadScene("GamePlay");
 }
 
@@ -331,13 +343,17 @@ void PlayUI::textoff() {
 
 void PlayUI::ModleSelctionBtn() {
   PreferenceStore::setInt(keys::kModelNumber, ModleNum);
+  drive();
+  setActive(Loadingg, true);
+  startRoutine(Loadinghidee());
+}
+
+void PlayUI::drive() {
   setActive(CarSelectionPanel, false);
   setActive(RcPanel, true);
   setActive(rccam, true);
   setActive(carscam, false);
   setActive(garage, false);
-  setActive(Loadingg, true);
-  startRoutine(Loadinghidee());
   // The level's clock runs from here, the moment the vehicle is handed to the player.
   if (Endpoint)
     if (auto* score = Endpoint->getComponent<course::LevelScore>()) score->startClock();

@@ -75,6 +75,7 @@ class PlayUI : public engine::Behaviour {
   void OnPause();            // pause dialog, time scale 0.0001, volume 0, ads
   void OnResume();           // back to driving, time scale and volume 1
   void OnRestart();          // reloads "GamePlay" with the same level
+  void OnRetry();            // reloads "GamePlay" straight into driving the same model (no showroom)
   void OnCompleteRestart();  // after completion: "level_number" - 1, reloads "GamePlay"
   void OnHome();             // main menu on its main panel (clears progress::SceneFlags::isnextClick)
   void OnNext();             // main menu on its level page (sets progress::SceneFlags::isnextClick)
@@ -95,6 +96,7 @@ class PlayUI : public engine::Behaviour {
   engine::SceneObject* model(int index) const;  // CarModle[index], null out of range
   void showOnly(int index);                     // every model off but `index`
   void stepModel(int delta);                    // the paging step, wrapping within 0..9
+  void drive();                                 // showroom off, driving on, the clock started
 };
 
 }  // namespace driving

@@ -85,7 +85,7 @@ void GUIs::start() {
   if (progress::SceneFlags::isnextClick) {
     setActive(MainPanel, false);
     setActive(LevelPanal, true);
-    setActive(levels, true);
+    showLevelHeader();
   }
 }
 
@@ -105,7 +105,7 @@ void GUIs::OnPlay() {
   MediationAds::showAd(MediationAds::_interstitialOnGpEndId);
   setActive(MainPanel, false);
   setActive(LevelPanal, true);
-  setActive(levels, true);
+  showLevelHeader();
 }
 
 void GUIs::OnQuit() {
@@ -159,7 +159,7 @@ void GUIs::LevelBackbtn() {
 
 void GUIs::levelp1() {
   setActive(LevelPanal, true);
-  setActive(levels, true);
+  showLevelHeader();
   setActive(LevelPanel2, false);
 }
 
@@ -184,6 +184,13 @@ void GUIs::ToggleParkingMode() {
                         : progress::ParkingMode::Precise;
   progress::PlayerSettings::setParkingMode(next);
   if (ParkingModeText) ParkingModeText->text = modeCaption(next);
+}
+
+// The header over every level page; its parking button shows the stored mode,
+// which the settings screen may have changed since it was last shown.
+void GUIs::showLevelHeader() {
+  setActive(levels, true);
+  if (ParkingModeText) ParkingModeText->text = modeCaption(storedMode());
 }
 
 void GUIs::showRecords() {

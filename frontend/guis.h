@@ -81,6 +81,9 @@ class GUIs : public engine::Behaviour {
   void showRecords();            // the level cards' best times and stars, from the store
   // Waits 0.001 s, swaps the big banner for the standard one, loads "GamePlay".
   engine::Routine Onload();
+
+ private:
+  void showLevelHeader();  // `levels` on, its parking caption from the store
 };
 
 }  // namespace frontend

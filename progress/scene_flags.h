@@ -8,6 +8,9 @@ struct SceneFlags {
   // Set by the driving scene's "next" button, cleared by its "home" button;
   // the main menu opens on its level page when set.
   static inline bool isnextClick = false;
+  // Set by the driving scene's retry: the reloaded scene skips the showroom
+  // and drives the stored model at once.
+  static inline bool retryDrive = false;
 };
 
 }  // namespace progress

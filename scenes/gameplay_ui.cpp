@@ -159,8 +159,6 @@ SceneObject& drivingHelpCard(engine::Scene& s, SceneObject& canvas) {
   return edge;
 }
 
-}  // namespace
-
 // RECOVER, beside the camera button, in Arcade parking only: puts the driven
 // vehicle back on the road (StrandedVehicle::recover), as R does.
 void addRecoverButton(engine::Scene& s, SceneObject& rc) {
@@ -175,31 +173,23 @@ void addRecoverButton(engine::Scene& s, SceneObject& rc) {
   recover.setActive(progress::PlayerSettings::parkingMode() == progress::ParkingMode::Arcade);
 }
 
-GamePlayUi buildGamePlayUi(engine::Scene& s) {
-  GamePlayUi ui;
-  auto& canvas = s.create("Canvas");
-  canvas.addComponent<engine::Canvas>();
-  canvas.addComponent<engine::RectTransform>().stretch();
-  ui.canvas = &canvas;
-
-  // The balance, top left, on a framed plate with a coin: below the standard
-  // banner, which the ads put in the top left corner (320 x 50).
+// The balance, top left, on a framed plate with a coin: below the standard
+// banner, which the ads put in the top left corner (320 x 50).
+void coinBox(engine::Scene& s, SceneObject& canvas, GamePlayUi& ui) {
   auto& coins = card(s, "CoinBox", canvas, {0, 1}, {140, -92}, {232, 56});
   ui::icon(s, widget(s, "Coin", coins, {0.5f, 0.5f}, {-88, 0}, {40, 40}), Icon::Coin, {40, 40}, st::kAmber);
   ui.cash = &label(s, "cash", coins, {0.5f, 0.5f}, {20, 0}, {170, 56}, " 0", 34);
   ui.cash->color = st::kAmber;
+}
 
-  // Showroom: paging, price, lock, buy and select.
-  auto& room = s.create("CarSelectionPanel", &canvas);
-  room.addComponent<engine::RectTransform>().stretch();
-  ui.selectionPanel = &room;
+// Buy and select share one place: only one of them shows at a time. The
+// price rides on the buy button, so it goes with it.
+void showroomButtons(engine::Scene& s, SceneObject& room, GamePlayUi& ui) {
   title(s, "RoomTitle", room, {0.5f, 1}, {0, -48}, {800, 70}, "CHOOSE YOUR TRUCK", 48);
   button(s, "previousbtn", room, {0, 0.5f}, {90, 0}, {110, 110}, "<", onController(&PlayUI::PreviousModleBtn),
          st::kAmber, 56);
   button(s, "nextbtn", room, {1, 0.5f}, {-90, 0}, {110, 110}, ">", onController(&PlayUI::NextModleBtn),
          st::kAmber, 56);
-  // Buy and select share one place: only one of them shows at a time. The
-  // price rides on the buy button, so it goes with it.
   ui.buyButton = &button(s, "buybtn", room, {0.5f, 0}, {0, 80}, {300, 84}, "BUY",
                          onController(&PlayUI::buyCars), st::kAmber, 36);
   auto& tag = card(s, "PriceTag", *ui.buyButton, {0.5f, 1}, {0, 42}, {220, 52});
@@ -214,7 +204,10 @@ GamePlayUi buildGamePlayUi(engine::Scene& s) {
   label(s, "LockLabel", lock, {0.5f, 0.5f}, {0, 0}, {280, 64}, "LOCKED", 34);
   lock.setActive(false);
   ui.lockImage = &lock;
-  // The model's name and its three bars, left of the buy and select place.
+}
+
+// The model's name and its three bars, left of the buy and select place.
+void modelCard(engine::Scene& s, SceneObject& room, GamePlayUi& ui) {
   auto& modelCard = card(s, "ModelCard", room, {0, 0}, {220, 120}, {340, 170}, st::kCard.withAlpha(0.9f));
   auto& showroomCard = modelCard.addComponent<driving::ShowroomCard>();
   showroomCard.name = &label(s, "ModelName", modelCard, {0.5f, 1}, {0, -24}, {330, 40}, "", 28);
@@ -238,8 +231,10 @@ GamePlayUi buildGamePlayUi(engine::Scene& s) {
     *b.slot = &slider;
   }
   ui.showroomCard = &showroomCard;
-  room.addComponent<driving::ShowroomKeys>();
-  // The purchase notices: a dark plate under the lock badge, the text in the notice's colour.
+}
+
+// The purchase notices: a dark plate under the lock badge, the text in the notice's colour.
+void purchaseNotices(engine::Scene& s, SceneObject& room, GamePlayUi& ui) {
   struct Notice {
     SceneObject** slot;
     const char* name;
@@ -259,11 +254,25 @@ GamePlayUi buildGamePlayUi(engine::Scene& s) {
     *n.slot = &notice.object();
     notice.object().setActive(false);
   }
+}
 
-  // Driving controls: pedals, steering, pause, the camera pull-in, the vehicle-control button.
-  auto& rc = s.create("RcPanel", &canvas);
-  rc.addComponent<engine::RectTransform>().stretch();
-  ui.rcPanel = &rc;
+// Showroom: paging, price, lock, buy and select, the model card, the notices.
+void showroom(engine::Scene& s, SceneObject& canvas, GamePlayUi& ui) {
+  auto& room = s.create("CarSelectionPanel", &canvas);
+  room.addComponent<engine::RectTransform>().stretch();
+  ui.selectionPanel = &room;
+  showroomButtons(s, room, ui);
+  modelCard(s, room, ui);
+  room.addComponent<driving::ShowroomKeys>();
+  purchaseNotices(s, room, ui);
+}
+
+// Dark glass with white marks reads over the sky and the road alike; the
+// pedals keep their colours.
+const Color kGlass{0.04f, 0.06f, 0.11f, 0.5f};
+
+// Pedals and steering: hold buttons, or a wheel in the bottom-left corner.
+driving::ControlLayout& pedalsAndSteering(engine::Scene& s, SceneObject& canvas, SceneObject& rc) {
   struct Pedal {
     const char* name;
     Vec2 anchor, position;
@@ -273,15 +282,12 @@ GamePlayUi buildGamePlayUi(engine::Scene& s) {
     Color colour;
   };
   std::vector<SceneObject*> steerButtons;
-  // Dark glass with white marks reads over the sky and the road alike; the
-  // pedals keep their colours.
-  const Color glass{0.04f, 0.06f, 0.11f, 0.5f};
   for (const Pedal& p :
-       {Pedal{"SteerLeftbtn", {0, 0}, {90, 90}, "<", axes::kSteer, -1, glass},
-        Pedal{"SteerRightbtn", {0, 0}, {230, 90}, ">", axes::kSteer, 1, glass},
+       {Pedal{"SteerLeftbtn", {0, 0}, {90, 90}, "<", axes::kSteer, -1, kGlass},
+        Pedal{"SteerRightbtn", {0, 0}, {230, 90}, ">", axes::kSteer, 1, kGlass},
         Pedal{"Throttlebtn", {1, 0}, {-90, 110}, "GO", axes::kThrottle, 1, st::kGreen.withAlpha(0.8f)},
         Pedal{"Brakebtn", {1, 0}, {-230, 90}, "BRAKE", axes::kBrake, 1, st::kRed.withAlpha(0.8f)},
-        Pedal{"Handbrakebtn", {1, 0}, {-230, 220}, "HAND\nBRAKE", axes::kHandbrake, 1, glass}}) {
+        Pedal{"Handbrakebtn", {1, 0}, {-230, 220}, "HAND\nBRAKE", axes::kHandbrake, 1, kGlass}}) {
     auto& b = button(s, p.name, rc, p.anchor, p.position, {120, 120}, p.caption, nullptr, p.colour,
                      p.caption[1] ? 24 : 44);
     auto& hold = b.addComponent<driving::HoldAxisButton>();
@@ -289,7 +295,6 @@ GamePlayUi buildGamePlayUi(engine::Scene& s) {
     hold.value = p.value;
     if (std::string_view(p.axis) == axes::kSteer) steerButtons.push_back(&b);
   }
-  // The other steering layout: a wheel in the bottom-left corner.
   auto& wheel = button(s, "SteeringWheel", rc, {0, 0}, {160, 130}, {220, 220}, "", nullptr,
                        Color{0.86f, 0.88f, 0.92f, 0.95f});
   wheel.getComponent<engine::Image>()->icon = Icon::SteeringWheel;
@@ -298,9 +303,14 @@ GamePlayUi buildGamePlayUi(engine::Scene& s) {
   auto& layout = rc.addComponent<driving::ControlLayout>();
   layout.buttonsLayout = steerButtons;
   layout.wheelLayout = {&wheel};
+  return layout;
+}
+
+// Pause, the camera button (it cycles the views, as C and the controller's
+// Y do) and the button that opens the vehicle-control panel.
+void topButtons(engine::Scene& s, SceneObject& rc, GamePlayUi& ui) {
   ui::icon(s, button(s, "pausebtn", rc, {1, 1}, {-60, -50}, {90, 70}, "", onController(&PlayUI::OnPause)),
            Icon::Pause, {54, 54});
-  // The camera button cycles the views (as C and the controller's Y do).
   ui::icon(s,
            button(s, "camreversebtn", rc, {1, 1}, {-170, -50}, {110, 70}, "",
                   [] {
@@ -310,10 +320,11 @@ GamePlayUi buildGamePlayUi(engine::Scene& s) {
   addRecoverButton(s, rc);
   ui.carPanelButton = &button(s, "CarcPanellbtn", rc, {0, 1}, {94, -176}, {148, 70}, "CONTROLS",
                               onController(&PlayUI::ShowCarCpanel), st::kAmber, 24);
+}
 
-  // HUD: the level time and stars beside the balance; the guidance arrow and
-  // the distance to the goal under the controls button; the map top right.
-  // Right of the banner the ads put top left.
+// The HUD's top bar: the level time and stars beside the balance, right of
+// the banner the ads put top left.
+driving::LevelClock& hudTopBar(engine::Scene& s, SceneObject& rc, GamePlayUi& ui) {
   auto& clockText = label(s, "LevelTime", rc, {0, 1}, {430, -44}, {150, 50}, "0:00.0", 32);
   auto& clock = rc.addComponent<driving::LevelClock>();
   clock.text = &clockText;
@@ -323,9 +334,15 @@ GamePlayUi buildGamePlayUi(engine::Scene& s) {
   stars.text = &starText;
   stars.show(0);
   ui.stars = &stars;
+  return clock;
+}
+
+// The guidance arrow and the distance to the goal under the controls
+// button; the map top right.
+void guidanceAndMap(engine::Scene& s, SceneObject& rc, GamePlayUi& ui) {
   auto& dial = widget(s, "GuideArrow", rc, {0, 1}, {94, -284}, {92, 92});
   auto& dialImage = dial.addComponent<engine::Image>();
-  dialImage.color = glass;
+  dialImage.color = kGlass;
   dialImage.shape = engine::Image::Shape::Circle;
   dialImage.raycastTarget = false;
   auto& guidance = dial.addComponent<driving::GuidanceHud>();
@@ -340,14 +357,29 @@ GamePlayUi buildGamePlayUi(engine::Scene& s) {
   ui.guidance = &guidance;
   auto& map = card(s, "Minimap", rc, {1, 1}, {-130, -215}, {220, 220}, st::kNight);
   ui.minimap = &map.addComponent<driving::Minimap>();
+}
+
+// Driving controls and the HUD, off until the showroom's select.
+driving::LevelClock& drivingControls(engine::Scene& s, SceneObject& canvas, GamePlayUi& ui) {
+  auto& rc = s.create("RcPanel", &canvas);
+  rc.addComponent<engine::RectTransform>().stretch();
+  ui.rcPanel = &rc;
+  pedalsAndSteering(s, canvas, rc);
+  topButtons(s, rc, ui);
+  auto& clock = hudTopBar(s, rc, ui);
+  guidanceAndMap(s, rc, ui);
   SceneObject& help = drivingHelpCard(s, canvas);
   rc.addComponent<driving::DrivingHelp>().overlay = &help;
   // The clock stands still while the player cannot drive yet: loading, then reading the help.
   clock.holdWhileShown = {&help};
   ui.carPanelButton->addComponent<engine::ScalePulse>();
   rc.setActive(false);
+  return clock;
+}
 
-  // Vehicle-control panel: slides in from the left (time stops), out again.
+// Vehicle-control panel: slides in from the left (time stops), out again.
+// Its layout buttons switch the driving controls' steering layout.
+void carControlPanel(engine::Scene& s, SceneObject& canvas, GamePlayUi& ui) {
   auto& carPanel = widget(s, "CarcPanell", canvas, {0, 0.5f}, {-300, 0}, {560, 380});
   carPanel.addComponent<engine::Image>().color = st::kCard;
   title(s, "Title", carPanel, {0.5f, 1}, {0, -36}, {500, 50}, "CONTROLS", 36);
@@ -356,7 +388,7 @@ GamePlayUi buildGamePlayUi(engine::Scene& s) {
         "A game controller: triggers drive, left stick steers, Y the camera.\n"
         "On screen, steer with buttons or with a wheel:",
         20);
-  auto* controls = &layout;
+  auto* controls = ui.rcPanel->getComponent<driving::ControlLayout>();
   button(s, "ButtonsLayoutbtn", carPanel, {0.5f, 0.5f}, {-120, -40}, {200, 70}, "BUTTONS",
          [controls] { controls->useButtons(); });
   button(s, "WheelLayoutbtn", carPanel, {0.5f, 0.5f}, {120, -40}, {200, 70}, "WHEEL",
@@ -372,10 +404,12 @@ GamePlayUi buildGamePlayUi(engine::Scene& s) {
   slide.addState("CntPanel2", in);
   slide.addState("CntPanel3", out);
   ui.carPanel = &carPanel;
+}
 
-  // Dialogs live under "Outer", whose animator (off until a dialog asks for the
-  // delay) pops them in after a moment. Real time: dialogs come up with the
-  // world slowed or stopped.
+// Dialogs live under "Outer", whose animator (off until a dialog asks for the
+// delay) pops them in after a moment. Real time: dialogs come up with the
+// world slowed or stopped.
+SceneObject& dialogLayer(engine::Scene& s, SceneObject& canvas) {
   auto& outer = s.create(progress::names::kOuter, &canvas);
   outer.addComponent<engine::RectTransform>().stretch();
   auto& delay = outer.addComponent<engine::Animator>();
@@ -388,36 +422,48 @@ GamePlayUi buildGamePlayUi(engine::Scene& s) {
   delay.addState("ButtonsIn", popIn);
   delay.defaultState = "ButtonsIn";
   delay.setEnabled(false);
+  return outer;
+}
 
+// The settings screen is built last, to lie over everything; the pause
+// card's button finds it through this slot.
+using SettingsSlot = std::shared_ptr<driving::SettingsPanel*>;
+
+void pauseCard(engine::Scene& s, SceneObject& outer, const SettingsSlot& settingsSlot, GamePlayUi& ui) {
   auto& pause = panel(s, "PausePanel", outer, st::kDim);
-  card(s, "PauseCard", pause, {0.5f, 0.5f}, {0, -45}, {460, 570});
-  title(s, "Title", pause, {0.5f, 0.5f}, {0, 170}, {440, 80}, "PAUSED", 56);
-  const Vec2 pauseButton{320, 84};
-  auto& resume = button(s, "resumebtn", pause, {0.5f, 0.5f}, {0, 50}, pauseButton, "RESUME",
+  card(s, "PauseCard", pause, {0.5f, 0.5f}, {0, -35}, {460, 600});
+  title(s, "Title", pause, {0.5f, 0.5f}, {0, 195}, {440, 80}, "PAUSED", 56);
+  const Vec2 pauseButton{320, 76};
+  auto& resume = button(s, "resumebtn", pause, {0.5f, 0.5f}, {0, 95}, pauseButton, "RESUME",
                         onController(&PlayUI::OnResume), st::kGreen, 32);
-  auto& restart = button(s, "restartbtn", pause, {0.5f, 0.5f}, {0, -55}, pauseButton, "RESTART",
+  auto& retry = button(s, "retrybtn", pause, {0.5f, 0.5f}, {0, 5}, pauseButton, "RETRY",
+                       onController(&PlayUI::OnRetry), st::kAmber, 32);
+  auto& restart = button(s, "restartbtn", pause, {0.5f, 0.5f}, {0, -85}, pauseButton, "RESTART",
                          onController(&PlayUI::OnRestart), st::kBlue, 32);
-  auto& home = button(s, "homebtn", pause, {0.5f, 0.5f}, {0, -160}, pauseButton, "HOME",
+  auto& home = button(s, "homebtn", pause, {0.5f, 0.5f}, {0, -175}, pauseButton, "HOME",
                       onController(&PlayUI::OnHome), st::kRed, 32);
-  // The settings screen is built last, to lie over everything; the button finds it through this slot.
-  auto settingsSlot = std::make_shared<driving::SettingsPanel*>(nullptr);
   auto& pauseSettings = button(s, "pauseSettingsbtn", pause, {0.5f, 0.5f}, {0, -265}, pauseButton, "SETTINGS",
                                [settingsSlot, &pause] {
                                  if (*settingsSlot) (*settingsSlot)->open(&pause);
                                });
-  dialogKeys(s, pause, {&resume, &restart, &home, &pauseSettings}, 0, pauseButton);
+  dialogKeys(s, pause, {&resume, &retry, &restart, &home, &pauseSettings}, 0, pauseButton);
   pause.setActive(false);
   ui.pausePanel = &pause;
+}
 
+void failCard(engine::Scene& s, SceneObject& canvas, SceneObject& outer, GamePlayUi& ui) {
   auto& fail = panel(s, "FailPanel", outer, Color{0.20f, 0.02f, 0.02f, 0.55f});
-  card(s, "FailCard", fail, {0.5f, 0.5f}, {0, -30}, {740, 300});
+  card(s, "FailCard", fail, {0.5f, 0.5f}, {0, -30}, {780, 300});
   title(s, "Title", fail, {0.5f, 0.5f}, {0, 60}, {700, 80}, "LEVEL FAILED", 56, st::kRed);
   ui.failHint = &label(s, "FailHint", fail, {0.5f, 0.5f}, {0, 0}, {720, 40}, "Keep to the road", 26);
-  auto& failRestart = button(s, "FailRestartbtn", fail, {0.5f, 0.5f}, {-170, -95}, {300, 84}, "RESTART",
+  const Vec2 failButton{230, 84};
+  auto& failRetry = button(s, "FailRetrybtn", fail, {0.5f, 0.5f}, {-250, -95}, failButton, "RETRY",
+                           onController(&PlayUI::OnRetry), st::kAmber, 32);
+  auto& failRestart = button(s, "FailRestartbtn", fail, {0.5f, 0.5f}, {0, -95}, failButton, "RESTART",
                              onController(&PlayUI::OnRestart), st::kBlue, 32);
-  auto& failHome = button(s, "FailHomebtn", fail, {0.5f, 0.5f}, {170, -95}, {300, 84}, "HOME",
+  auto& failHome = button(s, "FailHomebtn", fail, {0.5f, 0.5f}, {250, -95}, failButton, "HOME",
                           onController(&PlayUI::OnHome), st::kRed, 32);
-  dialogKeys(s, fail, {&failRestart, &failHome}, 0, {300, 84});
+  dialogKeys(s, fail, {&failRetry, &failRestart, &failHome}, 0, failButton);
   fail.setActive(false);
   ui.failPanel = &fail;
   // Shown at the touch, before the panel comes: a red plate above where the panel's card will be.
@@ -427,7 +473,10 @@ GamePlayUi buildGamePlayUi(engine::Scene& s) {
   failPlate.raycastTarget = false;
   ui.failText = &failText.object();
   ui.failText->setActive(false);
+}
 
+// The tally bars that count up before the complete dialog.
+void pointsCard(engine::Scene& s, SceneObject& canvas, GamePlayUi& ui) {
   auto& points = panel(s, "PointsPanel", canvas, st::kDim);
   card(s, "PointsCard", points, {0.5f, 0.5f}, {0, -10}, {840, 380});
   title(s, "Title", points, {0.5f, 0.5f}, {0, 125}, {600, 70}, "RESULTS", 56);
@@ -454,7 +503,9 @@ GamePlayUi buildGamePlayUi(engine::Scene& s) {
   }
   points.setActive(false);
   ui.pointsPanel = &points;
+}
 
+void completeCard(engine::Scene& s, SceneObject& outer, GamePlayUi& ui) {
   auto& complete = panel(s, "CompletePanel", outer, st::kDim);
   card(s, "CompleteCard", complete, {0.5f, 0.5f}, {0, 0}, {1020, 420});
   title(s, "Title", complete, {0.5f, 0.5f}, {0, 160}, {900, 80}, "LEVEL COMPLETE", 60);
@@ -479,19 +530,49 @@ GamePlayUi buildGamePlayUi(engine::Scene& s) {
   dialogKeys(s, complete, {&completeRestart, &completeHome, &completeNext}, 2, {300, 84});
   complete.setActive(false);
   ui.completePanel = &complete;
+}
 
+void parkingBar(engine::Scene& s, SceneObject& canvas, GamePlayUi& ui) {
   auto& bar = widget(s, "ParkingBar", canvas, {0.5f, 1}, {0, -60}, {360, 24});
   ui.parkingSlider = &bar.addComponent<engine::Slider>();
   bar.setActive(false);
   ui.parkingBar = &bar;
+}
 
+void loadingOverlay(engine::Scene& s, SceneObject& canvas, GamePlayUi& ui) {
   auto& loading = panel(s, "Loadingg", canvas, st::kNight);
   title(s, "Text", loading, {0.5f, 0.5f}, {0, 30}, {600, 80}, "LOADING...", 56);
   label(s, "Hint", loading, {0.5f, 0.5f}, {0, -50}, {900, 50}, "Drive to the yellow bay and park inside it",
         28);
   loading.setActive(false);
   ui.loading = &loading;
-  clock.holdWhileShown.push_back(&loading);
+}
+
+}  // namespace
+
+GamePlayUi buildGamePlayUi(engine::Scene& s) {
+  GamePlayUi ui;
+  auto& canvas = s.create("Canvas");
+  canvas.addComponent<engine::Canvas>();
+  canvas.addComponent<engine::RectTransform>().stretch();
+  ui.canvas = &canvas;
+
+  coinBox(s, canvas, ui);
+  showroom(s, canvas, ui);
+  driving::LevelClock& clock = drivingControls(s, canvas, ui);
+  carControlPanel(s, canvas, ui);
+  SceneObject& outer = dialogLayer(s, canvas);
+  auto settingsSlot = std::make_shared<driving::SettingsPanel*>(nullptr);
+  pauseCard(s, outer, settingsSlot, ui);
+  failCard(s, canvas, outer, ui);
+  // Backspace retries while driving, paused or failed.
+  canvas.addComponent<driving::RetryKey>().whileShown = {ui.rcPanel, ui.pausePanel, ui.failPanel,
+                                                         ui.failText};
+  pointsCard(s, canvas, ui);
+  completeCard(s, outer, ui);
+  parkingBar(s, canvas, ui);
+  loadingOverlay(s, canvas, ui);
+  clock.holdWhileShown.push_back(ui.loading);
 
   ui.settings = &buildSettingsPanel(s, canvas);
   *settingsSlot = ui.settings;

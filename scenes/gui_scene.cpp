@@ -210,16 +210,6 @@ void buildGuiScene(engine::Scene& s) {
          },
          {240, 60});
 
-  auto& levels = s.create("levels", &canvas);
-  levels.addComponent<engine::RectTransform>().place({0.5f, 1}, {0, -90}, {700, 90});
-  title(s, levels, "Title", {0, 0}, {700, 90}, "SELECT LEVEL", 56, st::kAmber);
-  // Shown with every level page: how the bay must be parked in.
-  auto& mode = button(
-      s, "ParkingModebtn", levels, {0, -480}, "PARKING: ARCADE", [&menu] { menu.ToggleParkingMode(); },
-      {420, 60}, st::kBlue, 26);
-  menu.ParkingModeText = mode.object().getComponentInChildren<engine::Text>();
-  levels.setActive(false);
-
   const Vec2 pageButton{170, 68};
   auto& page1 = panel(s, "LevelPanal", canvas, false);
   levelPage(s, page1, 0, menu);
@@ -237,6 +227,17 @@ void buildGuiScene(engine::Scene& s) {
   levelPage(s, page3, 10, menu);
   button(
       s, "levelPanel3Prev", page3, {-110, -110}, "BACK", [&menu] { menu.levelp3back(); }, pageButton);
+
+  auto& levels = s.create("levels", &canvas);
+  levels.addComponent<engine::RectTransform>().place({0.5f, 1}, {0, -90}, {700, 90});
+  title(s, levels, "Title", {0, 0}, {700, 90}, "SELECT LEVEL", 56, st::kAmber);
+  // Shown with every level page: how the bay must be parked in. Built after
+  // the pages so that it lies over them and its button takes the pointer.
+  auto& mode = button(
+      s, "ParkingModebtn", levels, {0, -480}, "PARKING: ARCADE", [&menu] { menu.ToggleParkingMode(); },
+      {420, 60}, st::kBlue, 26);
+  menu.ParkingModeText = mode.object().getComponentInChildren<engine::Text>();
+  levels.setActive(false);
 
   auto& loading = panel(s, "LoadingPanel", canvas, false);
   loading.getComponent<engine::Image>()->color = st::kNight;

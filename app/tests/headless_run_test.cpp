@@ -13,6 +13,7 @@
 #include <nlohmann/json.hpp>
 #include <sstream>
 #include <string>
+#include <utility>
 #include <vector>
 
 namespace {
@@ -323,6 +324,84 @@ TEST_F(HeadlessRun, ARecoveryCostsTheCompletionAStar) {
   EXPECT_EQ(once.rfind("Recovered at waypoint ", 0), 0u) << "the step found the vehicle";
   ASSERT_GE(plain, 2) << "the autopilot's clean, quick drive";
   EXPECT_EQ(withRecovery, plain - 1);
+}
+
+// The level page's PARKING button shows the stored mode (here one stored
+// after the menu started, as the settings screen does) and each click
+// toggles it and stores it at once.
+TEST_F(HeadlessRun, ParkingButtonShowsAndTogglesTheStoredMode) {
+  const RunResult r = run(R"({"network":"offline","steps":[{"load":"GUI"},{"frames":2},
+      {"prefs":{"parking_mode":1}},{"click":"PlayButton"},{"frames":1},{"dump":"shown"},
+      {"click":"ParkingModebtn"},{"frames":1},{"dump":"once"},
+      {"click":"ParkingModebtn"},{"frames":1},{"dump":"twice"}]})");
+  ASSERT_EQ(r.exitCode, 0) << r.stderrText;
+  const auto dumps = ofKind(r, "dump");
+  ASSERT_EQ(dumps.size(), 3u);
+  const std::pair<int, const char*> expected[] = {
+      {1, "PARKING: PRECISE"}, {0, "PARKING: ARCADE"}, {1, "PARKING: PRECISE"}};
+  for (size_t i = 0; i < dumps.size(); ++i) {
+    SCOPED_TRACE(dumps[i]["label"].get<std::string>());
+    EXPECT_EQ(dumps[i]["prefs"].value("parking_mode", -1), expected[i].first);
+    std::string caption;
+    for (const auto& t : dumps[i]["texts"])
+      if (t["object"] == "Label" && t["text"].get<std::string>().starts_with("PARKING")) caption = t["text"];
+    EXPECT_EQ(caption, expected[i].second);
+  }
+}
+
+// RETRY on the fail and pause dialogs reloads the level straight into driving
+// the same model: no showroom, no loading overlay (the clock runs at once),
+// time and sound back to normal, and nothing stored changes.
+TEST_F(HeadlessRun, RetryDrivesTheSameVehicleAgainWithoutTheShowroom) {
+  struct Case {
+    const char* name;
+    const char* toDialog;  // steps from driving to the dialog
+    const char* button;
+  };
+  const Case cases[] = {
+      {"fail dialog", R"({"teleport":{"object":"Player","to":"Spikes 0"}},{"run":6})", "FailRetrybtn"},
+      {"pause dialog", R"({"call":"PlayUI.OnPause"},{"frames":2})", "retrybtn"},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    const RunResult r = run(std::string(R"({"network":"offline","steps":[
+        {"prefs":{"level_number":2,"driving_help_seen":1,"car2":1,"MNum":2,"cashin":700}},
+        {"load":"GamePlay"},{"frames":2},{"click":"Selectbtn"},{"run":4.2},)") +
+                            c.toDialog + R"(,{"dump":"dialog"},{"click":")" + c.button +
+                            R"("},{"run":2},{"dump":"retried"}]})");
+    ASSERT_EQ(r.exitCode, 0) << r.stderrText;
+    const auto dumps = ofKind(r, "dump");
+    ASSERT_EQ(dumps.size(), 2u);
+    const json& before = dumps[0];
+    const json& after = dumps[1];
+    const auto scenes = ofKind(r, "scene");
+    ASSERT_EQ(scenes.size(), 3u) << "Start, GamePlay, GamePlay again";
+    EXPECT_EQ(scenes[2]["name"], "GamePlay");
+    EXPECT_EQ(after["prefs"], before["prefs"]) << "coins, model and level unchanged";
+
+    const auto active = [](const json& dump, const std::string& name) {
+      const auto& a = dump["active"];
+      return std::find(a.begin(), a.end(), name) != a.end();
+    };
+    // The driven model is the one whose body carries the "Roof".
+    const auto model = [](const json& dump) {
+      const auto& a = dump["active"];
+      const auto roof = std::find(a.begin(), a.end(), "Roof");
+      return roof == a.begin() || roof == a.end() ? std::string() : (roof - 1)->get<std::string>();
+    };
+    ASSERT_FALSE(model(before).empty());
+    EXPECT_EQ(model(after), model(before)) << "the same vehicle";
+    EXPECT_TRUE(active(after, "RcPanel")) << "driving";
+    EXPECT_FALSE(active(after, "CarSelectionPanel")) << "no showroom";
+    EXPECT_FALSE(active(after, "Loadingg")) << "no loading overlay";
+    EXPECT_EQ(after["timeScale"], 1.0);
+    EXPECT_EQ(after["volume"], 1.0);
+    std::map<std::string, std::string> shown;
+    for (const auto& t : after["texts"]) shown[t["object"].get<std::string>()] = t["text"].get<std::string>();
+    EXPECT_EQ(shown["cash"], " 700");
+    ASSERT_EQ(shown["LevelTime"].size(), 6u) << shown["LevelTime"];
+    EXPECT_NEAR(std::stod(shown["LevelTime"].substr(2)), 2.0, 0.15) << "the clock ran from the reload";
+  }
 }
 
 struct BadRun {

@@ -286,14 +286,15 @@ TEST_F(Screens, AHighQualityDrivingFrameHasManyColours) {
 
 // ---- the dialogs ------------------------------------------------------------------
 
-TEST_F(Screens, PauseDialogIsACardWithResumeRestartAndHome) {
+TEST_F(Screens, PauseDialogIsACardWithResumeRetryRestartAndHome) {
   SHOT(image, "pause");
   EXPECT_GT(share(*image, {415, 130, 470, 590}, near(st::kCard)), 0.9) << "the card";
   EXPECT_GT(share(*image, {406, 130, 409, 590}, near(st::kCardEdge)), 0.9) << "its frame";
-  EXPECT_GT(share(*image, {540, 170, 740, 210}, near(st::kAmber, 24)), 0.1) << "PAUSED";
-  EXPECT_GT(share(*image, {490, 275, 790, 300}, near(st::kGreen)), 0.9) << "RESUME";
-  EXPECT_GT(share(*image, {490, 380, 790, 405}, near(st::kBlue)), 0.9) << "RESTART";
-  EXPECT_GT(share(*image, {490, 485, 790, 510}, near(st::kRed)), 0.9) << "HOME";
+  EXPECT_GT(share(*image, {540, 145, 740, 185}, near(st::kAmber, 24)), 0.1) << "PAUSED";
+  EXPECT_GT(share(*image, {490, 232, 790, 248}, near(st::kGreen)), 0.9) << "RESUME";
+  EXPECT_GT(share(*image, {490, 322, 790, 338}, near(st::kAmber)), 0.9) << "RETRY";
+  EXPECT_GT(share(*image, {490, 412, 790, 428}, near(st::kBlue)), 0.9) << "RESTART";
+  EXPECT_GT(share(*image, {490, 502, 790, 518}, near(st::kRed)), 0.9) << "HOME";
   EXPECT_LT(share(*image, {1140, 560, 1240, 660}, greenish), 0.05) << "the driving controls are hidden";
 }
 
@@ -306,10 +307,11 @@ TEST_F(Screens, CrashShowsTheCrashTextAtOnceAndNoPanelYet) {
 TEST_F(Screens, FailDialogComesUnderTheCrashText) {
   SHOT(image, "fail");
   EXPECT_GT(share(*image, {390, 75, 890, 90}, near(st::kRed)), 0.9) << "the CRASHED! plate";
-  EXPECT_GT(share(*image, {280, 250, 310, 520}, near(st::kCard)), 0.9) << "the card";
+  EXPECT_GT(share(*image, {256, 250, 266, 400}, near(st::kCard)), 0.9) << "the card";
   EXPECT_GT(share(*image, {480, 270, 800, 310}, near(st::kRed, 24)), 0.1) << "LEVEL FAILED";
-  EXPECT_GT(share(*image, {330, 420, 610, 445}, near(st::kBlue)), 0.9) << "RESTART";
-  EXPECT_GT(share(*image, {670, 420, 950, 445}, near(st::kRed)), 0.9) << "HOME";
+  EXPECT_GT(share(*image, {285, 418, 495, 436}, near(st::kAmber)), 0.9) << "RETRY";
+  EXPECT_GT(share(*image, {535, 418, 745, 436}, near(st::kBlue)), 0.9) << "RESTART";
+  EXPECT_GT(share(*image, {785, 418, 995, 436}, near(st::kRed)), 0.9) << "HOME";
 }
 
 TEST_F(Screens, PointsPanelCountsTheTallyOnLabelledBars) {

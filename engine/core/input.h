@@ -11,7 +11,26 @@
 
 namespace engine {
 
-enum class Key { Up, Down, Left, Right, W, A, S, D, Space, Escape, Enter, F11, LeftShift, N, R, C, Count };
+enum class Key {
+  Up,
+  Down,
+  Left,
+  Right,
+  W,
+  A,
+  S,
+  D,
+  Space,
+  Escape,
+  Enter,
+  F11,
+  LeftShift,
+  N,
+  R,
+  C,
+  Backspace,
+  Count
+};
 
 enum class GamepadAxis { LeftX, LeftY, RightX, RightY, TriggerLeft, TriggerRight, Count };
 enum class GamepadButton { South, East, West, North, Start, Back, LeftShoulder, RightShoulder, Count };

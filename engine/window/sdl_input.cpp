@@ -41,6 +41,8 @@ std::optional<Key> keyFor(SDL_Scancode code) {
       return Key::R;
     case SDL_SCANCODE_C:
       return Key::C;
+    case SDL_SCANCODE_BACKSPACE:
+      return Key::Backspace;
     default:
       return std::nullopt;
   }

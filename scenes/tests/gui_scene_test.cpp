@@ -14,8 +14,10 @@
 #include "engine/core/object.h"
 #include "engine/prefs/prefs.h"
 #include "engine/ui/button.h"
+#include "engine/ui/rect_transform.h"
 #include "engine/ui/slider.h"
 #include "engine/ui/text.h"
+#include "engine/ui/ui_input.h"
 #include "engine/web/network.h"
 #include "frontend/guis.h"
 #include "placements/mediation_ads.h"
@@ -123,6 +125,21 @@ TEST_F(GuiSceneTest, ButtonsWalkThePagesAndChooseALevel) {
   EXPECT_TRUE(object("LoadingPanel").activeSelf());
   for (int i = 0; i < 3 && gamePlayLoads == 0; ++i) e.frame(kFrame);
   EXPECT_EQ(gamePlayLoads, 1);
+}
+
+// The level header's PARKING button lies over every level page, so a click
+// on it reaches it rather than the see-through page.
+TEST_F(GuiSceneTest, ParkingButtonTakesThePointerOnEveryLevelPage) {
+  engine::PreferenceStore::setInt("compare", 14);
+  open();
+  click("PlayButton");
+  const engine::Vec2 screen{static_cast<float>(e.screenWidth), static_cast<float>(e.screenHeight)};
+  for (const char* page : {"LevelPanal", "LevelPanel2", "levelPanel3"}) {
+    for (const char* other : {"LevelPanal", "LevelPanel2", "levelPanel3"})
+      object(other).setActive(std::string(other) == page);
+    const engine::Vec2 centre = engine::screenRect(object("ParkingModebtn"), screen).center();
+    EXPECT_EQ(engine::buttonAt(e, centre), &button("ParkingModebtn")) << page;
+  }
 }
 
 }  // namespace

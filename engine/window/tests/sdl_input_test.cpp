@@ -78,7 +78,7 @@ INSTANTIATE_TEST_SUITE_P(
                       KeyCase{SDL_SCANCODE_RETURN, Key::Enter}, KeyCase{SDL_SCANCODE_KP_ENTER, Key::Enter},
                       KeyCase{SDL_SCANCODE_F11, Key::F11}, KeyCase{SDL_SCANCODE_LSHIFT, Key::LeftShift},
                       KeyCase{SDL_SCANCODE_N, Key::N}, KeyCase{SDL_SCANCODE_R, Key::R},
-                      KeyCase{SDL_SCANCODE_C, Key::C}),
+                      KeyCase{SDL_SCANCODE_C, Key::C}, KeyCase{SDL_SCANCODE_BACKSPACE, Key::Backspace}),
     [](const auto& info) {
       std::string name;
       for (const char* c = SDL_GetScancodeName(info.param.code); *c; ++c)
