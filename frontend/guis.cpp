@@ -190,7 +190,7 @@ void GUIs::ToggleParkingMode() {
 // which the settings screen may have changed since it was last shown.
 void GUIs::showLevelHeader() {
   setActive(levels, true);
-  if (ParkingModeText) ParkingModeText->text = modeCaption(storedMode());
+  if (ParkingModeText) ParkingModeText->text = modeCaption(progress::PlayerSettings::parkingMode());
 }
 
 void GUIs::showRecords() {

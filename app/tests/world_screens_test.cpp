@@ -66,9 +66,14 @@ class WorldInTheWindow : public ::testing::Test {
   }
 };
 
-// The sky at the top of the driving frame, as a reference for what sky looks like there.
-bool skyLike(const uint8_t* p, const uint8_t* top) {
-  return std::abs(p[0] - top[0]) + std::abs(p[1] - top[1]) + std::abs(p[2] - top[2]) < 40 && p[2] > p[0];
+// Near a reference colour of the sky: the top of the driving frame, or the
+// horizon. A reference that is not clearly blue (the far road where the
+// horizon point falls on the deck) says nothing of the sky.
+bool skyLike(const uint8_t* p, const uint8_t* reference) {
+  const bool referenceIsSky = reference[2] > reference[0] + 30;
+  return referenceIsSky &&
+         std::abs(p[0] - reference[0]) + std::abs(p[1] - reference[1]) + std::abs(p[2] - reference[2]) < 40 &&
+         p[2] > p[0];
 }
 
 TEST_F(WorldInTheWindow, DrivingFrameShowsGroundNotSkyInItsLowerHalf) {
