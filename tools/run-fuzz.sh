@@ -21,8 +21,8 @@ jobs=${FUZZ_JOBS:-${JOBS:-$(nproc)}}
 # Target and the folder that holds its entry and seeds.
 declare -A folder=(
   [config-document]=adsdk/fuzz [startup-document]=adsdk/fuzz [icon-png]=adsdk/fuzz
-  [http-response]=adsdk/fuzz [scenario]=app/fuzz [course-file]=scenes/fuzz
-  [vehicle-file]=scenes/fuzz [settings-file]=engine/base/fuzz)
+  [http-response]=adsdk/fuzz [scenario]=app/fuzz [course-file]=world/fuzz
+  [vehicle-file]=world/fuzz [settings-file]=engine/base/fuzz)
 read -r -a targets <<<"${FUZZ_TARGETS:-config-document startup-document icon-png http-response scenario course-file vehicle-file settings-file}"
 # Documents get inputs up to 64 KiB; the icon decoder keeps libFuzzer's 4 KiB,
 # which already holds every chunk layout.

@@ -23,8 +23,8 @@ class CourseRoad : public ::testing::TestWithParam<int> {};
 bool isWall(const engine::Collider& c) { return c.object().name.rfind("wall", 0) == 0; }
 
 TEST_P(CourseRoad, DrivableSurfaceIsTheDrawnOne) {
-  const scenes::CourseData course =
-      scenes::loadCourse(scenes::coursePath((fs::path(BY_SOURCE_DIR) / "assets").string(), GetParam()));
+  const world::CourseData course =
+      world::loadCourse(world::coursePath((fs::path(BY_SOURCE_DIR) / "assets").string(), GetParam()));
   ASSERT_TRUE(course.road.has_value());
   ASSERT_TRUE(course.boundary.has_value());
   engine::Engine e;
