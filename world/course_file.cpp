@@ -65,8 +65,9 @@ std::string coursePath(const std::string& assetDir, int level) {
 
 CourseData loadCourse(const std::string& path) {
   std::string error;
-  const std::optional<std::string> text = engine::Files::readFile(path, kMaxCourseFileBytes, &error);
-  if (!text) throw engine::JsonError("course: " + error);
+  const std::optional<std::string> text =
+      engine::Files::readFile(path, kMaxCourseFileBytes, "the course", &error);
+  if (!text) throw engine::JsonError(error);
   return parseCourse(*text, path);
 }
 

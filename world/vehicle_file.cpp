@@ -48,8 +48,9 @@ VehicleModel readModel(const JsonField& entry) {
 
 std::vector<VehicleModel> loadVehicleModels(const std::string& path) {
   std::string error;
-  const std::optional<std::string> text = engine::Files::readFile(path, kMaxVehicleFileBytes, &error);
-  if (!text) throw engine::JsonError("vehicle models: " + error);
+  const std::optional<std::string> text =
+      engine::Files::readFile(path, kMaxVehicleFileBytes, "the vehicle models", &error);
+  if (!text) throw engine::JsonError(error);
   return parseVehicleModels(*text, path);
 }
 

@@ -171,7 +171,7 @@ TEST_P(ScenarioFileRefused, WithOneLine) {
 INSTANTIATE_TEST_SUITE_P(
     Cases, ScenarioFileRefused,
     ::testing::Values(FileCase{"Folder", nullptr, "the scenario PATH is a folder, not a file"},
-                      FileCase{"NotJson", "{\"steps\":[", "the scenario PATH is not valid JSON"},
+                      FileCase{"NotJson", "{\"steps\":[", "the scenario PATH: not valid JSON"},
                       FileCase{"KeyTwiceInAStep", R"({"steps":[{"frames":1},{"run":1,"run":2}]})",
                                "step 2 (run): duplicate key \"run\""},
                       FileCase{"KeyTwiceInsideAStep", R"({"steps":[{"prefs":{"cashin":1,"cashin":2}}]})",

@@ -186,24 +186,28 @@ std::optional<std::string> Files::readStream(int fd, std::size_t maxBytes, const
   return text;
 }
 
-std::optional<std::string> Files::readFile(const fs::path& path, std::size_t maxBytes, std::string* error) {
+std::optional<std::string> Files::readFile(const fs::path& path, std::size_t maxBytes, std::string_view what,
+                                           std::string* error) {
+  const std::string name = std::string(what) + " " + path.string();
   // Without O_NONBLOCK, opening a FIFO waits for a writer.
   const int fd = ::open(path.c_str(), O_RDONLY | O_CLOEXEC | O_NONBLOCK);
   if (fd < 0) {
-    if (error) *error = "cannot read " + path.string() + ": " + errnoText(errno);
+    if (error) *error = "cannot read " + name + ": " + errnoText(errno);
     return std::nullopt;
   }
   struct stat st {};
   std::optional<std::string> text;
   if (::fstat(fd, &st) != 0) {
-    if (error) *error = "cannot read " + path.string() + ": " + errnoText(errno);
+    if (error) *error = "cannot read " + name + ": " + errnoText(errno);
+  } else if (S_ISDIR(st.st_mode)) {
+    if (error) *error = name + " is a folder, not a file";
   } else if (!S_ISREG(st.st_mode)) {
-    if (error) *error = path.string() + " is not a regular file";
+    if (error) *error = name + " is not a regular file";
   } else if (static_cast<std::uintmax_t>(st.st_size) > maxBytes) {
-    if (error) *error = path.string() + " is larger than " + sizeText(maxBytes);
+    if (error) *error = name + " is larger than " + sizeText(maxBytes);
   } else {
     ::fcntl(fd, F_SETFL, ::fcntl(fd, F_GETFL) & ~O_NONBLOCK);
-    text = readStream(fd, maxBytes, path.string(), error);  // a file that grows meanwhile stays capped
+    text = readStream(fd, maxBytes, name, error);  // a file that grows meanwhile stays capped
   }
   ::close(fd);
   return text;

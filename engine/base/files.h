@@ -46,12 +46,14 @@ class Files {
   static std::optional<std::string> readText(const std::filesystem::path& path);
 
   // The whole regular file if it holds at most `maxBytes`. Otherwise nothing, and
-  // `error` (when given) gets one line naming the file: missing or unreadable, not
-  // a regular file (a folder, a device, a FIFO), or larger than the cap.
+  // `error` (when given) gets one line naming the file as `what` and its path:
+  // "cannot read the course P: No such file or directory", "the course P is a
+  // folder, not a file", "... is not a regular file" (a device, a FIFO), "... is
+  // larger than 4 MiB".
   static std::optional<std::string> readFile(const std::filesystem::path& path, std::size_t maxBytes,
-                                             std::string* error = nullptr);
+                                             std::string_view what, std::string* error = nullptr);
   // The same for an open descriptor (a pipe, standard input) read to its end;
-  // `name` names it in the error.
+  // `name` names it in the error ("cannot read NAME: ...", "NAME is larger than ...").
   static std::optional<std::string> readStream(int fd, std::size_t maxBytes, const std::string& name,
                                                std::string* error = nullptr);
   // "4 MiB", "16 KiB", "512 bytes": a cap as messages say it.

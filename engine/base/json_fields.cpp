@@ -80,12 +80,12 @@ std::size_t keptLength(std::string_view text) {
   return cut;
 }
 
+}  // namespace
+
 std::string cutInput(std::string_view text) {
   const std::size_t keep = keptLength(text);
   return std::string(text.substr(0, keep)) + (keep < text.size() ? "..." : "");
 }
-
-}  // namespace
 
 std::string quoteInput(std::string_view text) {
   const std::size_t keep = keptLength(text);
@@ -174,13 +174,13 @@ std::vector<JsonField> JsonField::elements(std::size_t most) const {
 double JsonField::number() const {
   if (!value_->is_number()) expected("a number");
   const double d = value_->get<double>();
-  if (!std::isfinite(d)) fail("number out of range");
+  if (!std::isfinite(d)) fail("out of range");
   return d;
 }
 
 float JsonField::floatNumber() const {
   const double d = number();
-  if (std::fabs(d) > std::numeric_limits<float>::max()) fail("number out of range");
+  if (std::fabs(d) > std::numeric_limits<float>::max()) fail("out of range");
   return static_cast<float>(d);
 }
 

@@ -40,7 +40,9 @@ inline constexpr int kMaxJsonDepth = 64;
 // Input text in a message (keys, names) is cut to this many characters.
 inline constexpr std::size_t kMaxQuotedChars = 80;
 
-// `text` in double quotes, cut to kMaxQuotedChars with "..." after the cut.
+// `text` cut to kMaxQuotedChars, with "..." after a cut.
+std::string cutInput(std::string_view text);
+// The same in double quotes.
 std::string quoteInput(std::string_view text);
 
 // A short name of a value's type for messages: "a number", "a string", "an object"...
