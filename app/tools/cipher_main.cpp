@@ -162,7 +162,8 @@ int main(int argc, char** argv) {
   const std::optional<std::string> pass = passphrase(*options);
   if (!pass) return 1;
   std::string error;
-  const std::optional<std::string> input = engine::Files::readStream(0, kMaxInputBytes, "standard input", &error);
+  const std::optional<std::string> input =
+      engine::Files::readStream(0, kMaxInputBytes, "standard input", &error);
   if (!input) {
     std::fprintf(stderr, "brambleyard-cipher: %s\n", error.c_str());
     return 1;
