@@ -3,12 +3,12 @@
 #include <chrono>
 #include <climits>
 #include <cmath>
-#include <filesystem>
 #include <set>
 #include <thread>
 
 #include "app/trace.h"
 #include "engine/base/files.h"
+#include "engine/base/json_fields.h"
 #include "engine/core/application.h"
 #include "engine/core/behaviour.h"
 #include "engine/core/camera.h"
@@ -39,6 +39,9 @@ constexpr const char* kStepKinds[] = {"prefs",    "load",      "run",     "frame
 
 // Frame counts beyond this cannot be held, let alone run.
 constexpr double kMostFrames = 9.0e18;
+// The largest scenario file read, and the most steps it may hold.
+constexpr std::size_t kMaxScenarioBytes = 16u << 20;
+constexpr std::size_t kMaxScenarioSteps = 100000;
 
 struct StepError {
   std::string message;
@@ -100,9 +103,9 @@ Step parseStep(const json& s, const ScenarioCatalogue& catalogue, std::string& k
   std::string kind;
   for (auto it = s.begin(); it != s.end(); ++it) {
     if (it.key() == "arg") continue;
-    if (!isKnownKind(it.key())) throw StepError{"unknown step kind \"" + it.key() + "\""};
+    if (!isKnownKind(it.key())) throw StepError{"unknown step kind " + engine::quoteInput(it.key())};
     if (!kind.empty())
-      throw StepError{"a step has one kind; found \"" + kind + "\" and \"" + it.key() + "\""};
+      throw StepError{"a step has one kind; found \"" + kind + "\" and " + engine::quoteInput(it.key())};
     kind = it.key();
     kindOut = kind;
   }
@@ -118,12 +121,12 @@ Step parseStep(const json& s, const ScenarioCatalogue& catalogue, std::string& k
       const json& value = it.value();
       if (value.is_number_integer()) {
         const std::optional<int> n = int32Of(value);
-        if (!n) throw StepError{"\"" + it.key() + "\" is outside the 32-bit range"};
+        if (!n) throw StepError{engine::quoteInput(it.key()) + " is outside the 32-bit range"};
         step.values.emplace_back(it.key(), *n);
       } else if (value.is_string()) {
         step.values.emplace_back(it.key(), value.get<std::string>());
       } else {
-        throw StepError{"\"" + it.key() + "\" must be an integer or a string"};
+        throw StepError{engine::quoteInput(it.key()) + " must be an integer or a string"};
       }
     }
     return step;
@@ -131,7 +134,8 @@ Step parseStep(const json& s, const ScenarioCatalogue& catalogue, std::string& k
   if (kind == "load") {
     if (!v.is_string()) throw StepError{"load names a scene"};
     const std::string scene = v.get<std::string>();
-    if (catalogue.sceneExists && !catalogue.sceneExists(scene)) throw StepError{"no scene \"" + scene + "\""};
+    if (catalogue.sceneExists && !catalogue.sceneExists(scene))
+      throw StepError{"no scene " + engine::quoteInput(scene)};
     return LoadStep{scene};
   }
   if (kind == "run") {
@@ -158,11 +162,12 @@ Step parseStep(const json& s, const ScenarioCatalogue& catalogue, std::string& k
     const std::string name = v.get<std::string>();
     const size_t dot = name.find('.');
     if (dot == std::string::npos || dot == 0 || dot + 1 == name.size())
-      throw StepError{"call names \"Class.operation\", not \"" + name + "\""};
+      throw StepError{"call names \"Class.operation\", not " + engine::quoteInput(name)};
     CallStep step{name.substr(0, dot), name.substr(dot + 1), std::monostate{}};
-    if (!engine::Reflection::hasClass(step.className)) throw StepError{"no class " + step.className};
+    if (!engine::Reflection::hasClass(step.className))
+      throw StepError{"no class " + engine::cutInput(step.className)};
     const engine::Operation* op = engine::Reflection::find(step.className, step.operation);
-    if (!op) throw StepError{"no operation " + name};
+    if (!op) throw StepError{"no operation " + engine::cutInput(name)};
     if (s.contains("arg")) {
       const json& a = s.at("arg");
       if (a.is_number_integer()) {
@@ -260,7 +265,7 @@ struct Runner {
     return {};
   }
   std::string operator()(const LoadStep& s) {
-    if (!e.loadSceneNow(s.scene)) return "no scene \"" + s.scene + "\"";
+    if (!e.loadSceneNow(s.scene)) return "no scene " + engine::quoteInput(s.scene);
     return {};
   }
   std::string operator()(const RunStep& s) {
@@ -285,15 +290,15 @@ struct Runner {
   }
   std::string operator()(const ClickStep& s) {
     engine::Button* button = engine::findButton(e, s.object);
-    if (!button) return "no active button \"" + s.object + "\"";
+    if (!button) return "no active button " + engine::quoteInput(s.object);
     if (!button->click()) trace.write("log", {{"text", "click ignored: \"" + s.object + "\" is not usable"}});
     return {};
   }
   std::string operator()(const TeleportStep& s) {
     engine::SceneObject* object = resolve(e, s.object);
-    if (!object) return "no active object \"" + s.object + "\"";
+    if (!object) return "no active object " + engine::quoteInput(s.object);
     engine::SceneObject* to = resolve(e, s.to);
-    if (!to) return "no active object \"" + s.to + "\"";
+    if (!to) return "no active object " + engine::quoteInput(s.to);
     const engine::Vec3 p = to->transform.position();
     const engine::Quat q = to->transform.rotation();
     object->transform.setPositionAndRotation(p, q);
@@ -375,7 +380,7 @@ std::optional<Scenario> parseScenario(const json& document, const ScenarioCatalo
   if (!document.is_object()) return fail("a scenario is a JSON object with \"steps\"");
   for (auto it = document.begin(); it != document.end(); ++it)
     if (it.key() != "network" && it.key() != "steps")
-      return fail("unknown scenario field \"" + it.key() + "\"");
+      return fail("unknown scenario field " + engine::quoteInput(it.key()));
   Scenario scenario;
   if (document.contains("network")) {
     scenario.online = parseNetwork(document.at("network"));
@@ -384,6 +389,8 @@ std::optional<Scenario> parseScenario(const json& document, const ScenarioCatalo
   if (!document.contains("steps") || !document.at("steps").is_array())
     return fail("a scenario has a \"steps\" array");
   const json& steps = document.at("steps");
+  if (steps.size() > kMaxScenarioSteps)
+    return fail("a scenario has at most " + std::to_string(kMaxScenarioSteps) + " steps");
   for (size_t i = 0; i < steps.size(); ++i) {
     std::string kind = "?";
     try {
@@ -399,18 +406,57 @@ std::optional<Scenario> parseScenario(const json& document, const ScenarioCatalo
 
 std::optional<Scenario> loadScenario(const std::string& path, const ScenarioCatalogue& catalogue,
                                      std::string* error) {
-  std::error_code ec;
-  if (std::filesystem::is_directory(path, ec)) {
-    if (error) *error = oneLine("the scenario " + path + " is a folder, not a file");
-    return std::nullopt;
-  }
-  const std::optional<std::string> text = engine::Files::readText(path);
+  std::string readError;
+  const std::optional<std::string> text =
+      engine::Files::readFile(path, kMaxScenarioBytes, "the scenario", &readError);
   if (!text) {
-    if (error) *error = oneLine("cannot read the scenario " + path);
+    if (error) *error = oneLine(readError);
     return std::nullopt;
   }
   return parseScenarioText(*text, path, catalogue, error);
 }
+
+namespace {
+
+// A key given twice in one object would silently keep only the last value:
+// the parser reports every key, and the first repeat is remembered with the
+// step it is in.
+class DuplicateKeys : public engine::JsonWatch {
+ public:
+  void begin(bool isArray) override {
+    element();
+    frames_.push_back({isArray, {}, {}, 0});
+  }
+  void end() override { frames_.pop_back(); }
+  void scalar() override { element(); }
+  void key(const std::string& key) override {
+    Frame& f = frames_.back();
+    f.lastKey = key;
+    if (!f.keys.insert(key).second && !duplicate) {
+      duplicate = key;
+      // The top object's "steps" array, then the step's own object or below.
+      if (frames_.size() >= 3 && frames_[0].lastKey == "steps" && frames_[1].isArray)
+        step = frames_[1].elements - 1;
+    }
+  }
+
+  std::optional<std::string> duplicate;
+  long long step = -1;  // the step it is in, when it is in one
+
+ private:
+  struct Frame {
+    bool isArray = false;
+    std::set<std::string> keys;
+    std::string lastKey;
+    long long elements = 0;  // in an array: elements begun so far
+  };
+  void element() {
+    if (!frames_.empty() && frames_.back().isArray) ++frames_.back().elements;
+  }
+  std::vector<Frame> frames_;
+};
+
+}  // namespace
 
 std::optional<Scenario> parseScenarioText(std::string_view text, const std::string& path,
                                           const ScenarioCatalogue& catalogue, std::string* error) {
@@ -418,64 +464,23 @@ std::optional<Scenario> parseScenarioText(std::string_view text, const std::stri
     if (error) *error = oneLine(message);
     return std::nullopt;
   };
-
-  // A key given twice in one object would silently keep only the last value:
-  // the parser reports every key, and the first repeat is remembered with the
-  // step it is in.
-  struct Frame {
-    bool isArray = false;
-    std::set<std::string> keys;
-    std::string lastKey;
-    long long elements = 0;  // in an array: elements begun so far
-  };
-  std::vector<Frame> frames;
-  std::optional<std::string> duplicate;
-  long long duplicateStep = -1;
-  auto beginElement = [&] {
-    if (!frames.empty() && frames.back().isArray) ++frames.back().elements;
-  };
-  const json::parser_callback_t watch = [&](int, json::parse_event_t event, json& parsed) {
-    switch (event) {
-      case json::parse_event_t::object_start:
-      case json::parse_event_t::array_start:
-        beginElement();
-        frames.push_back({event == json::parse_event_t::array_start, {}, {}, 0});
-        break;
-      case json::parse_event_t::object_end:
-      case json::parse_event_t::array_end:
-        if (!frames.empty()) frames.pop_back();
-        break;
-      case json::parse_event_t::key: {
-        const std::string key = parsed.get<std::string>();
-        if (!frames.empty()) {
-          frames.back().lastKey = key;
-          if (!frames.back().keys.insert(key).second && !duplicate) {
-            duplicate = key;
-            // The top object's "steps" array, then the step's own object or below.
-            if (frames.size() >= 3 && frames[0].lastKey == "steps" && frames[1].isArray)
-              duplicateStep = frames[1].elements - 1;
-          }
-        }
-        break;
-      }
-      case json::parse_event_t::value:
-        beginElement();
-        break;
-    }
-    return true;
-  };
-  const json document = json::parse(text, watch, false);
-  if (document.is_discarded()) return fail("the scenario " + path + " is not valid JSON");
-  if (duplicate) {
-    const std::string message = "duplicate key \"" + *duplicate + "\"";
-    if (duplicateStep < 0) return fail("the scenario " + path + " has a " + message);
+  DuplicateKeys keys;
+  json document;
+  try {
+    document = engine::parseJsonDocument(text, "the scenario " + path, &keys);
+  } catch (const engine::JsonError& e) {
+    return fail(e.what());
+  }
+  if (keys.duplicate) {
+    const std::string message = "duplicate key " + engine::quoteInput(*keys.duplicate);
+    if (keys.step < 0) return fail("the scenario " + path + " has a " + message);
     std::string kind = "?";
     const json& steps = document.is_object() ? document.value("steps", json()) : json();
-    if (steps.is_array() && duplicateStep < static_cast<long long>(steps.size()) &&
-        steps[static_cast<size_t>(duplicateStep)].is_object())
-      for (const auto& [key, value] : steps[static_cast<size_t>(duplicateStep)].items())
+    if (steps.is_array() && keys.step < static_cast<long long>(steps.size()) &&
+        steps[static_cast<size_t>(keys.step)].is_object())
+      for (const auto& [key, value] : steps[static_cast<size_t>(keys.step)].items())
         if (isKnownKind(key)) kind = key;
-    return fail(describe(static_cast<size_t>(duplicateStep), kind.c_str(), message));
+    return fail(describe(static_cast<size_t>(keys.step), kind.c_str(), message));
   }
   return parseScenario(document, catalogue, error);
 }

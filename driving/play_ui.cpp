@@ -120,6 +120,12 @@ void PlayUI::start() {
   // as it is and the showroom opens on the free model.
   const int32_t stored = PreferenceStore::getInt(keys::kModelNumber, 0);
   ModleNum = (stored >= 0 && stored < kModelCount) ? stored : 0;
+  // A vehicles file with fewer models than the chosen one: show the free model.
+  if (!model(ModleNum) && model(0)) {
+    engine::Log::warning("showroom: no vehicle model " + std::to_string(ModleNum) +
+                         " (the vehicles file has " + std::to_string(CarModle.size()) + "); showing model 0");
+    ModleNum = 0;
+  }
   setActive(model(ModleNum), true);
 
   if (cash) cash->text = coinText(PreferenceStore::getInt(keys::kCash, 0));

@@ -4,8 +4,8 @@
 #include <system_error>
 
 #include "driving/play_ui.h"
-#include "scenes/course_loader.h"
-#include "scenes/vehicle_factory.h"
+#include "world/course_file.h"
+#include "world/vehicle_file.h"
 
 namespace scenes {
 
@@ -15,8 +15,8 @@ std::optional<std::string> checkAssets(const std::filesystem::path& assetFolder)
     return "the asset folder " + assetFolder.string() + " does not exist or is not a folder";
   try {
     for (int level = 0; level < driving::PlayUI::kLevelCount; ++level)
-      loadCourse(coursePath(assetFolder.string(), level));
-    loadVehicleModels((assetFolder / "vehicles.json").string());
+      world::loadCourse(world::coursePath(assetFolder.string(), level));
+    world::loadVehicleModels((assetFolder / "vehicles.json").string());
   } catch (const std::exception& e) {
     return e.what();
   }

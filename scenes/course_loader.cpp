@@ -1,22 +1,13 @@
 #include "scenes/course_loader.h"
 
 #include <algorithm>
-#include <climits>
 #include <cmath>
-#include <cstdint>
-#include <cstdio>
-#include <filesystem>
-#include <limits>
-#include <nlohmann/json.hpp>
-#include <optional>
-#include <stdexcept>
 
 #include "course/barrier_touch.h"
 #include "course/fail_script.h"
 #include "course/nitro_pickup.h"
 #include "course/player_car.h"
 #include "course/stunt_viewpoints.h"
-#include "engine/base/files.h"
 #include "engine/core/application.h"
 #include "engine/core/object.h"
 #include "engine/core/scene.h"
@@ -34,41 +25,8 @@ namespace {
 using engine::Color;
 using engine::SceneObject;
 using engine::Vec3;
-using nlohmann::json;
 
-// A finite number that a float can hold; anything else has no place in a course.
-float number(const json& j) {
-  if (!j.is_number()) throw std::runtime_error("expected a number, got " + std::string(j.type_name()));
-  const double d = j.get<double>();
-  if (!std::isfinite(d) || std::fabs(d) > std::numeric_limits<float>::max())
-    throw std::runtime_error("number out of range: " + j.dump());
-  return static_cast<float>(d);
-}
-
-int wholeNumber(const json& j) {
-  if (!j.is_number_integer()) throw std::runtime_error("expected a whole number, got " + j.dump());
-  if (j.is_number_unsigned() ? j.get<std::uint64_t>() > INT_MAX
-                             : j.get<long long>() < INT_MIN || j.get<long long>() > INT_MAX)
-    throw std::runtime_error("whole number out of range: " + j.dump());
-  return j.get<int>();
-}
-
-const json& list(const json& j, const char* key) {
-  const json& v = j.at(key);
-  if (!v.is_array()) throw std::runtime_error(std::string("\"") + key + "\" is not a list");
-  return v;
-}
-
-Vec3 vec3(const json& j) {
-  if (!j.is_array() || j.size() != 3) throw std::runtime_error("expected [x, y, z]");
-  return {number(j[0]), number(j[1]), number(j[2])};
-}
-
-Pose pose(const json& j) { return {vec3(j.at("position")), number(j.at("yaw"))}; }
-
-Volume volume(const json& j) { return {vec3(j.at("position")), vec3(j.at("size")), number(j.at("yaw"))}; }
-
-SceneObject& trigger(engine::Scene& s, const std::string& name, SceneObject& parent, const Volume& v) {
+SceneObject& trigger(engine::Scene& s, const std::string& name, SceneObject& parent, const world::Volume& v) {
   auto& o = s.create(name, &parent);
   o.transform.setPosition(v.position);
   o.transform.setEulerAngles({0, v.yaw, 0});
@@ -115,10 +73,11 @@ std::shared_ptr<engine::Texture> paintNitroArrow() {
   return tex;
 }
 
-bool isDeck(const CoursePiece& p) { return p.kind == "road" || p.kind == "ramp" || p.kind == "bridge"; }
+bool isDeck(const world::CoursePiece& p) {
+  return p.kind == "road" || p.kind == "ramp" || p.kind == "bridge";
+}
 
 constexpr float kFallbackBoundaryY = -260;  // a course file that names no boundary has the default one
-constexpr float kBayClearance = 9;       // beyond the goal's centre, the bay's half-length and a margin (m)
 constexpr float kNitroAboveRoad = 1.2f;  // a pickup's centre above the road (the course tool puts it there)
 
 }  // namespace
@@ -128,89 +87,12 @@ std::shared_ptr<const engine::Texture> nitroArrowTexture() {
   return texture;
 }
 
-std::string coursePath(const std::string& assetDir, int level) {
-  char name[32];
-  std::snprintf(name, sizeof name, "level_%02d.json", level);
-  return assetDir + "/courses/" + name;
-}
-
-CourseData loadCourse(const std::string& path) {
-  std::error_code ec;
-  if (std::filesystem::is_directory(path, ec))
-    throw std::runtime_error(path + ": a folder, not a course file");
-  const std::optional<std::string> text = engine::Files::readText(path);
-  if (!text) throw std::runtime_error("cannot read the course " + path);
-  return parseCourse(*text, path);
-}
-
-CourseData parseCourse(const std::string& text, const std::string& path) {
-  const json doc = json::parse(text, nullptr, false);
-  if (doc.is_discarded()) throw std::runtime_error(path + ": not valid JSON");
-  try {
-    if (!doc.is_object()) throw std::runtime_error("expected a JSON object");
-    CourseData c;
-    c.level = wholeNumber(doc.at("level"));
-    c.length = doc.contains("length") ? number(doc.at("length")) : 0.0f;
-    c.start = pose(doc.at("start"));
-    c.goal = pose(doc.at("goal"));
-    if (doc.contains("boundary")) c.boundary = number(doc.at("boundary"));
-    if (doc.contains("road")) {
-      const json& r = doc.at("road");
-      world::RoadPath road;
-      road.width = number(r.at("width"));
-      for (const auto& point : list(r, "points")) road.points.push_back(vec3(point));
-      for (const auto& leg : list(r, "legs")) {
-        const std::string kind = leg.at("kind").get<std::string>();
-        if (kind != "road" && kind != "ramp" && kind != "bridge")
-          throw std::runtime_error("unknown road kind " + kind);
-        road.legs.push_back({kind == "ramp"     ? world::RoadKind::Ramp
-                             : kind == "bridge" ? world::RoadKind::Bridge
-                                                : world::RoadKind::Road,
-                             number(leg.at("thickness"))});
-      }
-      // The bay is painted without the centre line through it.
-      const Vec3 goal = c.goal.position, end = road.points.back();
-      road.unmarkedEnd = std::hypot(goal.x - end.x, goal.z - end.z) + kBayClearance;
-      world::validate(road);
-      c.road = std::move(road);
-    }
-    for (const auto& p : list(doc, "pieces")) {
-      const Vec3 rgb = vec3(p.at("colour"));
-      c.pieces.push_back({p.at("kind").get<std::string>(), vec3(p.at("position")), vec3(p.at("size")),
-                          vec3(p.at("euler")), Color{rgb.x, rgb.y, rgb.z}});
-    }
-    for (const auto& st : list(doc, "stunts")) {
-      Stunt stunt{volume(st.at("start")), volume(st.at("end")), {}};
-      for (const auto& v : list(st, "viewpoints")) stunt.viewpoints.push_back(vec3(v));
-      if (stunt.viewpoints.size() != 3) throw std::runtime_error("a stunt has three viewpoints");
-      c.stunts.push_back(std::move(stunt));
-    }
-    for (const auto& n : list(doc, "nitros")) c.nitros.push_back({pose(n), wholeNumber(n.at("max"))});
-    for (const auto& v : list(doc, "spikes")) c.spikes.push_back(volume(v));
-    for (const auto& v : list(doc, "fail_volumes")) c.failVolumes.push_back(volume(v));
-    for (const auto& w : list(doc, "waypoints")) c.waypoints.push_back(vec3(w));
-    if (c.waypoints.empty()) throw std::runtime_error("no waypoints");
-    if (doc.contains("edge_openings")) {
-      for (const auto& o : list(doc, "edge_openings")) {
-        const EdgeOpening opening{number(o.at("from")), number(o.at("to")), wholeNumber(o.at("side"))};
-        if (opening.side < -1 || opening.side > 1)
-          throw std::runtime_error("an edge opening's side is -1, 0 or 1");
-        if (!(opening.from <= opening.to)) throw std::runtime_error("an edge opening ends before it starts");
-        c.edgeOpenings.push_back(opening);
-      }
-    }
-    return c;
-  } catch (const std::exception& e) {
-    throw std::runtime_error(path + ": " + e.what());
-  }
-}
-
-SceneObject& buildCourse(engine::Scene& s, const CourseData& c, const std::string& rootName,
+SceneObject& buildCourse(engine::Scene& s, const world::CourseData& c, const std::string& rootName,
                          const FailWiring& wiring) {
   auto& root = s.create(rootName);
   const bool drawn = !engine::Application::headless();
   for (size_t i = 0; i < c.pieces.size(); ++i) {
-    const CoursePiece& p = c.pieces[i];
+    const world::CoursePiece& p = c.pieces[i];
     if (c.road && isDeck(p)) continue;  // the road's centre line gives the deck below
     auto& o = s.create(numbered(p.kind.c_str(), i), &root);
     o.transform.setPosition(p.position);
@@ -266,8 +148,8 @@ SceneObject& buildCourse(engine::Scene& s, const CourseData& c, const std::strin
   }
 
   for (size_t i = 0; i < c.nitros.size(); ++i) {
-    const Nitro& n = c.nitros[i];
-    auto& o = trigger(s, numbered("Nitro", i), root, {n.pose.position, kNitroPadSize, n.pose.yaw});
+    const world::Nitro& n = c.nitros[i];
+    auto& o = trigger(s, numbered("Nitro", i), root, {n.pose.position, world::kNitroPadSize, n.pose.yaw});
     // The arrow leans forward 60 degrees from upright, its tip along the pickup's heading, its
     // lower edge just above the road (the pickup's centre is 1.2 m above it).
     auto& sprite = o.addComponent<engine::SpriteRenderer>(nitroArrowTexture(), 5.0f, 5.0f);
@@ -279,7 +161,7 @@ SceneObject& buildCourse(engine::Scene& s, const CourseData& c, const std::strin
   }
 
   for (size_t i = 0; i < c.stunts.size(); ++i) {
-    const Stunt& st = c.stunts[i];
+    const world::Stunt& st = c.stunts[i];
     auto& begin = trigger(s, numbered("StuntStart", i), root, st.start);
     begin.tag = progress::names::kStuntStartTag;
     auto& end = trigger(s, numbered("StuntEnd", i), root, st.end);

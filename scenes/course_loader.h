@@ -1,37 +1,11 @@
-// The driving courses as data (assets/courses/level_NN.json, written by
-// tools/make_courses.py) and the builder that turns one into scene objects.
-//
-// A course file holds:
-//   "level"          its level number
-//   "length"         road length from the start to the goal (m)
-//   "start"          {"position": [x, y, z], "yaw": deg}: where a vehicle stands at the start
-//   "goal"           {"position": [x, y, z], "yaw": deg}: the parking goal the road leads to
-//   "boundary"       height of the boundary volume's top under the course (m; optional)
-//   "road"           {"width", "points": [[x, y, z] ...], "legs": [{"kind", "thickness"} ...]} (optional):
-//                    the road's centre line on its driven face; when present it is paved and collided
-//                    with as one continuous deck, and the road, ramp and bridge boxes are not built
-//   "pieces"         [{"kind": "road"|"ramp"|"bridge"|"wall", "position", "size", "euler", "colour"}]:
-//                    static boxes (full extents, Euler angles in degrees); a road's top face is driven on
-//   "stunts"         [{"start": volume, "end": volume, "viewpoints": [[x, y, z] x 3]}]
-//   "nitros"         [{"position", "yaw", "max"}]: pickups pushing along their heading, widening the view to
-//   max "spikes"         [volume]: spike hazards beside the racing line "fail_volumes"   [volume]: where
-//   leaving the road ends the attempt "waypoints"      [[x, y, z] ...]: the autopilot's path; the last one
-//   lies inside the goal
-//   "edge_openings"  [{"from", "to", "side"}] (optional): stretches of the deck's edge left without a barrier
-//   on
-//                    purpose, from and to in metres along the road's centre line, side -1 left, 1 right, 0
-//                    both
-// where a volume is {"position", "size", "yaw"}.
+// The builder that turns a course (world/course_file.h) into scene objects:
+// static boxes, the road deck, hazards, stunt volumes and nitro pickups.
 #pragma once
 
 #include <memory>
-#include <optional>
 #include <string>
-#include <vector>
 
-#include "engine/core/color.h"
-#include "engine/core/math.h"
-#include "world/road_path.h"
+#include "world/course_file.h"
 
 namespace engine {
 class Scene;
@@ -46,72 +20,10 @@ class LevelScore;
 
 namespace scenes {
 
-struct Pose {
-  engine::Vec3 position{};  // (m, world)
-  float yaw = 0;            // heading about the vertical axis (deg)
-};
-
-struct Volume {
-  engine::Vec3 position{};     // centre (m, world)
-  engine::Vec3 size{1, 1, 1};  // full extents (m)
-  float yaw = 0;               // (deg)
-};
-
-struct CoursePiece {
-  std::string kind;            // road, ramp, bridge or wall
-  engine::Vec3 position{};     // centre (m, world)
-  engine::Vec3 size{1, 1, 1};  // full extents (m)
-  engine::Vec3 euler{};        // (deg)
-  engine::Color colour{0.3f, 0.3f, 0.3f};
-};
-
-struct Stunt {
-  Volume start;                          // tagged "start_stunt"
-  Volume end;                            // tagged "End_stunt"
-  std::vector<engine::Vec3> viewpoints;  // three camera points (m, world)
-};
-
-// A nitro pickup's trigger around its position (full extents, m).
-inline constexpr engine::Vec3 kNitroPadSize{10, 3, 2};
-
-struct Nitro {
-  Pose pose;     // the push goes along the heading
-  int max = 75;  // field of view at which the widening ends (deg)
-};
-
-// A stretch of the deck's edge that is meant to have no barrier.
-struct EdgeOpening {
-  float from = 0, to = 0;  // along the road's centre line from its first point (m)
-  int side = 0;            // -1 the left edge, 1 the right, 0 both
-};
-
-struct CourseData {
-  int level = 0;
-  float length = 0;  // (m)
-  Pose start;
-  Pose goal;
-  std::optional<float> boundary;        // (m)
-  std::optional<world::RoadPath> road;  // the continuous deck; without it the road pieces are the road
-  std::vector<CoursePiece> pieces;
-  std::vector<Stunt> stunts;
-  std::vector<Nitro> nitros;
-  std::vector<Volume> spikes;
-  std::vector<Volume> failVolumes;
-  std::vector<engine::Vec3> waypoints;
-  std::vector<EdgeOpening> edgeOpenings;
-};
-
 // The nitro pickups' picture: two glowing cyan chevrons on a clear ground,
 // pointing up the texture (+v), which the pickup's sprite turns along its
 // forward axis. Painted once and shared by every pickup.
 std::shared_ptr<const engine::Texture> nitroArrowTexture();
-
-// Reads a course file; throws std::runtime_error naming the file on a bad one.
-CourseData loadCourse(const std::string& path);
-// The same for a course file's text; `path` only names it in the error.
-CourseData parseCourse(const std::string& text, const std::string& path);
-// assets/courses/level_NN.json under the asset folder.
-std::string coursePath(const std::string& assetDir, int level);
 
 // What the fail volumes of a course act on.
 struct FailWiring {
@@ -129,7 +41,7 @@ inline constexpr float kBarrierSleeve = 0.25f;
 // Builds the course under one root named `rootName`; returns the root. Every
 // stunt's start volume carries a StuntViewpoints with its three viewpoints;
 // every wall carries a trigger sleeve "Barrier" that counts touches.
-engine::SceneObject& buildCourse(engine::Scene& scene, const CourseData& course, const std::string& rootName,
-                                 const FailWiring& wiring);
+engine::SceneObject& buildCourse(engine::Scene& scene, const world::CourseData& course,
+                                 const std::string& rootName, const FailWiring& wiring);
 
 }  // namespace scenes

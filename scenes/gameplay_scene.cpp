@@ -56,6 +56,13 @@ using driving::PlayUI;
 using engine::Color;
 using engine::SceneObject;
 using engine::Vec3;
+using world::CourseData;
+using world::coursePath;
+using world::CoursePiece;
+using world::loadCourse;
+using world::Pose;
+using world::Stunt;
+using world::Volume;
 
 namespace {
 
@@ -170,7 +177,7 @@ void buildGamePlayScene(engine::Scene& s) {
   std::vector<CourseData> courses;
   for (int level = 0; level < PlayUI::kLevelCount; ++level)
     courses.push_back(loadCourse(coursePath(assets, level)));
-  const std::vector<VehicleModel> models = loadVehicleModels(assets + "/vehicles.json");
+  const std::vector<world::VehicleModel> models = world::loadVehicleModels(assets + "/vehicles.json");
 
   // The level about to be laid out: vehicles and garage stand at its start.
   const int32_t stored = engine::PreferenceStore::getInt(progress::keys::kLevelNumber, 0);
@@ -255,7 +262,7 @@ void buildGamePlayScene(engine::Scene& s) {
 
   std::vector<SceneObject*> vehicles;
   const Stunt* firstStunt = course && !course->stunts.empty() ? &course->stunts.front() : nullptr;
-  for (const VehicleModel& model : models) {
+  for (const world::VehicleModel& model : models) {
     SceneObject& v = buildVehicle(s, model);  // a root: the pickups look for the vehicle at the top
     v.transform.setPositionAndRotation(start.position, yaw(start.yaw));
 
@@ -325,7 +332,7 @@ void buildGamePlayScene(engine::Scene& s) {
   ui.guidance->goal = ui.minimap->goal = &goal;
   ui.stars->level = stored;
   std::vector<vehicle::VehicleSettings> fleet;
-  for (const VehicleModel& model : models) fleet.push_back(vehicle::fromJson(model.entry));
+  for (const world::VehicleModel& model : models) fleet.push_back(model.settings);
   ui.showroomCard->models = driving::showroomStats(fleet);
 
   play.RcPanel = ui.rcPanel;

@@ -1,13 +1,6 @@
 #include "scenes/vehicle_factory.h"
 
-#include <cmath>
-#include <filesystem>
-#include <limits>
-#include <optional>
-#include <stdexcept>
-
 #include "course/handle_tyre_grip.h"
-#include "engine/base/files.h"
 #include "engine/core/application.h"
 #include "engine/core/scene.h"
 #include "engine/physics/collider.h"
@@ -16,82 +9,19 @@
 #include "progress/object_names.h"
 #include "scenes/sound_wiring.h"
 #include "vehicle/vehicle_controller.h"
-#include "vehicle/vehicle_settings.h"
 #include "world/scene_look.h"
 
 namespace scenes {
-namespace {
 
 using engine::Color;
 using engine::Vec3;
 
-Vec3 vec3(const nlohmann::json& j, Vec3 fallback) {
-  if (!j.is_array() || j.size() != 3) return fallback;
-  return {j[0].get<float>(), j[1].get<float>(), j[2].get<float>()};
-}
-
-// The body's look, read when the model is built: an object whose "size",
-// "colour" and "cabColour", where given, are [x, y, z] of finite numbers.
-void checkBody(const nlohmann::json& entry) {
-  if (!entry.contains("body")) return;
-  const nlohmann::json& body = entry["body"];
-  if (!body.is_object()) throw std::runtime_error("body: expected an object");
-  for (const char* key : {"size", "colour", "cabColour"}) {
-    if (!body.contains(key)) continue;
-    const nlohmann::json& v = body[key];
-    bool ok = v.is_array() && v.size() == 3;
-    for (size_t i = 0; ok && i < 3; ++i)
-      ok = v[i].is_number() && std::isfinite(v[i].get<double>()) &&
-           std::fabs(v[i].get<double>()) <= std::numeric_limits<float>::max();
-    if (!ok) throw std::runtime_error(std::string("body.") + key + ": expected [x, y, z] of numbers");
-  }
-}
-
-Color colour(const nlohmann::json& j, Color fallback) {
-  const Vec3 v = vec3(j, {fallback.r, fallback.g, fallback.b});
-  return {v.x, v.y, v.z};
-}
-
-}  // namespace
-
-std::vector<VehicleModel> loadVehicleModels(const std::string& path) {
-  std::error_code ec;
-  if (std::filesystem::is_directory(path, ec))
-    throw std::runtime_error(path + ": a folder, not the vehicle models file");
-  const std::optional<std::string> text = engine::Files::readText(path);
-  if (!text) throw std::runtime_error("cannot read the vehicle models in " + path);
-  return parseVehicleModels(*text, path);
-}
-
-std::vector<VehicleModel> parseVehicleModels(const std::string& text, const std::string& path) {
-  const nlohmann::json doc = nlohmann::json::parse(text, nullptr, false);
-  if (doc.is_discarded()) throw std::runtime_error(path + ": not valid JSON");
-  if (!doc.is_object() || !doc.contains("vehicles") || !doc["vehicles"].is_array())
-    throw std::runtime_error(path + ": expected {\"vehicles\": [...]}");
-  if (doc["vehicles"].empty()) throw std::runtime_error(path + ": no vehicle models");
-  std::vector<VehicleModel> models;
-  for (const auto& entry : doc["vehicles"]) {
-    if (!entry.is_object()) throw std::runtime_error(path + ": a vehicle model is a JSON object");
-    const nlohmann::json name = entry.value("name", nlohmann::json("vehicle"));
-    if (!name.is_string()) throw std::runtime_error(path + ": a vehicle model's name is a text");
-    VehicleModel m{name.get<std::string>(), entry};
-    try {
-      vehicle::validate(vehicle::fromJson(entry));
-      checkBody(entry);
-    } catch (const std::exception& e) {
-      throw std::runtime_error(path + ": " + m.name + ": " + e.what());
-    }
-    models.push_back(std::move(m));
-  }
-  return models;
-}
-
-engine::SceneObject& buildVehicle(engine::Scene& s, const VehicleModel& model, engine::SceneObject* parent) {
-  const vehicle::VehicleSettings settings = vehicle::fromJson(model.entry);
-  const nlohmann::json body = model.entry.value("body", nlohmann::json::object());
-  const Vec3 size = vec3(body.value("size", nlohmann::json()), {2.3f, 1.4f, 6.5f});
-  const Color paint = colour(body.value("colour", nlohmann::json()), {0.8f, 0.4f, 0.1f});
-  const Color cabPaint = colour(body.value("cabColour", nlohmann::json()), {0.2f, 0.35f, 0.7f});
+engine::SceneObject& buildVehicle(engine::Scene& s, const world::VehicleModel& model,
+                                  engine::SceneObject* parent) {
+  const vehicle::VehicleSettings& settings = model.settings;
+  const Vec3 size = model.body.size;
+  const Color paint = model.body.colour;
+  const Color cabPaint = model.body.cabColour;
 
   // In a window the drawn model (below) shows the vehicle; the boxes stand in for it headless.
   const bool drawn = !engine::Application::headless();
@@ -138,7 +68,7 @@ engine::SceneObject& buildVehicle(engine::Scene& s, const VehicleModel& model, e
   }
 
   // The drawn model: children without colliders, so the physics above stays as it is.
-  if (drawn) world::showVehicle(s, root, model.entry);
+  if (drawn) world::showVehicle(s, root, model);
 
   auto& controller = root.addComponent<vehicle::VehicleController>();
   controller.settings = settings;

@@ -21,8 +21,8 @@ jobs=${FUZZ_JOBS:-${JOBS:-$(nproc)}}
 # Target and the folder that holds its entry and seeds.
 declare -A folder=(
   [config-document]=adsdk/fuzz [startup-document]=adsdk/fuzz [icon-png]=adsdk/fuzz
-  [http-response]=adsdk/fuzz [scenario]=app/fuzz [course-file]=scenes/fuzz
-  [vehicle-file]=scenes/fuzz [settings-file]=engine/base/fuzz)
+  [http-response]=adsdk/fuzz [scenario]=app/fuzz [course-file]=world/fuzz
+  [vehicle-file]=world/fuzz [settings-file]=engine/base/fuzz)
 read -r -a targets <<<"${FUZZ_TARGETS:-config-document startup-document icon-png http-response scenario course-file vehicle-file settings-file}"
 # Documents get inputs up to 64 KiB; the icon decoder keeps libFuzzer's 4 KiB,
 # which already holds every chunk layout.
@@ -65,6 +65,9 @@ for target in "${targets[@]}"; do
   # A leak, an out-of-memory and a time-out end the run with a non-zero status,
   # like a crash; -print_final_stats gives the figures for the summary line.
   if [ -n "$runLimit" ]; then limit=(-runs="$runLimit"); else limit=(-max_total_time="$seconds"); fi
+  # A dictionary of tokens beside the entry, where there is one (nesting, huge numbers, long texts).
+  dict="${folder[$target]}/fuzz_${target//-/_}.dict"
+  if [ -f "$dict" ]; then limit+=(-dict="$dict"); fi
   "$build/bin/fuzz-$target" "$corpus" "${limit[@]}" -max_len="${maxLength[$target]:-65536}" \
     -rss_limit_mb=2048 -timeout=10 -artifact_prefix="$found" -print_final_stats=1 >"$log" 2>&1 || status=$?
   runs=$(sed -n 's/^stat::number_of_executed_units: *//p' "$log" | tail -n 1)

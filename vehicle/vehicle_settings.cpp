@@ -1,12 +1,11 @@
 #include "vehicle/vehicle_settings.h"
 
-#include <climits>
 #include <cmath>
-#include <cstdint>
-#include <initializer_list>
-#include <limits>
 #include <nlohmann/json.hpp>
+#include <optional>
 #include <string_view>
+
+#include "engine/base/json_fields.h"
 
 namespace vehicle {
 
@@ -49,91 +48,50 @@ std::vector<AntiRollBarSettings> VehicleSettings::defaultAntiRollBars(
 
 namespace {
 
-std::string typeName(const json& v) {
-  if (v.is_number()) return "a number";
-  if (v.is_boolean()) return "true/false";
-  if (v.is_string()) return "a string";
-  if (v.is_array()) return "an array";
-  if (v.is_object()) return "an object";
-  return "null";
-}
+// Wheels, bars, gears, points of the torque curve: far more than any vehicle has.
+constexpr size_t kMostListed = 64;
 
 [[noreturn]] void fail(const std::string& path, const std::string& problem) {
   throw SettingsError("vehicle settings: " + path + ": " + problem);
 }
 
-// Reads the fields of one JSON object into a struct, tracking the path for errors.
+// Reads the fields of one JSON object into a struct; remembers the keys it
+// asked for, so that finish() can refuse the rest.
 class Section {
  public:
-  Section(const json& j, std::string path, bool strict) : j_(j), path_(std::move(path)), strict_(strict) {
-    if (!j_.is_object()) fail(path_.empty() ? "settings" : path_, "expected an object, got " + typeName(j_));
-  }
+  explicit Section(engine::JsonField field) : f_(std::move(field)) { f_.expectObject(); }
 
-  std::string at(std::string_view key) const {
-    return path_.empty() ? std::string(key) : path_ + "." + std::string(key);
-  }
+  const engine::JsonField& field() const { return f_; }
 
-  const json* get(std::string_view key) {
+  std::optional<engine::JsonField> get(std::string_view key) {
     known_.emplace_back(key);
-    const auto it = j_.find(std::string(key));
-    return it == j_.end() ? nullptr : &*it;
+    return f_.find(key);
   }
 
   void number(std::string_view key, float& out) {
-    if (const json* v = get(key)) out = toNumber(*v, at(key));
+    if (const auto v = get(key)) out = v->floatNumber();
   }
   void flag(std::string_view key, bool& out) {
-    if (const json* v = get(key)) {
-      if (!v->is_boolean()) fail(at(key), "expected true/false, got " + typeName(*v));
-      out = v->get<bool>();
-    }
+    if (const auto v = get(key)) out = v->boolean();
   }
   void text(std::string_view key, std::string& out) {
-    if (const json* v = get(key)) {
-      if (!v->is_string()) fail(at(key), "expected a string, got " + typeName(*v));
-      out = v->get<std::string>();
-    }
+    if (const auto v = get(key)) out = v->string();
   }
   void integer(std::string_view key, int& out) {
-    if (const json* v = get(key)) {
-      if (!v->is_number_integer()) fail(at(key), "expected a whole number, got " + typeName(*v));
-      const bool fits = v->is_number_unsigned()
-                            ? v->get<std::uint64_t>() <= INT_MAX
-                            : v->get<long long>() >= INT_MIN && v->get<long long>() <= INT_MAX;
-      if (!fits) fail(at(key), "out of range, got " + v->dump());
-      out = v->get<int>();
-    }
+    if (const auto v = get(key)) out = v->integer();
   }
   void vec3(std::string_view key, engine::Vec3& out) {
-    if (const json* v = get(key)) {
-      if (!v->is_array() || v->size() != 3) fail(at(key), "expected [x, y, z], got " + typeName(*v));
-      out = {toNumber((*v)[0], at(key) + "[0]"), toNumber((*v)[1], at(key) + "[1]"),
-             toNumber((*v)[2], at(key) + "[2]")};
+    if (const auto v = get(key)) {
+      const auto xyz = v->vec3();
+      out = {xyz[0], xyz[1], xyz[2]};
     }
-  }
-
-  static float toNumber(const json& v, const std::string& path) {
-    if (!v.is_number()) fail(path, "expected a number, got " + typeName(v));
-    // A double beyond the float range has no float value to become.
-    if (std::fabs(v.get<double>()) > std::numeric_limits<float>::max())
-      fail(path, "out of range, got " + v.dump());
-    return v.get<float>();
   }
 
   // Unknown keys are typos in a section; call after reading every field.
-  void finish() const {
-    if (!strict_) return;
-    for (const auto& [key, value] : j_.items()) {
-      bool found = false;
-      for (const std::string& k : known_) found = found || k == key;
-      if (!found) fail(at(key), "unknown field");
-    }
-  }
+  void finish() const { f_.onlyKeys(known_); }
 
  private:
-  const json& j_;
-  std::string path_;
-  bool strict_;
+  engine::JsonField f_;
   std::vector<std::string> known_;
 };
 
@@ -168,53 +126,53 @@ json wheelJson(const WheelSettings& w) {
           {"object", w.object}};
 }
 
-const json& arrayAt(const json* v, const std::string& path) {
-  if (!v->is_array()) fail(path, "expected an array, got " + typeName(*v));
-  return *v;
-}
-
 }  // namespace
 
 VehicleSettings fromJson(const json& j) {
+  try {
+    return readSettings(engine::JsonField(j, "vehicle settings"));
+  } catch (const engine::JsonError& e) {
+    throw SettingsError(e.what());
+  }
+}
+
+VehicleSettings readSettings(const engine::JsonField& entry) {
   VehicleSettings out;
-  Section top(j, "", false);
+  Section top(entry);  // unknown keys allowed: showroom data sits beside the settings
   top.text("name", out.name);
 
-  if (const json* v = top.get("chassis")) {
-    Section s(*v, "chassis", true);
+  if (const auto v = top.get("chassis")) {
+    Section s(*v);
     s.number("mass", out.chassis.mass);
     s.vec3("centreOfMass", out.chassis.centreOfMass);
     s.number("airDrag", out.chassis.airDrag);
     s.finish();
   }
-  if (const json* v = top.get("engine")) {
-    Section s(*v, "engine", true);
+  if (const auto v = top.get("engine")) {
+    Section s(*v);
     EngineSettings& e = out.engine;
     s.number("maxTorque", e.maxTorque);
     s.number("idleRpm", e.idleRpm);
     s.number("maxRpm", e.maxRpm);
     s.number("engineBraking", e.engineBraking);
     s.number("freeRevRate", e.freeRevRate);
-    if (const json* c = s.get("torqueCurve")) {
-      const std::string path = s.at("torqueCurve");
+    if (const auto c = s.get("torqueCurve")) {
       e.torqueCurve.clear();
-      for (size_t i = 0; i < arrayAt(c, path).size(); ++i) {
-        const json& p = (*c)[i];
-        const std::string at = path + "[" + std::to_string(i) + "]";
-        if (!p.is_array() || p.size() != 2) fail(at, "expected [rpm, fraction], got " + typeName(p));
-        e.torqueCurve.push_back({Section::toNumber(p[0], at + "[0]"), Section::toNumber(p[1], at + "[1]")});
+      for (const engine::JsonField& p : c->elements(kMostListed)) {
+        const std::vector<engine::JsonField> pair = p.elements();
+        if (pair.size() != 2) p.fail("expected [rpm, fraction]");
+        e.torqueCurve.push_back({pair[0].floatNumber(), pair[1].floatNumber()});
       }
     }
     s.finish();
   }
-  if (const json* v = top.get("transmission")) {
-    Section s(*v, "transmission", true);
+  if (const auto v = top.get("transmission")) {
+    Section s(*v);
     TransmissionSettings& t = out.transmission;
-    if (const json* g = s.get("gearRatios")) {
-      const std::string path = s.at("gearRatios");
+    if (const auto g = s.get("gearRatios")) {
       t.gearRatios.clear();
-      for (size_t i = 0; i < arrayAt(g, path).size(); ++i)
-        t.gearRatios.push_back(Section::toNumber((*g)[i], path + "[" + std::to_string(i) + "]"));
+      for (const engine::JsonField& ratio : g->elements(kMostListed))
+        t.gearRatios.push_back(ratio.floatNumber());
     }
     s.number("reverseRatio", t.reverseRatio);
     s.number("finalDrive", t.finalDrive);
@@ -224,16 +182,16 @@ VehicleSettings fromJson(const json& j) {
     s.number("efficiency", t.efficiency);
     s.finish();
   }
-  if (const json* v = top.get("brakes")) {
-    Section s(*v, "brakes", true);
+  if (const auto v = top.get("brakes")) {
+    Section s(*v);
     s.number("maxTorque", out.brakes.maxTorque);
     s.number("handbrakeTorque", out.brakes.handbrakeTorque);
     s.number("holdSpeed", out.brakes.holdSpeed);
     s.number("rollingResistance", out.brakes.rollingResistance);
     s.finish();
   }
-  if (const json* v = top.get("steering")) {
-    Section s(*v, "steering", true);
+  if (const auto v = top.get("steering")) {
+    Section s(*v);
     s.number("maxAngle", out.steering.maxAngle);
     s.number("minAngle", out.steering.minAngle);
     s.number("lateralAccelerationLimit", out.steering.lateralAccelerationLimit);
@@ -245,16 +203,15 @@ VehicleSettings fromJson(const json& j) {
   }
 
   WheelSettings base;
-  if (const json* v = top.get("wheelDefaults")) {
-    Section s(*v, "wheelDefaults", true);
+  if (const auto v = top.get("wheelDefaults")) {
+    Section s(*v);
     readWheel(s, base);
   }
-  if (const json* v = top.get("wheels")) {
-    const json& list = arrayAt(v, "wheels");
+  if (const auto v = top.get("wheels")) {
     out.wheels.clear();
-    for (size_t i = 0; i < list.size(); ++i) {
+    for (const engine::JsonField& wheel : v->elements(kMostListed)) {
       WheelSettings w = base;
-      Section s(list[i], "wheels[" + std::to_string(i) + "]", true);
+      Section s(wheel);
       readWheel(s, w);
       out.wheels.push_back(w);
     }
@@ -271,12 +228,11 @@ VehicleSettings fromJson(const json& j) {
     }
   }
 
-  if (const json* v = top.get("antiRollBars")) {
-    const json& list = arrayAt(v, "antiRollBars");
+  if (const auto v = top.get("antiRollBars")) {
     out.antiRollBars.clear();
-    for (size_t i = 0; i < list.size(); ++i) {
+    for (const engine::JsonField& bar : v->elements(kMostListed)) {
       AntiRollBarSettings b;
-      Section s(list[i], "antiRollBars[" + std::to_string(i) + "]", true);
+      Section s(bar);
       s.integer("leftWheel", b.leftWheel);
       s.integer("rightWheel", b.rightWheel);
       s.number("stiffness", b.stiffness);

@@ -29,6 +29,10 @@
 #include "vehicle/vehicle_engine.h"
 #include "vehicle/wheel.h"
 
+namespace engine {
+class JsonField;
+}
+
 namespace vehicle {
 
 struct VehicleSettings {
@@ -52,7 +56,12 @@ class SettingsError : public std::runtime_error {
   using std::runtime_error::runtime_error;
 };
 
+// Errors are SettingsError "vehicle settings: PATH: problem".
 VehicleSettings fromJson(const nlohmann::json& j);
+// The same for a field of a content file: errors are engine::JsonError naming
+// the file and the whole path ("vehicles.json: vehicles[2].engine.maxRpm: ..."),
+// or SettingsError for a value the checks refuse.
+VehicleSettings readSettings(const engine::JsonField& entry);
 nlohmann::json toJson(const VehicleSettings& settings);
 // Checks values a physics step cannot work with; throws SettingsError.
 void validate(const VehicleSettings& settings);

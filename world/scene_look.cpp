@@ -110,9 +110,9 @@ engine::MeshInstance& showBay(engine::Scene& s, SceneObject& goal, float width, 
   return show(s, "BayGlow", goal, glow, finish(SurfaceTexture::None, 1, 0, 1, {0.9f, 0.42f, 0.04f}), false);
 }
 
-void showVehicle(engine::Scene& s, SceneObject& root, const nlohmann::json& entry) {
-  const VehicleShape shape = vehicleShape(entry);
-  const auto look = sharedOnce<VehicleLook>("vehicle " + fingerprint(entry.dump()), [&] {
+void showVehicle(engine::Scene& s, SceneObject& root, const VehicleModel& model) {
+  const VehicleShape shape = vehicleShape(model);
+  const auto look = sharedOnce<VehicleLook>("vehicle " + fingerprint(model.source), [&] {
     VehicleMeshes m = buildVehicleMeshes(shape);
     VehicleLook out{shareMesh(std::move(m.body)),         shareMesh(std::move(m.glass)),
                     shareMesh(std::move(m.roof)),         shareMesh(std::move(m.headLamps)),
@@ -132,7 +132,7 @@ void showVehicle(engine::Scene& s, SceneObject& root, const nlohmann::json& entr
   lamps.brakeLamps = &show(s, "BrakeLamps", root, look->brakeLamps, lamp);
   lamps.reverseLamps = &show(s, "ReverseLamps", root, look->reverseLamps, lamp);
   if (SceneObject* roof = root.findChild("Roof")) roof->addComponent<engine::MeshInstance>(look->roof, paint);
-  const vehicle::VehicleSettings settings = vehicle::fromJson(entry);
+  const vehicle::VehicleSettings& settings = model.settings;
   for (size_t i = 0; i < settings.wheels.size() && i < look->wheels.size(); ++i) {
     if (settings.wheels[i].object.empty()) continue;
     SceneObject* wheel = root.findChild(settings.wheels[i].object);

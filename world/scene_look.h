@@ -4,10 +4,9 @@
 // headless); every mesh is made once per process and shared by later loads.
 #pragma once
 
-#include <nlohmann/json.hpp>
-
 #include "engine/core/math.h"
 #include "world/road_path.h"
+#include "world/vehicle_file.h"
 
 namespace engine {
 class MeshInstance;
@@ -35,10 +34,10 @@ void showNitroPad(engine::Scene& scene, engine::SceneObject& pickup, float above
 engine::MeshInstance& showBay(engine::Scene& scene, engine::SceneObject& goal, float width, float length,
                               float surfaceY);
 
-// The vehicle built from `entry` under its root: bodywork, glass, lamps (the
+// The vehicle built from `model` under its root: bodywork, glass, lamps (the
 // brake and reverse ones lit by a vehicle::VehicleLamps on the root), the
 // roof on its "Roof" child and tyres on each wheel's "Tyre" child.
-void showVehicle(engine::Scene& scene, engine::SceneObject& root, const nlohmann::json& entry);
+void showVehicle(engine::Scene& scene, engine::SceneObject& root, const VehicleModel& model);
 
 // The wind turbine: a tower from `groundY` up to the nacelle at `axle` (in the
 // turbine's frame), and the three-bladed rotor on `firstBlade`, which turns it.

@@ -452,7 +452,7 @@ INSTANTIATE_TEST_SUITE_P(
 TEST_F(HeadlessRun, UnreadableScenarioExitsTwo) {
   const RunResult r = run("{not json");
   EXPECT_EQ(r.exitCode, 2);
-  EXPECT_NE(r.stderrText.find("is not valid JSON"), std::string::npos);
+  EXPECT_NE(r.stderrText.find(": not valid JSON"), std::string::npos);
 }
 
 TEST_F(HeadlessRun, AScenarioPathThatIsAFolderExitsTwo) {
@@ -553,13 +553,13 @@ INSTANTIATE_TEST_SUITE_P(
                        doc["level"] = "five";
                        writeFile(a / "courses/level_05.json", doc.dump());
                      },
-                     "level_05.json: expected a whole number"},
+                     "level_05.json: level: expected a whole number, got a string"},
         BrokenAssets{"CourseIsAFolder",
                      [](const fs::path& a) {
                        fs::remove(a / "courses/level_07.json");
                        fs::create_directory(a / "courses/level_07.json");
                      },
-                     "level_07.json: a folder, not a course file"},
+                     "level_07.json is a folder, not a file"},
         BrokenAssets{"CourseMissing", [](const fs::path& a) { fs::remove(a / "courses/level_14.json"); },
                      "cannot read the course"},
         BrokenAssets{"NoAssetFolder", [](const fs::path& a) { fs::remove_all(a); },

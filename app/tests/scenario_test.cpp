@@ -1,10 +1,17 @@
 #include "app/scenario.h"
 
 #include <gtest/gtest.h>
+#include <linux/perf_event.h>
+#include <sys/ioctl.h>
+#include <sys/stat.h>
+#include <sys/syscall.h>
+#include <unistd.h>
 
 #include <cstdlib>
 #include <filesystem>
 #include <fstream>
+#include <functional>
+#include <optional>
 #include <string>
 
 #include "engine/core/behaviour.h"
@@ -171,7 +178,7 @@ TEST_P(ScenarioFileRefused, WithOneLine) {
 INSTANTIATE_TEST_SUITE_P(
     Cases, ScenarioFileRefused,
     ::testing::Values(FileCase{"Folder", nullptr, "the scenario PATH is a folder, not a file"},
-                      FileCase{"NotJson", "{\"steps\":[", "the scenario PATH is not valid JSON"},
+                      FileCase{"NotJson", "{\"steps\":[", "the scenario PATH: not valid JSON"},
                       FileCase{"KeyTwiceInAStep", R"({"steps":[{"frames":1},{"run":1,"run":2}]})",
                                "step 2 (run): duplicate key \"run\""},
                       FileCase{"KeyTwiceInsideAStep", R"({"steps":[{"prefs":{"cashin":1,"cashin":2}}]})",
@@ -191,6 +198,82 @@ TEST_F(ScenarioParse, AFileWithDistinctKeysInEachObjectLoads) {
   std::filesystem::remove_all(pattern);
   ASSERT_TRUE(s) << error;
   EXPECT_EQ(s->steps.size(), 3u);
+}
+
+// User-space instructions retired while `work` runs; nothing where the
+// machine gives no such counter.
+std::optional<long long> instructionsOf(const std::function<void()>& work) {
+  perf_event_attr attr{};
+  attr.type = PERF_TYPE_HARDWARE;
+  attr.size = sizeof attr;
+  attr.config = PERF_COUNT_HW_INSTRUCTIONS;
+  attr.disabled = 1;
+  attr.exclude_kernel = 1;
+  attr.exclude_hv = 1;
+  const int fd = static_cast<int>(::syscall(SYS_perf_event_open, &attr, 0, -1, -1, 0));
+  if (fd < 0) return std::nullopt;
+  ::ioctl(fd, PERF_EVENT_IOC_RESET, 0);
+  ::ioctl(fd, PERF_EVENT_IOC_ENABLE, 0);
+  work();
+  ::ioctl(fd, PERF_EVENT_IOC_DISABLE, 0);
+  long long count = 0;
+  const bool read = ::read(fd, &count, sizeof count) == sizeof count;
+  ::close(fd);
+  return read ? std::optional<long long>(count) : std::nullopt;
+}
+
+std::string framesSteps(size_t n) {
+  std::string text = R"({"steps":[)";
+  for (size_t i = 0; i < n; ++i) text += i ? R"(,{"frames":0})" : R"({"frames":0})";
+  return text + "]}";
+}
+
+// Checking twice the steps costs about twice the work (it once grew with the square).
+TEST_F(ScenarioParse, CheckingGrowsLinearlyWithTheSteps) {
+  const std::string small = framesSteps(20000), large = framesSteps(40000);
+  std::string error;
+  const auto check = [&](const std::string& text) {
+    return [&] { EXPECT_TRUE(app::parseScenarioText(text, "s.json", catalogue, &error)) << error; };
+  };
+  const std::optional<long long> a = instructionsOf(check(small)), b = instructionsOf(check(large));
+  if (!a || !b) GTEST_SKIP() << "no instruction counter here";
+  EXPECT_LT(static_cast<double>(*b) / static_cast<double>(*a), 2.5) << *a << " then " << *b;
+}
+
+TEST_F(ScenarioParse, RefusesWhatNoScenarioHolds) {
+  std::string error;
+  // NUL bytes after the document: the parser would stop at the first one.
+  const std::string padded = std::string(R"({"steps":[]})") + std::string(64, '\0');
+  EXPECT_FALSE(app::parseScenarioText(padded, "s.json", catalogue, &error));
+  EXPECT_EQ(error, "the scenario s.json: holds a NUL byte");
+  // An unknown key is quoted cut to 80 characters, not echoed whole.
+  std::string longKey = R"({"steps":[{")";
+  longKey += std::string(10u << 20, 'k');
+  longKey += R"(":1}]})";
+  EXPECT_FALSE(app::parseScenarioText(longKey, "s.json", catalogue, &error));
+  std::string expected = R"(step 1 (?): unknown step kind ")";
+  expected += std::string(80, 'k');
+  expected += R"("...)";
+  EXPECT_EQ(error, expected);
+  EXPECT_FALSE(app::parseScenarioText(framesSteps(100001), "s.json", catalogue, &error));
+  EXPECT_EQ(error, "a scenario has at most 100000 steps");
+  std::string deep = R"({"steps":)";
+  deep += std::string(100000, '[');
+  EXPECT_FALSE(app::parseScenarioText(deep, "s.json", catalogue, &error));
+  EXPECT_EQ(error, "the scenario s.json: nested deeper than 64 levels");
+}
+
+TEST_F(ScenarioParse, AFifoOrADeviceIsRefusedAtOnce) {
+  char pattern[] = "/tmp/brambleyard-scenario-XXXXXX";
+  ASSERT_NE(mkdtemp(pattern), nullptr);
+  const std::filesystem::path fifo = std::filesystem::path(pattern) / "fifo.json";
+  ASSERT_EQ(::mkfifo(fifo.c_str(), 0600), 0);
+  std::string error;
+  EXPECT_FALSE(app::loadScenario(fifo.string(), catalogue, &error));  // no writer: it would wait for ever
+  EXPECT_EQ(error, "the scenario " + fifo.string() + " is not a regular file");
+  EXPECT_FALSE(app::loadScenario("/dev/zero", catalogue, &error));
+  EXPECT_EQ(error, "the scenario /dev/zero is not a regular file");
+  std::filesystem::remove_all(pattern);
 }
 
 }  // namespace

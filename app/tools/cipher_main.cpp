@@ -17,7 +17,8 @@
 // the cipher gives the empty text for every failure.
 //
 // The game reads start-up documents of at most 4 MiB; encrypt warns in one line
-// when its output is larger, and still writes it.
+// when its output is larger, and still writes it. Standard input is read up to
+// 4 MiB and the passphrase file up to 4 KiB; more is refused in one line.
 //
 // Exit status: 0 done, 1 failure (no passphrase, unreadable input, deciphering,
 // output not written), 2 usage error; every failure says what failed in one line
@@ -90,14 +91,10 @@ std::optional<Options> parse(int argc, char** argv) {
   return o;
 }
 
-std::optional<std::string> readAll(std::FILE* f) {
-  std::string text;
-  char buffer[1 << 16];
-  std::size_t n;
-  while ((n = std::fread(buffer, 1, sizeof buffer, f)) > 0) text.append(buffer, n);
-  if (std::ferror(f)) return std::nullopt;
-  return text;
-}
+// The most bytes read: of the passphrase file, and of standard input (the game
+// reads start-up documents of at most 4 MiB, and a plain text is smaller).
+constexpr std::size_t kMaxPassphraseFileBytes = 4u << 10;
+constexpr std::size_t kMaxInputBytes = 4u << 20;
 
 std::string_view firstLine(std::string_view text) {
   const std::size_t end = text.find('\n');
@@ -116,10 +113,11 @@ std::string_view trimmed(std::string_view text) {
 // The passphrase, or nothing after a line on standard error that names the source.
 std::optional<std::string> passphrase(const Options& o) {
   if (o.passphraseFile) {
-    const std::optional<std::string> text = engine::Files::readText(*o.passphraseFile);
+    std::string error;
+    const std::optional<std::string> text =
+        engine::Files::readFile(*o.passphraseFile, kMaxPassphraseFileBytes, "the passphrase file", &error);
     if (!text) {
-      std::fprintf(stderr, "brambleyard-cipher: cannot read the passphrase file %s\n",
-                   o.passphraseFile->c_str());
+      std::fprintf(stderr, "brambleyard-cipher: %s\n", error.c_str());
       return std::nullopt;
     }
     const std::string_view line = firstLine(*text);
@@ -164,9 +162,11 @@ int main(int argc, char** argv) {
   }
   const std::optional<std::string> pass = passphrase(*options);
   if (!pass) return 1;
-  const std::optional<std::string> input = readAll(stdin);
+  std::string error;
+  const std::optional<std::string> input =
+      engine::Files::readStream(0, kMaxInputBytes, "standard input", &error);
   if (!input) {
-    std::fprintf(stderr, "brambleyard-cipher: cannot read standard input\n");
+    std::fprintf(stderr, "brambleyard-cipher: %s\n", error.c_str());
     return 1;
   }
 

@@ -2,6 +2,7 @@
 // coin text, the course and goal of each level, and the pulsing button.
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <optional>
 #include <string>
 #include <vector>
@@ -69,6 +70,23 @@ TEST(SceneStartTest, StoredModelOutsideTheShowroomFallsBackToTheFreeModel) {
     EXPECT_EQ(s.modelsOn(), std::vector<int>{0});
     EXPECT_EQ(DrivingScene::getInt("MNum"), stored) << "the stored value is kept";
   }
+}
+
+TEST(SceneStartTest, AChosenModelTheVehiclesFileLacksFallsBackToModelZeroWithALogLine) {
+  DrivingScene s;
+  DrivingScene::setInt("MNum", 7);
+  ASSERT_TRUE(s.e.loadSceneNow("GamePlay"));
+  // A vehicles file of three models: the scene builds only those.
+  s.ui->CarModle.resize(3);
+  s.log.lines.clear();
+  s.frames(1);
+  EXPECT_EQ(s.ui->ModleNum, 0);
+  EXPECT_TRUE(s.models[0]->activeSelf());
+  EXPECT_EQ(
+      std::count_if(s.log.lines.begin(), s.log.lines.end(),
+                    [](const std::string& l) { return l.find("no vehicle model 7") != std::string::npos; }),
+      1);
+  EXPECT_EQ(DrivingScene::getInt("MNum"), 7) << "the stored choice is kept";
 }
 
 struct LevelCase {

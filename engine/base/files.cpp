@@ -4,8 +4,10 @@
 #include <sys/stat.h>
 #include <unistd.h>
 
+#include <algorithm>
 #include <atomic>
 #include <cerrno>
+#include <cstdint>
 #include <cstdlib>
 #include <cstring>
 #include <mutex>
@@ -150,6 +152,62 @@ std::optional<std::string> Files::readText(const fs::path& path) {
       return std::nullopt;  // a folder, a device error: no partial text
     }
     text.append(buffer, static_cast<size_t>(n));
+  }
+  ::close(fd);
+  return text;
+}
+
+std::string Files::sizeText(std::size_t bytes) {
+  if (bytes >= (1u << 20) && bytes % (1u << 20) == 0) return std::to_string(bytes >> 20) + " MiB";
+  if (bytes >= (1u << 10) && bytes % (1u << 10) == 0) return std::to_string(bytes >> 10) + " KiB";
+  return std::to_string(bytes) + " bytes";
+}
+
+std::optional<std::string> Files::readStream(int fd, std::size_t maxBytes, const std::string& name,
+                                             std::string* error) {
+  std::string text;
+  char buffer[64 * 1024];
+  for (;;) {
+    // One byte more than the cap tells a file of exactly the cap from a larger one.
+    const std::size_t room = maxBytes + 1 - text.size();
+    const ssize_t n = ::read(fd, buffer, std::min(sizeof buffer, room));
+    if (n == 0) break;
+    if (n < 0) {
+      if (errno == EINTR) continue;
+      if (error) *error = "cannot read " + name + ": " + errnoText(errno);
+      return std::nullopt;
+    }
+    text.append(buffer, static_cast<size_t>(n));
+    if (text.size() > maxBytes) {
+      if (error) *error = name + " is larger than " + sizeText(maxBytes);
+      return std::nullopt;
+    }
+  }
+  return text;
+}
+
+std::optional<std::string> Files::readFile(const fs::path& path, std::size_t maxBytes, std::string_view what,
+                                           std::string* error) {
+  const std::string name = std::string(what) + " " + path.string();
+  // Without O_NONBLOCK, opening a FIFO waits for a writer.
+  const int fd = ::open(path.c_str(), O_RDONLY | O_CLOEXEC | O_NONBLOCK);
+  if (fd < 0) {
+    if (error) *error = "cannot read " + name + ": " + errnoText(errno);
+    return std::nullopt;
+  }
+  struct stat st {};
+  std::optional<std::string> text;
+  if (::fstat(fd, &st) != 0) {
+    if (error) *error = "cannot read " + name + ": " + errnoText(errno);
+  } else if (S_ISDIR(st.st_mode)) {
+    if (error) *error = name + " is a folder, not a file";
+  } else if (!S_ISREG(st.st_mode)) {
+    if (error) *error = name + " is not a regular file";
+  } else if (static_cast<std::uintmax_t>(st.st_size) > maxBytes) {
+    if (error) *error = name + " is larger than " + sizeText(maxBytes);
+  } else {
+    ::fcntl(fd, F_SETFL, ::fcntl(fd, F_GETFL) & ~O_NONBLOCK);
+    text = readStream(fd, maxBytes, name, error);  // a file that grows meanwhile stays capped
   }
   ::close(fd);
   return text;

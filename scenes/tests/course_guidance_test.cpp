@@ -11,8 +11,8 @@
 #include "engine/core/engine.h"
 #include "engine/core/object.h"
 #include "engine/ui/rect_transform.h"
-#include "scenes/course_loader.h"
 #include "vehicle/vehicle_camera.h"
+#include "world/course_file.h"
 
 namespace {
 
@@ -27,12 +27,12 @@ float turnBetween(float from, float to) { return std::remainder(to - from, 360.0
 // The course's route as the HUD gets it, a vehicle and the chase camera behind it.
 struct CourseDrive {
   engine::Engine e;
-  scenes::CourseData course;
+  world::CourseData course;
   engine::SceneObject* vehicle = nullptr;
   driving::GuidanceHud* hud = nullptr;
 
   explicit CourseDrive(int level)
-      : course(scenes::loadCourse(scenes::coursePath(BY_SOURCE_DIR "/assets", level))) {
+      : course(world::loadCourse(world::coursePath(BY_SOURCE_DIR "/assets", level))) {
     vehicle = &e.scene().create("Truck");
     auto& goal = e.scene().create("Endpoint");
     goal.transform.setPosition(course.goal.position);

@@ -26,8 +26,8 @@ class CourseRoad : public ::testing::TestWithParam<int> {};
 bool isWall(const engine::Collider& c) { return c.object().name.rfind("wall", 0) == 0; }
 
 TEST_P(CourseRoad, DrivableSurfaceIsTheDrawnOne) {
-  const scenes::CourseData course =
-      scenes::loadCourse(scenes::coursePath((fs::path(BY_SOURCE_DIR) / "assets").string(), GetParam()));
+  const world::CourseData course =
+      world::loadCourse(world::coursePath((fs::path(BY_SOURCE_DIR) / "assets").string(), GetParam()));
   ASSERT_TRUE(course.road.has_value());
   ASSERT_TRUE(course.boundary.has_value());
   engine::Engine e;
@@ -79,8 +79,8 @@ TEST_P(CourseRoad, DrivableSurfaceIsTheDrawnOne) {
   EXPECT_GT(outside, 300);
 }
 
-bool inOpening(const scenes::CourseData& course, float along, int side) {
-  for (const scenes::EdgeOpening& o : course.edgeOpenings)
+bool inOpening(const world::CourseData& course, float along, int side) {
+  for (const world::EdgeOpening& o : course.edgeOpenings)
     if ((o.side == 0 || o.side == side) && along >= o.from && along <= o.to) return true;
   return false;
 }
@@ -89,8 +89,8 @@ bool inOpening(const scenes::CourseData& course, float along, int side) {
 // edge, low over the deck and at knee height, meets a wall within a wheel's
 // width (0.3 m) beyond the edge, so no wheel drops between deck and barrier.
 TEST_P(CourseRoad, BarrierFlushWithEveryEdge) {
-  const scenes::CourseData course =
-      scenes::loadCourse(scenes::coursePath((fs::path(BY_SOURCE_DIR) / "assets").string(), GetParam()));
+  const world::CourseData course =
+      world::loadCourse(world::coursePath((fs::path(BY_SOURCE_DIR) / "assets").string(), GetParam()));
   ASSERT_TRUE(course.road.has_value());
   engine::Engine e;
   scenes::buildCourse(e.scene(), course, "Course", {});
@@ -131,7 +131,7 @@ TEST_P(CourseRoad, BarrierFlushWithEveryEdge) {
 }
 
 // Where `v`'s footprint (a grid over it) meets the deck at the volume's height.
-int footprintPointsOnDeck(const world::RoadPath& road, const scenes::Volume& v, int& points) {
+int footprintPointsOnDeck(const world::RoadPath& road, const world::Volume& v, int& points) {
   const float yaw = v.yaw * 3.14159265f / 180;
   const Vec3 ahead{std::sin(yaw), 0, std::cos(yaw)}, right{ahead.z, 0, -ahead.x};
   int on = 0;
@@ -150,15 +150,14 @@ int footprintPointsOnDeck(const world::RoadPath& road, const scenes::Volume& v, 
 // Spikes and nitro pads stand wholly on the deck; a fail volume lies wholly on
 // it or wholly off it, never half over an edge.
 TEST_P(CourseRoad, HazardsLieWithinTheDeck) {
-  const scenes::CourseData course =
-      scenes::loadCourse(scenes::coursePath((fs::path(BY_SOURCE_DIR) / "assets").string(), GetParam()));
+  const world::CourseData course =
+      world::loadCourse(world::coursePath((fs::path(BY_SOURCE_DIR) / "assets").string(), GetParam()));
   ASSERT_TRUE(course.road.has_value());
   int points = 0;
   for (size_t i = 0; i < course.spikes.size(); ++i)
     EXPECT_EQ(footprintPointsOnDeck(*course.road, course.spikes[i], points), points) << "spikes " << i;
   for (size_t i = 0; i < course.nitros.size(); ++i) {
-    const scenes::Volume pad{course.nitros[i].pose.position, scenes::kNitroPadSize,
-                             course.nitros[i].pose.yaw};
+    const world::Volume pad{course.nitros[i].pose.position, world::kNitroPadSize, course.nitros[i].pose.yaw};
     EXPECT_EQ(footprintPointsOnDeck(*course.road, pad, points), points) << "nitro " << i;
   }
   for (size_t i = 0; i < course.failVolumes.size(); ++i) {

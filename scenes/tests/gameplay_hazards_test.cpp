@@ -36,13 +36,13 @@ void PrintTo(const Case& c, std::ostream* os) { *os << "level " << c.level << ",
 // Where the hazard of the course is: the spikes, a strip beside an open
 // stretch (the narrow ones), a volume under a bridge (the wide ones), or a
 // point below the boundary.
-Vec3 hazardAt(const scenes::CourseData& course, Hazard hazard, float boundaryY) {
+Vec3 hazardAt(const world::CourseData& course, Hazard hazard, float boundaryY) {
   switch (hazard) {
     case Hazard::Spikes:
       return course.spikes.at(0).position + Vec3{0, 1.2f, 0};
     case Hazard::BesideTheRoad:
     case Hazard::UnderABridge:
-      for (const scenes::Volume& v : course.failVolumes)
+      for (const world::Volume& v : course.failVolumes)
         if ((v.size.x < 10) == (hazard == Hazard::BesideTheRoad)) return v.position;
       ADD_FAILURE() << "no such fail volume";
       return {};
@@ -75,7 +75,7 @@ TEST_P(GamePlayHazard, FailsTheAttempt) {
 
     const float boundaryY = e.find("boundery")->transform.position().y;
     const Vec3 at =
-        hazardAt(scenes::loadCourse(scenes::coursePath(assets.string(), c.level)), c.hazard, boundaryY);
+        hazardAt(world::loadCourse(world::coursePath(assets.string(), c.level)), c.hazard, boundaryY);
     engine::SceneObject* vehicle = e.findWithTag("Player");
     ASSERT_NE(vehicle, nullptr);
     vehicle->transform.setPosition(at);
@@ -120,9 +120,9 @@ TEST(GamePlayBarriers, TouchingAWallCountsABarrierHit) {
     EXPECT_TRUE(score->running());
     EXPECT_EQ(score->barrierHits(), 0) << "the start stands clear of the walls";
 
-    const scenes::CourseData course = scenes::loadCourse(scenes::coursePath(assets.string(), 0));
+    const world::CourseData course = world::loadCourse(world::coursePath(assets.string(), 0));
     const auto wall = std::find_if(course.pieces.begin(), course.pieces.end(),
-                                   [](const scenes::CoursePiece& p) { return p.kind == "wall"; });
+                                   [](const world::CoursePiece& p) { return p.kind == "wall"; });
     ASSERT_NE(wall, course.pieces.end());
     engine::SceneObject* vehicle = e.findWithTag("Player");
     auto* body = vehicle->getComponent<engine::Rigidbody>();

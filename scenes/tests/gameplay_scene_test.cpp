@@ -142,8 +142,8 @@ TEST_P(GamePlayScene, LaysOutTheStoredLevel) {
   EXPECT_EQ(vehicle, ui->CarModle[static_cast<size_t>(model)]);
   EXPECT_EQ(e_.findAllWithTag("Player").size(), 1u);
   const Vec3 start = vehicle->transform.position();
-  const scenes::CourseData course =
-      scenes::loadCourse(scenes::coursePath((fs::path(BY_SOURCE_DIR) / "assets").string(), L.level));
+  const world::CourseData course =
+      world::loadCourse(world::coursePath((fs::path(BY_SOURCE_DIR) / "assets").string(), L.level));
   EXPECT_LT(flatDistance(start, course.start.position), 0.01f);
   EXPECT_LT(flatDistance(start, named("garage").transform.position()), 0.01f);
   const auto down = engine::PhysicsWorld::of(e_).raycast(start, {0, -1, 0}, 4);

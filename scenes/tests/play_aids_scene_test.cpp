@@ -92,7 +92,7 @@ TEST_F(PlayAids, TheHudGuidesOnTheStoredLevelsCourseAndTheButtonsSayWhatTheyDo) 
   load("GamePlay");
   click("Selectbtn");
   e.runFor(4.5, kFrame);  // past the loading overlay
-  const scenes::CourseData course = scenes::loadCourse(scenes::coursePath(BY_SOURCE_DIR "/assets", 1));
+  const world::CourseData course = world::loadCourse(world::coursePath(BY_SOURCE_DIR "/assets", 1));
   auto* hud = e.find("GuideArrow")->getComponent<driving::GuidanceHud>();
   ASSERT_NE(hud, nullptr);
   EXPECT_EQ(hud->path.size(), course.waypoints.size() + 1) << "the start, then the waypoints";

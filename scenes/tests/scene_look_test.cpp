@@ -103,7 +103,7 @@ TEST_F(GamePlayLook, WindowedDrawsTheWorldOnChildrenWithoutCollidersAndSharesIts
 // A vehicle built for a window: its physics is what the headless build has,
 // its lamps light from the driver's input.
 TEST(VehicleLook, KeepsThePhysicsAndLightsBrakeAndReverseLamps) {
-  const auto models = scenes::loadVehicleModels((assets() / "vehicles.json").string());
+  const auto models = world::loadVehicleModels((assets() / "vehicles.json").string());
   engine::Engine headless;
   const auto& plain = scenes::buildVehicle(headless.scene(), models[0]);
   const size_t plainColliders = plain.getComponentsInChildren<engine::Collider>(true).size();

@@ -72,7 +72,7 @@ INSTANTIATE_TEST_SUITE_P(Texels, NitroArrowTexel,
                          [](const auto& info) { return std::string(info.param.name); });
 
 TEST(NitroPickup, CarriesTheArrowSpriteAlongItsHeadingUntilTaken) {
-  scenes::CourseData c;
+  world::CourseData c;
   c.nitros.push_back({{{10, 0, 20}, 90}, 75});
   engine::Engine e;
   SceneObject& root = scenes::buildCourse(e.scene(), c, "Course", {});

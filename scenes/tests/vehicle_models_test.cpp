@@ -10,8 +10,8 @@
 
 namespace {
 
-std::vector<scenes::VehicleModel> shippedModels() {
-  return scenes::loadVehicleModels(
+std::vector<world::VehicleModel> shippedModels() {
+  return world::loadVehicleModels(
       (std::filesystem::path(BY_SOURCE_DIR) / "assets" / "vehicles.json").string());
 }
 
@@ -27,7 +27,7 @@ struct Drive {
   engine::SceneObject* truck = nullptr;
   vehicle::VehicleController* controller = nullptr;
 
-  explicit Drive(const scenes::VehicleModel& model) {
+  explicit Drive(const world::VehicleModel& model) {
     auto& ground = e.scene().create("Ground");
     ground.transform.setPosition({0, -0.5f, 0});
     ground.addComponent<engine::BoxCollider>().size = {2000, 1, 2000};

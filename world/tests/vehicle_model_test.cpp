@@ -4,9 +4,6 @@
 
 #include <gtest/gtest.h>
 
-#include <fstream>
-#include <nlohmann/json.hpp>
-
 #include "world/mesh_builder.h"
 #include "world/tests/raster.h"
 #include "world/vehicle_data.h"
@@ -17,9 +14,8 @@ using world::testing::Mask;
 using world::testing::project;
 using world::testing::View;
 
-std::vector<nlohmann::json> entries() {
-  std::ifstream in(std::string(BY_SOURCE_DIR) + "/assets/vehicles.json");
-  return nlohmann::json::parse(in).at("vehicles").get<std::vector<nlohmann::json>>();
+std::vector<world::VehicleModel> entries() {
+  return world::loadVehicleModels(BY_SOURCE_DIR "/assets/vehicles.json");
 }
 
 // Everything drawn of a vehicle, the roof and the wheels moved to where their objects sit.
@@ -53,7 +49,7 @@ TEST(VehicleModels, EachOfTheTenHasASilhouetteOfItsOwn) {
     const auto meshes = placed(shape, world::buildVehicleMeshes(shape));
     sides.push_back(silhouette(meshes, View::Side));
     fronts.push_back(silhouette(meshes, View::Front));
-    names.push_back(entry.at("name").get<std::string>());
+    names.push_back(entry.name);
   }
   for (size_t a = 0; a < sides.size(); ++a) {
     for (size_t b = a + 1; b < sides.size(); ++b) {
@@ -73,7 +69,7 @@ TEST(VehicleModels, EachOfTheTenHasASilhouetteOfItsOwn) {
 // that keeps to the vehicle's size but for mirrors, booms and ladders.
 TEST(VehicleModels, EveryModelHasItsPartsWhereTheyBelong) {
   for (const auto& entry : entries()) {
-    const std::string name = entry.at("name").get<std::string>();
+    const std::string& name = entry.name;
     const world::VehicleShape shape = world::vehicleShape(entry);
     const world::VehicleMeshes m = world::buildVehicleMeshes(shape);
     for (const auto* part :
@@ -148,8 +144,8 @@ INSTANTIATE_TEST_SUITE_P(Names, BodyStyleName,
                          });
 
 TEST(VehicleShapes, AnEntryWithoutABodyGetsTheFactoryDefaults) {
-  nlohmann::json entry = entries().front();
-  entry.erase("body");
+  const world::VehicleModel entry =
+      world::parseVehicleModels(R"({"vehicles": [{"name": "plain"}]})", "v.json")[0];
   const world::VehicleShape shape = world::vehicleShape(entry);
   EXPECT_EQ(shape.style, world::BodyStyle::Box);
   EXPECT_FLOAT_EQ(shape.size.z, 6.5f);

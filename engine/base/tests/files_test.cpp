@@ -1,6 +1,8 @@
 #include "engine/base/files.h"
 
 #include <gtest/gtest.h>
+#include <sys/stat.h>
+#include <unistd.h>
 
 #include <optional>
 #include <string>
@@ -172,6 +174,47 @@ TEST(FilesTest, ReadingMissingOrFolderGivesNothing) {
   EXPECT_EQ(Files::readText(tmp / "absent.txt"), std::nullopt);
   EXPECT_EQ(Files::readText(tmp.path()), std::nullopt);
   EXPECT_FALSE(Files::exists(tmp / "absent.txt"));
+}
+
+// Untrusted input is read whole only from a regular file within the cap; the
+// rest is refused at once with a line naming it (no wait on a FIFO without a
+// writer, no endless read of a device).
+TEST(BoundedRead, TakesARegularFileUpToTheCapAndRefusesTheRest) {
+  TempFolder tmp;
+  const fs::path four = tmp / "four.txt", five = tmp / "five.txt", fifo = tmp / "fifo";
+  ASSERT_TRUE(Files::writeTextAtomic(four, "1234"));
+  ASSERT_TRUE(Files::writeTextAtomic(five, "12345"));
+  ASSERT_EQ(::mkfifo(fifo.c_str(), 0600), 0);
+  EXPECT_EQ(Files::readFile(four, 4, "the file"), "1234");
+  struct Refused {
+    fs::path path;
+    std::string error;
+  };
+  const Refused cases[] = {
+      {five, std::string("the file ") + five.string() + " is larger than 4 bytes"},
+      {fifo, std::string("the file ") + fifo.string() + " is not a regular file"},
+      {"/dev/zero", "the file /dev/zero is not a regular file"},
+      {tmp.path(), std::string("the file ") + tmp.path().string() + " is a folder, not a file"},
+      {tmp / "absent",
+       std::string("cannot read the file ") + (tmp / "absent").string() + ": No such file or directory"},
+  };
+  for (const Refused& c : cases) {
+    std::string error;
+    EXPECT_EQ(Files::readFile(c.path, 4, "the file", &error), std::nullopt) << c.path;
+    EXPECT_EQ(error, c.error);
+  }
+}
+
+TEST(BoundedRead, StopsAStreamAtTheCap) {
+  int ends[2];
+  ASSERT_EQ(::pipe(ends), 0);
+  ASSERT_EQ(::write(ends[1], "123456", 6), 6);
+  ::close(ends[1]);
+  std::string error;
+  EXPECT_EQ(Files::readStream(ends[0], 5, "standard input", &error), std::nullopt);
+  EXPECT_EQ(error, "standard input is larger than 5 bytes");
+  ::close(ends[0]);
+  EXPECT_EQ(Files::sizeText(4u << 20), "4 MiB");
 }
 
 }  // namespace

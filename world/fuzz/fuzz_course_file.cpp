@@ -1,5 +1,5 @@
-// Fuzz entry: a course file (parseCourse), as the start-up check and the
-// driving scene read it.
+// Fuzz entry: a course file (world::parseCourse), as the start-up check and
+// the driving scene read it.
 //
 // Any text must give either a course whose numbers are all finite, with
 // waypoints and three viewpoints per stunt, or std::runtime_error; nothing
@@ -11,13 +11,13 @@
 #include <stdexcept>
 #include <string>
 
-#include "scenes/course_loader.h"
+#include "world/course_file.h"
 
 namespace {
 
 bool finite(const engine::Vec3& v) { return std::isfinite(v.x) && std::isfinite(v.y) && std::isfinite(v.z); }
 
-bool sound(const scenes::CourseData& c) {
+bool sound(const world::CourseData& c) {
   if (c.waypoints.empty() || !std::isfinite(c.length) || !finite(c.start.position) ||
       !finite(c.goal.position))
     return false;
@@ -35,7 +35,7 @@ bool sound(const scenes::CourseData& c) {
 extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size) {
   const std::string text(reinterpret_cast<const char*>(data), size);
   try {
-    if (!sound(scenes::parseCourse(text, "level_00.json"))) std::abort();
+    if (!sound(world::parseCourse(text, "level_00.json"))) std::abort();
   } catch (const std::runtime_error&) {
     // Refused with a line naming the file, as documented.
   }

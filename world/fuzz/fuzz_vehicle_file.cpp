@@ -1,4 +1,4 @@
-// Fuzz entry: the vehicle models file (parseVehicleModels), as the start-up
+// Fuzz entry: the vehicle models file (world::parseVehicleModels), as the start-up
 // check and the driving scene read it.
 //
 // Any text must give either at least one model whose settings pass the
@@ -10,16 +10,15 @@
 #include <stdexcept>
 #include <string>
 
-#include "scenes/vehicle_factory.h"
-#include "vehicle/vehicle_settings.h"
+#include "world/vehicle_file.h"
 
 extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size) {
   const std::string text(reinterpret_cast<const char*>(data), size);
   try {
-    const std::vector<scenes::VehicleModel> models = scenes::parseVehicleModels(text, "vehicles.json");
+    const std::vector<world::VehicleModel> models = world::parseVehicleModels(text, "vehicles.json");
     if (models.empty()) std::abort();
-    // What the driving scene does with each entry when it builds the model.
-    for (const scenes::VehicleModel& model : models) vehicle::validate(vehicle::fromJson(model.entry));
+    // The driving scene builds each model from these settings as they are.
+    for (const world::VehicleModel& model : models) vehicle::validate(model.settings);
   } catch (const std::runtime_error&) {
     // Refused with a line naming the file and the model, as documented.
   }
