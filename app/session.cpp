@@ -6,8 +6,8 @@
 #include "engine/analytics/analytics.h"
 #include "engine/base/files.h"
 #include "engine/base/log.h"
+#include "engine/base/publisher_settings.h"
 #include "engine/base/random.h"
-#include "engine/base/settings.h"
 #include "engine/prefs/prefs.h"
 #include "engine/web/url_opener.h"
 #include "engine/web/web_system.h"
@@ -43,9 +43,9 @@ std::unique_ptr<Session> Session::start(const RunOptions& options, std::string* 
     if (error) *error = *bad;
     return nullptr;
   }
-  engine::Settings::load(engine::Files::assetFolder() / "settings.json");
-  engine::Settings::applyEnvironment();
-  if (auto bad = engine::Settings::applyOverrides(options.settingOverrides)) {
+  engine::PublisherSettings::load(engine::Files::assetFolder() / "settings.json");
+  engine::PublisherSettings::applyEnvironment();
+  if (auto bad = engine::PublisherSettings::applyOverrides(options.settingOverrides)) {
     if (error) *error = *bad;
     return nullptr;
   }

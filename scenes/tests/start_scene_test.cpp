@@ -23,7 +23,7 @@
 #include "engine/ads/mediation_sdk.h"
 #include "engine/analytics/analytics.h"
 #include "engine/base/files.h"
-#include "engine/base/settings.h"
+#include "engine/base/publisher_settings.h"
 #include "engine/base/tests/test_support.h"
 #include "engine/core/engine.h"
 #include "engine/core/object.h"
@@ -71,8 +71,8 @@ class StartSceneTest : public ::testing::Test {
     std::filesystem::create_directories(tmp / "assets");
     engine::Files::setAssetFolder(tmp / "assets");
     engine::Files::setDataFolder(tmp / "data");
-    engine::Settings::clear();
-    engine::Settings::set(adsdk::kBundleIdentifierSetting, "com.example.start");
+    engine::PublisherSettings::clear();
+    engine::PublisherSettings::set(adsdk::kBundleIdentifierSetting, "com.example.start");
     ASSERT_TRUE(engine::PreferenceStore::open((tmp / "prefs.sqlite").string()));
     engine::Network::setOverride(true);
     engine::Analytics::reset();
@@ -90,7 +90,7 @@ class StartSceneTest : public ::testing::Test {
     engine::PreferenceStore::close();
     engine::Files::setAssetFolder({});
     engine::Files::setDataFolder({});
-    engine::Settings::clear();
+    engine::PublisherSettings::clear();
     adsdk::test::resetAdState();
   }
 
