@@ -64,6 +64,8 @@ class Engine {
   // Requested loads take effect after the current frame. An unknown scene is logged and ignored.
   void loadScene(std::string_view name);
   void loadScene(int buildIndex);
+  // The scene after the current one in build order (logged and ignored past the last).
+  void loadNextScene() { loadScene(scene().buildIndex() + 1); }
   // Replaces the current scene at once; for use between frames.
   bool loadSceneNow(std::string_view name);
   bool loadSceneNow(int buildIndex);
