@@ -10,7 +10,7 @@
 #include "engine/base/random.h"
 #include "engine/prefs/prefs.h"
 #include "engine/web/url_opener.h"
-#include "engine/web/web_system.h"
+#include "engine/window/engine_systems.h"
 #include "scenes/asset_check.h"
 #include "scenes/scenes.h"
 
@@ -56,12 +56,11 @@ std::unique_ptr<Session> Session::start(const RunOptions& options, std::string* 
   engineOptions.headless = options.headless;
   s->engine_ = std::make_unique<engine::Engine>(engineOptions);
   engine::Engine& e = *s->engine_;
-  e.addSystem<engine::WebSystem>();
+  engine::SystemSetup systems;
   // A scenario cannot click an overlay's close button, so when one drives the
   // run (windowed too) full-screen ads close by themselves as in headless runs.
-  engine::ads::MediationOptions adOptions;
-  if (!options.scenarioPath.empty()) adOptions.overlaysCloseByThemselves = true;
-  engine::ads::MediationSdk::install(e, adOptions);
+  if (!options.scenarioPath.empty()) systems.ads.overlaysCloseByThemselves = true;
+  engine::installSystems(e, systems);
   s->attachTraceHooks();
 
   if (!engine::PreferenceStore::open((data / "prefs.sqlite").string())) {

@@ -106,6 +106,14 @@ class Engine {
       if (auto* t = dynamic_cast<T*>(s.get())) return t;
     return nullptr;
   }
+  // The installed system of a class. Every engine system is installed before
+  // the first scene (see installSystems), so a missing one is a programmer's
+  // error: it is logged with `name` and the process stops.
+  template <class T>
+  T& require(const char* name) const {
+    if (T* t = system<T>()) return *t;
+    missingSystem(name);
+  }
   // Systems may be added at any time, even from inside another system's hook.
   template <class T, class... Args>
   T& addSystem(Args&&... args) {
@@ -148,6 +156,7 @@ class Engine {
   template <class Fn>
   static void each(const std::vector<Behaviour*>& list, Fn fn);
   void applyLoad(int buildIndex);
+  [[noreturn]] static void missingSystem(const char* name);
 
   static inline Engine* current_ = nullptr;
 

@@ -32,6 +32,7 @@
 #include "engine/ui/button.h"
 #include "engine/web/network.h"
 #include "engine/web/url_opener.h"
+#include "engine/window/engine_systems.h"
 #include "frontend/native_ad_scene.h"
 #include "placements/mediation_ads.h"
 
@@ -78,7 +79,8 @@ class StartSceneTest : public ::testing::Test {
     engine::Analytics::reset();
     engine::Analytics::setOutputPath(tmp / "analytics.jsonl");
     engine::UrlOpener::setHandler([this](const std::string& url) { opened.push_back(url); });
-    sdk = &engine::ads::MediationSdk::install(e);
+    engine::installSystems(e);
+    sdk = e.system<engine::ads::MediationSdk>();
 
     e.registerScene(kStartScene, buildStartScene);
     e.registerScene("Next", [this](engine::Scene&) { nextLoadedAt = engine::Time::time(); });
