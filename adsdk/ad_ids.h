@@ -16,7 +16,7 @@
 
 namespace adsdk {
 
-// A publisher setting read from engine::Settings the first time it is used and
+// A publisher setting read from engine::PublisherSettings the first time it is used and
 // fixed from then on, so the value holds whatever the settings file, the
 // environment and the command line made of it at start-up. A missing setting
 // reads as the empty text (one log line names the key; the value is never logged).

@@ -8,7 +8,7 @@
 #include "adsdk/screen_fader.h"
 #include "engine/base/files.h"
 #include "engine/base/log.h"
-#include "engine/base/settings.h"
+#include "engine/base/publisher_settings.h"
 #include "engine/core/object.h"
 #include "engine/core/time.h"
 #include "engine/render/texture_library.h"
@@ -61,12 +61,14 @@ std::string_view suffixOf(int variant) { return variant == 1 ? ".1.png" : varian
 
 // The publisher's icon server, ending in "/".
 std::string iconBaseAddress() {
-  std::string base = engine::Settings::get(kIconServerSetting, "");
+  std::string base = engine::PublisherSettings::get(kIconServerSetting, "");
   if (!base.empty() && base.back() != '/') base += '/';
   return base;
 }
 
-bool onAndroidBranch() { return engine::Settings::get(kPlatformBranchSetting, "android") != "other"; }
+bool onAndroidBranch() {
+  return engine::PublisherSettings::get(kPlatformBranchSetting, "android") != "other";
+}
 
 // Pictures come over http or https. A text without a scheme is left to the web
 // client, which fails it as it fails any such address.

@@ -13,7 +13,7 @@
 #include "adsdk/string_cipher.h"
 #include "engine/base/files.h"
 #include "engine/base/log.h"
-#include "engine/base/settings.h"
+#include "engine/base/publisher_settings.h"
 #include "engine/core/application.h"
 #include "engine/prefs/prefs.h"
 #include "engine/web/web_request.h"
@@ -26,7 +26,7 @@ namespace {
 // branch, anything else (unset included) the Android one.
 constexpr std::string_view kBranchSetting = "platform_branch";
 
-bool onAndroidBranch() { return engine::Settings::get(kBranchSetting, "android") != "other"; }
+bool onAndroidBranch() { return engine::PublisherSettings::get(kBranchSetting, "android") != "other"; }
 
 constexpr const char* kProductTitle = "brambleyard";
 constexpr const char* kBundleVersion = "1";
@@ -34,10 +34,10 @@ constexpr const char* kBundleVersion = "1";
 }  // namespace
 
 void GameStartScript::start() {
-  BundleIdentifier = engine::Settings::get(kBundleIdentifierSetting, "");
+  BundleIdentifier = engine::PublisherSettings::get(kBundleIdentifierSetting, "");
   filePath = engine::Files::assetFolder().string() + "/" + BundleIdentifier + ".xml";
-  PrivacyPolicy = engine::Settings::get(kPrivacyPolicySetting, "");
-  MoreApps = engine::Settings::get(kDeveloperPageSetting, "");
+  PrivacyPolicy = engine::PublisherSettings::get(kPrivacyPolicySetting, "");
+  MoreApps = engine::PublisherSettings::get(kDeveloperPageSetting, "");
   networkobj = NetworkHandler::create(*this);
 
   engine::PreferenceStore::setString("BundleIdentifier", BundleIdentifier);

@@ -2,32 +2,20 @@
 
 #include <optional>
 #include <string>
-#include <string_view>
 
 #include "adsdk/ad_ids.h"
 #include "adsdk/mini_ad_icon_scripts.h"
+#include "adsdk/start_scene_exit.h"
 #include "engine/analytics/analytics.h"
 #include "engine/base/log.h"
 #include "engine/core/engine.h"
 #include "engine/core/object.h"
 #include "engine/core/time.h"
 #include "engine/prefs/prefs.h"
-#include "engine/web/network.h"
 #include "engine/web/url_opener.h"
 
 namespace adsdk {
 namespace {
-
-// The ad SDK start-up sits in the front end, above this layer; it is found by
-// its class name, as the scene editor would name it.
-constexpr std::string_view kNativeAdSceneClass = "NativeAdScene";
-
-bool startSceneLoaded() { return engine::Engine::current().scene().buildIndex() == 0; }
-
-void loadNextScene() {
-  engine::Engine& e = engine::Engine::current();
-  e.loadScene(e.scene().buildIndex() + 1);
-}
 
 void setActive(engine::SceneObject* object, bool on) {
   if (object) object->setActive(on);
@@ -42,15 +30,14 @@ const std::string& newGameStoreLink() { return MiniADdIcon2_script::miniicon_url
 
 void ShowLoadingPanel::update() {
   if (time > kFailSafeSeconds && startSceneLoaded()) {
-    loadNextScene();
+    engine::Engine::current().loadNextScene();
   } else {
     time += engine::Time::deltaTime();
   }
 }
 
 void ShowLoadingPanel::onGui(engine::GuiPass) {
-  if (engine::Network::reachability() == engine::Reachability::NotReachable && startSceneLoaded())
-    loadNextScene();
+  leaveStartSceneWhenOffline();
   if (newGameStoreLink().empty() || !startSceneLoaded() || adsAlreadyShown) return;
 
   adsAlreadyShown = true;
@@ -89,14 +76,11 @@ void ShowLoadingPanel::CanceledNewGameStoreLink() {
 void ShowLoadingPanel::showLoadingPanel() {
   if (!Loading_Panel_NativeAd) return;
   Loading_Panel_NativeAd->setActive(true);
-  for (const auto& component : Loading_Panel_NativeAd->components()) {
-    if (auto* behaviour = dynamic_cast<engine::Behaviour*>(component.get());
-        behaviour && behaviour->className() == kNativeAdSceneClass) {
-      behaviour->setEnabled(true);
-      return;
-    }
+  if (AdSdkStartUp) {
+    AdSdkStartUp->setEnabled(true);
+  } else {
+    engine::Log::warning("ShowLoadingPanel: no ad SDK start-up is wired to the loading panel");
   }
-  engine::Log::warning("ShowLoadingPanel: the loading panel has no NativeAdScene");
 }
 
 }  // namespace adsdk

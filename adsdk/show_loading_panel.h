@@ -5,8 +5,9 @@
 //     "EnableDelayForLevelSelectionLoadingPanel" into the preference store
 //     (1 for the text "1", else 0);
 //   - shows the new-version dialog when the configuration asks for it, or else
-//     switches the loading panel on and enables the ad SDK start-up on it (the
-//     behaviour named "NativeAdScene");
+//     switches the loading panel on and enables the ad SDK start-up on it
+//     (`AdSdkStartUp`, which the scene assembly wires: the front end's
+//     behaviour, in a layer above this one);
 //   - switches the spinner off;
 //   - starts analytics with the configured key and logs "Game started".
 // A configured value that is missing ends that step silently, and the steps
@@ -34,7 +35,8 @@ class ShowLoadingPanel : public engine::Behaviour {
   static constexpr float kFailSafeSeconds = 41.0f;  // s of scaled time before the scene is left in any case
 
   engine::SceneObject* DownloadNewGameDialog = nullptr;   // the new-version dialog (open and cancel buttons)
-  engine::SceneObject* Loading_Panel_NativeAd = nullptr;  // the loading panel carrying NativeAdScene
+  engine::SceneObject* Loading_Panel_NativeAd = nullptr;  // the loading panel carrying the start-up
+  engine::Behaviour* AdSdkStartUp = nullptr;              // the ad SDK start-up, enabled with the panel
   engine::SceneObject* Spinner = nullptr;                 // the loading spinner
   float time = 0;  // s of scaled frame time since the behaviour came to life
 

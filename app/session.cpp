@@ -6,11 +6,11 @@
 #include "engine/analytics/analytics.h"
 #include "engine/base/files.h"
 #include "engine/base/log.h"
+#include "engine/base/publisher_settings.h"
 #include "engine/base/random.h"
-#include "engine/base/settings.h"
 #include "engine/prefs/prefs.h"
 #include "engine/web/url_opener.h"
-#include "engine/web/web_system.h"
+#include "engine/window/engine_systems.h"
 #include "scenes/asset_check.h"
 #include "scenes/scenes.h"
 
@@ -47,9 +47,9 @@ std::unique_ptr<Session> Session::start(const RunOptions& options, std::string* 
     if (error) *error = *bad;
     return nullptr;
   }
-  engine::Settings::load(engine::Files::assetFolder() / "settings.json");
-  engine::Settings::applyEnvironment();
-  if (auto bad = engine::Settings::applyOverrides(options.settingOverrides)) {
+  engine::PublisherSettings::load(engine::Files::assetFolder() / "settings.json");
+  engine::PublisherSettings::applyEnvironment();
+  if (auto bad = engine::PublisherSettings::applyOverrides(options.settingOverrides)) {
     if (error) *error = *bad;
     return nullptr;
   }
@@ -60,12 +60,11 @@ std::unique_ptr<Session> Session::start(const RunOptions& options, std::string* 
   engineOptions.headless = options.headless;
   s->engine_ = std::make_unique<engine::Engine>(engineOptions);
   engine::Engine& e = *s->engine_;
-  e.addSystem<engine::WebSystem>();
+  engine::SystemSetup systems;
   // A scenario cannot click an overlay's close button, so when one drives the
   // run (windowed too) full-screen ads close by themselves as in headless runs.
-  engine::ads::MediationOptions adOptions;
-  if (!options.scenarioPath.empty()) adOptions.overlaysCloseByThemselves = true;
-  engine::ads::MediationSdk::install(e, adOptions);
+  if (!options.scenarioPath.empty()) systems.ads.overlaysCloseByThemselves = true;
+  engine::installSystems(e, systems);
   s->attachTraceHooks();
 
   // The store's own warning becomes the one line main() prints (the log file keeps it too).

@@ -9,13 +9,13 @@
 
 #include "adsdk/ad_ids.h"
 #include "adsdk/sdk_utils.h"
+#include "adsdk/start_scene_exit.h"
 #include "engine/ads/mediation.h"
 #include "engine/ads/mediation_manager.h"
 #include "engine/base/log.h"
 #include "engine/core/engine.h"
 #include "engine/core/object.h"
 #include "engine/core/time.h"
-#include "engine/web/network.h"
 #include "placements/mediation_ads.h"
 
 namespace frontend {
@@ -54,13 +54,6 @@ bool guarded(std::string_view name, Step&& step) noexcept {
   }
 }
 
-bool startSceneLoaded() { return engine::Engine::current().scene().buildIndex() == 0; }
-
-void loadNextScene() {
-  engine::Engine& e = engine::Engine::current();
-  e.loadScene(e.scene().buildIndex() + 1);
-}
-
 }  // namespace
 
 NativeAdScene::NativeAdScene() : self_(std::make_shared<NativeAdScene*>(this)) {}
@@ -68,18 +61,17 @@ NativeAdScene::NativeAdScene() : self_(std::make_shared<NativeAdScene*>(this)) {
 NativeAdScene::~NativeAdScene() { *self_ = nullptr; }
 
 void NativeAdScene::update() {
-  if (time > kTimeLimit && startSceneLoaded()) {
+  if (time > kTimeLimit && adsdk::startSceneLoaded()) {
     stopAllRoutines();
-    loadNextScene();
+    engine::Engine::current().loadNextScene();
   } else {
     time += engine::Time::deltaTime();
   }
 }
 
 void NativeAdScene::onGui(engine::GuiPass) {
-  if (engine::Network::reachability() == engine::Reachability::NotReachable && startSceneLoaded())
-    loadNextScene();
-  if (!startSceneLoaded()) return;
+  adsdk::leaveStartSceneWhenOffline();
+  if (!adsdk::startSceneLoaded()) return;
 
   showHideMiniAdIcon();
   const std::optional<std::string>& showBigBanner = AdIDs::ShowBigBannerOnGameStart;
@@ -171,7 +163,7 @@ engine::Routine NativeAdScene::delay17seconds() {
   co_await engine::seconds(waitSeconds(AdIDs::LoadingWaitTimeOnGameStart));
   guarded("hideBigBanner", [] { MediationAds::hideBigBanner(); });
   guarded("initBanner", [] { MediationAds::initBanner(MediationAds::_bannerAdUnitId, kTopLeft); });
-  loadNextScene();
+  engine::Engine::current().loadNextScene();
 }
 
 double NativeAdScene::waitSeconds(const std::optional<std::string>& text) {

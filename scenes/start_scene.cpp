@@ -109,6 +109,7 @@ void buildStartScene(engine::Scene& s) {
   auto& show = s.create("ShowLoadingPanel").addComponent<adsdk::ShowLoadingPanel>();
   show.DownloadNewGameDialog = &dialog;
   show.Loading_Panel_NativeAd = &panel;
+  show.AdSdkStartUp = &start;
   show.Spinner = &spin;
   open.addComponent<engine::Button>().addListener([&show] { show.OpenNewGameStoreLink(); });
   cancel.addComponent<engine::Button>().addListener([&show] { show.CanceledNewGameStoreLink(); });

@@ -8,7 +8,7 @@
 
 #include "adsdk/pelmora_ads.h"
 #include "adsdk/string_cipher.h"
-#include "engine/base/settings.h"
+#include "engine/base/publisher_settings.h"
 #include "engine/base/tests/test_support.h"
 
 namespace adsdk {
@@ -57,9 +57,9 @@ TEST(AdIDsTest, StartValuesAreAbsentTextsAndEmptyUnitIds) {
 
 TEST(AdIDsTest, CipherPasswordsIsThePassphraseSettingAsFirstRead) {
   inFreshProcess([] {
-    engine::Settings::set("cipher_passphrase", "Qw3rtyUiop4sdfGh");
+    engine::PublisherSettings::set("cipher_passphrase", "Qw3rtyUiop4sdfGh");
     EXPECT_EQ(AdIDs::Cipher_Passwords.value(), "Qw3rtyUiop4sdfGh");
-    engine::Settings::set("cipher_passphrase", "changed-later-00");
+    engine::PublisherSettings::set("cipher_passphrase", "changed-later-00");
     EXPECT_EQ(std::string_view(AdIDs::Cipher_Passwords), "Qw3rtyUiop4sdfGh");
     // The cipher takes it as it stands.
     EXPECT_EQ(StringCipher::Decrypt(StringCipher::Encrypt("<s/>", AdIDs::Cipher_Passwords),
@@ -73,7 +73,7 @@ TEST(FixedSettingTest, MissingSettingIsEmptyAndLoggedWithoutValue) {
   const FixedSetting setting{"fixed_setting_test_missing"};
   EXPECT_EQ(setting.value(), "");
   // Set afterwards: the value stays what the first read found.
-  engine::Settings::set("fixed_setting_test_missing", "late-secret");
+  engine::PublisherSettings::set("fixed_setting_test_missing", "late-secret");
   EXPECT_EQ(setting.value(), "");
   ASSERT_EQ(log.lines.size(), 1u);
   EXPECT_NE(log.lines[0].find("\"fixed_setting_test_missing\""), std::string::npos) << log.lines[0];
@@ -82,10 +82,10 @@ TEST(FixedSettingTest, MissingSettingIsEmptyAndLoggedWithoutValue) {
 
 TEST(FixedSettingTest, PresentSettingIsReadOnceSilently) {
   engine::test::LogCapture log;
-  engine::Settings::set("fixed_setting_test_present", "s3cr3t-passphrase");
+  engine::PublisherSettings::set("fixed_setting_test_present", "s3cr3t-passphrase");
   const FixedSetting setting{"fixed_setting_test_present"};
   EXPECT_EQ(setting.value(), "s3cr3t-passphrase");
-  engine::Settings::set("fixed_setting_test_present", "other");
+  engine::PublisherSettings::set("fixed_setting_test_present", "other");
   EXPECT_EQ(static_cast<const std::string&>(setting), "s3cr3t-passphrase");
   EXPECT_TRUE(log.lines.empty());
 }

@@ -23,7 +23,7 @@
 #include "adsdk/tests/icon_test_support.h"
 #include "engine/base/files.h"
 #include "engine/base/log.h"
-#include "engine/base/settings.h"
+#include "engine/base/publisher_settings.h"
 #include "engine/core/engine.h"
 #include "engine/core/time.h"
 #include "engine/render/texture_library.h"
@@ -77,10 +77,10 @@ class IconTest : public test::AdStateTest {
     dataFolder = tmp / "data";
     fs::create_directories(dataFolder);
     engine::Files::setDataFolder(dataFolder);
-    savedBase = engine::Settings::get(kIconServerSetting);
-    savedBranch = engine::Settings::get(kPlatformBranchSetting);
-    engine::Settings::set(kIconServerSetting, server.url("/icons/"));
-    engine::Settings::set(kPlatformBranchSetting, "android");
+    savedBase = engine::PublisherSettings::get(kIconServerSetting);
+    savedBranch = engine::PublisherSettings::get(kPlatformBranchSetting);
+    engine::PublisherSettings::set(kIconServerSetting, server.url("/icons/"));
+    engine::PublisherSettings::set(kPlatformBranchSetting, "android");
     engine::UrlOpener::setHandler([this](const std::string& url) { opened.push_back(url); });
     mainPng = test::pngBytes(tmp.path(), 4, 2, 255, 0, 0);
     variant1Png = test::pngBytes(tmp.path(), 3, 3, 0, 255, 0);
@@ -90,8 +90,8 @@ class IconTest : public test::AdStateTest {
   void TearDown() override {
     engine_.reset();
     engine::UrlOpener::setHandler({});
-    engine::Settings::set(kIconServerSetting, savedBase.value_or(""));
-    engine::Settings::set(kPlatformBranchSetting, savedBranch.value_or(""));
+    engine::PublisherSettings::set(kIconServerSetting, savedBase.value_or(""));
+    engine::PublisherSettings::set(kPlatformBranchSetting, savedBranch.value_or(""));
     engine::Files::setDataFolder({});
     test::resetIconStatics();
     AdStateTest::TearDown();
@@ -472,7 +472,7 @@ void PrintTo(const BranchCase& c, std::ostream* os) { *os << c.name; }
 class PlatformBranchTest : public IconTest, public ::testing::WithParamInterface<BranchCase> {};
 
 TEST_P(PlatformBranchTest, DecidesTheMainPictureAddressAndTheStoreLink) {
-  engine::Settings::set(kPlatformBranchSetting, GetParam().setting.value_or(""));
+  engine::PublisherSettings::set(kPlatformBranchSetting, GetParam().setting.value_or(""));
   serveAll();
   auto& icon = addIcon();
   const std::string package = server.url(kMainPath);
@@ -507,7 +507,7 @@ INSTANTIATE_TEST_SUITE_P(Branches, PlatformBranchTest,
                          [](const auto& info) { return std::string(info.param.name); });
 
 TEST_F(IconTest, OtherBranchShowsAMainPictureFromTheCache) {
-  engine::Settings::set(kPlatformBranchSetting, "other");
+  engine::PublisherSettings::set(kPlatformBranchSetting, "other");
   cache(".png", mainPng);
   addIcon();
   PelmoraAds::arrpackages[0] = server.url(kMainPath);

@@ -19,8 +19,8 @@
 #include "adsdk/string_cipher.h"
 #include "adsdk/tests/ad_state_test_support.h"
 #include "engine/base/files.h"
+#include "engine/base/publisher_settings.h"
 #include "engine/base/resources.h"
-#include "engine/base/settings.h"
 #include "engine/base/tests/test_support.h"
 #include "engine/core/application.h"
 #include "engine/core/engine.h"
@@ -79,11 +79,11 @@ class GameStartScriptTest : public test::AdStateTest {
   void SetUp() override {
     test::AdStateTest::SetUp();
     resetStartState();
-    engine::Settings::clear();
-    engine::Settings::set(kBundleIdentifierSetting, kBundle);
-    engine::Settings::set(kPrivacyPolicySetting, "https://example.invalid/privacy");
-    engine::Settings::set(kDeveloperPageSetting, "market://dev?id=Example");
-    engine::Settings::set(kCipherPassphraseSetting, kPassphrase);
+    engine::PublisherSettings::clear();
+    engine::PublisherSettings::set(kBundleIdentifierSetting, kBundle);
+    engine::PublisherSettings::set(kPrivacyPolicySetting, "https://example.invalid/privacy");
+    engine::PublisherSettings::set(kDeveloperPageSetting, "market://dev?id=Example");
+    engine::PublisherSettings::set(kCipherPassphraseSetting, kPassphrase);
     std::filesystem::create_directories(assets);
     engine::Files::setAssetFolder(assets);
     engine::Network::setOverride(true);
@@ -92,7 +92,7 @@ class GameStartScriptTest : public test::AdStateTest {
   void TearDown() override {
     resetStartState();
     engine::Files::setAssetFolder({});
-    engine::Settings::clear();
+    engine::PublisherSettings::clear();
     test::AdStateTest::TearDown();
   }
 
@@ -138,7 +138,7 @@ TEST_F(GameStartScriptTest, FirstFrameRecordsTheIdentifierAndTheTwoAddresses) {
 class BothBranches : public GameStartScriptTest, public ::testing::WithParamInterface<const char*> {};
 
 TEST_P(BothBranches, StartupDocumentLeadsToTheFetchedConfiguration) {
-  engine::Settings::set("platform_branch", GetParam());
+  engine::PublisherSettings::set("platform_branch", GetParam());
   const std::string address = publish(configXml("net"));
   install(startupXml(address));
   launch();
@@ -168,7 +168,7 @@ INSTANTIATE_TEST_SUITE_P(Branches, BothBranches, ::testing::Values("android", "o
 TEST_F(GameStartScriptTest, AndroidIsTheBranchWhenTheSettingIsUnset) {
   // Only the Android branch asks the web client, which reads a name that the
   // other branch's listing would skip ("meta" in it).
-  engine::Settings::set(kBundleIdentifierSetting, "com.example.metadata");
+  engine::PublisherSettings::set(kBundleIdentifierSetting, "com.example.metadata");
   const std::string address = publish(configXml("net"));
   install(startupXml(address), "com.example.metadata.xml");
   launch();
@@ -213,7 +213,7 @@ class UnreadableStartupDocument : public GameStartScriptTest,
 
 TEST_P(UnreadableStartupDocument, NoConfigurationThisRun) {
   const BadDocument& c = GetParam();
-  engine::Settings::set("platform_branch", c.branch);
+  engine::PublisherSettings::set("platform_branch", c.branch);
   std::string plain = c.plain;
   if (const size_t at = plain.find('@'); at != std::string::npos)
     plain.replace(at, 1, publish(configXml("net")));
@@ -249,7 +249,7 @@ INSTANTIATE_TEST_SUITE_P(
 // A start-up document over the cap is not read on either branch, and the log
 // says so rather than leaving it to look missing.
 TEST_P(BothBranches, DocumentOverTheCapIsNamedInTheLogAndNotRead) {
-  engine::Settings::set("platform_branch", GetParam());
+  engine::PublisherSettings::set("platform_branch", GetParam());
   const std::string padding = "<!--" + std::string(kMaxStartupDocumentBytes, '-') + "-->";
   install(startupXml(publish(configXml("net"))) + padding);
   launch();
@@ -272,7 +272,7 @@ TEST_F(GameStartScriptTest, LastEntryGivesTheAddress) {
 }
 
 TEST_F(GameStartScriptTest, OtherBranchSkipsMetaFilesAndLoadsEveryOtherMatch) {
-  engine::Settings::set("platform_branch", "other");
+  engine::PublisherSettings::set("platform_branch", "other");
   const std::string address = publish(configXml("net"));
   // Taken by name: the second match's address is the one that stays.
   install(startupXml("http://earlier.invalid/a.xml"), std::string(kBundle) + ".a.xml");
@@ -287,7 +287,7 @@ TEST_F(GameStartScriptTest, OtherBranchSkipsMetaFilesAndLoadsEveryOtherMatch) {
 
 TEST_F(GameStartScriptTest, OtherBranchSkipsOnlyFileNamesHoldingMeta) {
   // The folder's own path may hold the word; only file names are looked at.
-  engine::Settings::set("platform_branch", "other");
+  engine::PublisherSettings::set("platform_branch", "other");
   assets = tmp / "metadata" / "assets";
   std::filesystem::create_directories(assets);
   engine::Files::setAssetFolder(assets);
@@ -298,8 +298,8 @@ TEST_F(GameStartScriptTest, OtherBranchSkipsOnlyFileNamesHoldingMeta) {
 }
 
 TEST_F(GameStartScriptTest, OtherBranchWithoutBundleIdentifierLoadsNothing) {
-  engine::Settings::set("platform_branch", "other");
-  engine::Settings::set(kBundleIdentifierSetting, "");
+  engine::PublisherSettings::set("platform_branch", "other");
+  engine::PublisherSettings::set(kBundleIdentifierSetting, "");
   install(startupXml(publish(configXml("net"))), "anything.xml");
   launch();
   EXPECT_TRUE(GameStartScript::xmlURL.empty());

@@ -2,7 +2,7 @@
 // configuration, the configuration step with its flags, dialog or panel,
 // spinner and analytics; values a configuration did not supply; the two
 // dialog buttons; the exits without network and after 41 s. The ad SDK
-// start-up is a stand-in here, found by its class name as the real one is.
+// start-up is a stand-in here, wired as the scene assembly wires the real one.
 #include "adsdk/show_loading_panel.h"
 
 #include <gtest/gtest.h>
@@ -51,13 +51,15 @@ class ShowLoadingPanelTest : public test::AdStateTest {
       auto& dialog = s.create("DownloadNewGameDialog");
       dialog.setActive(false);
       auto& panel = s.create("Loading_Panel_NativeAd");
-      panel.addComponent<NativeAdScene>().setEnabled(false);
+      auto& startUp = panel.addComponent<NativeAdScene>();
+      startUp.setEnabled(false);
       panel.setActive(false);
       auto& spinner = s.create("Spinner");
       auto& show = s.create("ShowLoadingPanel").addComponent<ShowLoadingPanel>();
       show.DownloadNewGameDialog = &dialog;
       show.Loading_Panel_NativeAd = &panel;
       show.Spinner = &spinner;
+      show.AdSdkStartUp = &startUp;
     });
     e.registerScene("Next", [](engine::Scene&) {});
   }

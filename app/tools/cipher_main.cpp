@@ -36,7 +36,7 @@
 #include "adsdk/string_cipher.h"
 #include "app/tools/help_and_version.h"
 #include "engine/base/files.h"
-#include "engine/base/settings.h"
+#include "engine/base/publisher_settings.h"
 
 namespace {
 
@@ -129,9 +129,10 @@ std::optional<std::string> passphrase(const Options& o) {
   }
   if (o.assetFolder) engine::Files::setAssetFolder(*o.assetFolder);
   const std::filesystem::path settings = engine::Files::assetFolder() / "settings.json";
-  engine::Settings::load(settings);  // a missing or broken file is reported by the settings' own log line
-  engine::Settings::applyEnvironment();
-  std::optional<std::string> value = engine::Settings::get("cipher_passphrase");
+  engine::PublisherSettings::load(
+      settings);  // a missing or broken file is reported by the settings' own log line
+  engine::PublisherSettings::applyEnvironment();
+  std::optional<std::string> value = engine::PublisherSettings::get("cipher_passphrase");
   if (!value || value->empty()) {
     std::fprintf(stderr, "brambleyard-cipher: no cipher_passphrase setting in %s\n",
                  settings.string().c_str());

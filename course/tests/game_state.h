@@ -14,6 +14,7 @@
 #include "engine/base/tests/test_support.h"
 #include "engine/core/engine.h"
 #include "engine/prefs/prefs.h"
+#include "engine/window/engine_systems.h"
 #include "placements/mediation_ads.h"
 
 namespace course::test_support {
@@ -29,7 +30,8 @@ class GameState {
     adsdk::AdIDs::_BigBannerAdUnitId = "big-1";
     adsdk::AdIDs::_interstitialOnGpEndId = "end-1";
     EXPECT_TRUE(engine::PreferenceStore::open((folder_ / "prefs.db").string()));
-    sdk_ = &engine::ads::MediationSdk::install(e);
+    engine::installSystems(e);
+    sdk_ = e.system<engine::ads::MediationSdk>();
   }
   ~GameState() { engine::PreferenceStore::close(); }
   GameState(const GameState&) = delete;

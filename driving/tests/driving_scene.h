@@ -25,6 +25,7 @@
 #include "engine/ui/animator.h"
 #include "engine/ui/scale_pulse.h"
 #include "engine/ui/text.h"
+#include "engine/window/engine_systems.h"
 #include "progress/scene_flags.h"
 #include "vehicle/vehicle_camera.h"
 #include "vehicle/vehicle_controller.h"
@@ -96,7 +97,8 @@ class DrivingScene {
       nextClickWhenGuiBuilt = progress::SceneFlags::isnextClick;
     });
     e.registerScene("GamePlay", [this](engine::Scene& s) { build(s); });
-    sdk = &engine::ads::MediationSdk::install(e);
+    engine::installSystems(e);
+    sdk = e.system<engine::ads::MediationSdk>();
   }
   ~DrivingScene() { engine::PreferenceStore::close(); }
   DrivingScene(const DrivingScene&) = delete;

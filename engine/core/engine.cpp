@@ -1,6 +1,8 @@
 #include "engine/core/engine.h"
 
 #include <algorithm>
+#include <cstdlib>
+#include <string>
 
 #include "engine/base/log.h"
 #include "engine/core/behaviour.h"
@@ -75,6 +77,11 @@ bool Engine::loadSceneNow(int buildIndex) {
   pendingLoad_.reset();
   applyLoad(buildIndex);
   return true;
+}
+
+void Engine::missingSystem(const char* name) {
+  Log::warning(std::string("No ") + name + " system is installed; installSystems adds every engine system");
+  std::abort();
 }
 
 void Engine::applyLoad(int buildIndex) {

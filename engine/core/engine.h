@@ -64,6 +64,8 @@ class Engine {
   // Requested loads take effect after the current frame. An unknown scene is logged and ignored.
   void loadScene(std::string_view name);
   void loadScene(int buildIndex);
+  // The scene after the current one in build order (logged and ignored past the last).
+  void loadNextScene() { loadScene(scene().buildIndex() + 1); }
   // Replaces the current scene at once; for use between frames.
   bool loadSceneNow(std::string_view name);
   bool loadSceneNow(int buildIndex);
@@ -103,6 +105,14 @@ class Engine {
     for (const auto& s : systems_)
       if (auto* t = dynamic_cast<T*>(s.get())) return t;
     return nullptr;
+  }
+  // The installed system of a class. Every engine system is installed before
+  // the first scene (see installSystems), so a missing one is a programmer's
+  // error: it is logged with `name` and the process stops.
+  template <class T>
+  T& require(const char* name) const {
+    if (T* t = system<T>()) return *t;
+    missingSystem(name);
   }
   // Systems may be added at any time, even from inside another system's hook.
   template <class T, class... Args>
@@ -146,6 +156,7 @@ class Engine {
   template <class Fn>
   static void each(const std::vector<Behaviour*>& list, Fn fn);
   void applyLoad(int buildIndex);
+  [[noreturn]] static void missingSystem(const char* name);
 
   static inline Engine* current_ = nullptr;
 

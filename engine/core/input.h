@@ -1,5 +1,7 @@
 // Keyboard, game controller and on-screen control state, fed by the window
-// (or by tests and scenarios) and read by behaviours.
+// (or by tests and scenarios) and read by behaviours. `InputState`'s setters
+// do the edge detection every feeder shares: a press marks the key or button
+// pressed for this frame once, however often it is repeated while held.
 #pragma once
 
 #include <array>
@@ -45,6 +47,12 @@ struct Touch {
 };
 
 struct InputState {
+  void setKey(Key k, bool down);
+  void setGamepadAxis(GamepadAxis a, float value);  // clamped to -1..1
+  void setGamepadButton(GamepadButton b, bool down);
+  void setMouse(float x, float y, bool held);
+  void endFrame();  // clears the frame's flags and drops lifted fingers
+
   std::array<bool, static_cast<int>(Key::Count)> held{};
   std::array<bool, static_cast<int>(Key::Count)> pressedThisFrame{};
   std::array<float, static_cast<int>(GamepadAxis::Count)> gamepadAxes{};

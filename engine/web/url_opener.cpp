@@ -22,7 +22,7 @@
 #include <vector>
 
 #include "engine/base/log.h"
-#include "engine/base/settings.h"
+#include "engine/base/publisher_settings.h"
 #include "engine/web/url_scheme.h"
 
 extern char** environ;
@@ -251,7 +251,7 @@ std::optional<std::string> storeWebPage(std::string_view url, std::string& why) 
     why = "URL refused: market link without an id";
     return std::nullopt;
   }
-  const std::optional<std::string> page = Settings::get(setting);
+  const std::optional<std::string> page = PublisherSettings::get(setting);
   if (!page || page->empty()) {
     why = "URL opener: no web page for market links, setting \"" + std::string(setting) + "\" is not set";
     return std::nullopt;

@@ -74,7 +74,7 @@ std::optional<GamepadButton> buttonFor(Uint8 button) {
 // SDL gives -32768..32767 with down and right positive on the sticks.
 void setAxis(InputState& in, Uint8 axis, Sint16 raw) {
   const float v = std::clamp(static_cast<float>(raw) / 32767.0f, -1.0f, 1.0f);
-  const auto set = [&](GamepadAxis a, float value) { in.gamepadAxes[static_cast<size_t>(a)] = value; };
+  const auto set = [&](GamepadAxis a, float value) { in.setGamepadAxis(a, value); };
   switch (axis) {
     case SDL_CONTROLLER_AXIS_LEFTX:
       set(GamepadAxis::LeftX, v);
@@ -99,18 +99,6 @@ void setAxis(InputState& in, Uint8 axis, Sint16 raw) {
   }
 }
 
-void setKey(InputState& in, Key k, bool down) {
-  const auto i = static_cast<size_t>(k);
-  if (down && !in.held[i]) in.pressedThisFrame[i] = true;
-  in.held[i] = down;
-}
-
-void setButton(InputState& in, GamepadButton b, bool down) {
-  const auto i = static_cast<size_t>(b);
-  if (down && !in.gamepadHeld[i]) in.gamepadPressed[i] = true;
-  in.gamepadHeld[i] = down;
-}
-
 void setTouch(InputState& in, const SDL_TouchFingerEvent& finger, float width, float height) {
   // SDL numbers fingers per touch device; the pair is unique among those down.
   const auto id = static_cast<std::int64_t>((static_cast<std::uint64_t>(finger.touchId) << 32) ^
@@ -128,14 +116,6 @@ void setTouch(InputState& in, const SDL_TouchFingerEvent& finger, float width, f
   if (finger.type == SDL_FINGERUP) it->ended = true;
 }
 
-void setMouse(InputState& in, float x, float y, bool held) {
-  if (held && !in.mouseHeld) in.mousePressed = true;
-  if (!held && in.mouseHeld) in.mouseReleased = true;
-  in.mouseX = x;
-  in.mouseY = y;
-  in.mouseHeld = held;
-}
-
 }  // namespace
 
 void applyInputEvent(const SDL_Event& event, InputState& in, float pixelScale, float drawableWidth,
@@ -143,7 +123,7 @@ void applyInputEvent(const SDL_Event& event, InputState& in, float pixelScale, f
   switch (event.type) {
     case SDL_KEYDOWN:
     case SDL_KEYUP:
-      if (const auto k = keyFor(event.key.keysym.scancode)) setKey(in, *k, event.type == SDL_KEYDOWN);
+      if (const auto k = keyFor(event.key.keysym.scancode)) in.setKey(*k, event.type == SDL_KEYDOWN);
       break;
     case SDL_FINGERDOWN:
     case SDL_FINGERMOTION:
@@ -152,14 +132,14 @@ void applyInputEvent(const SDL_Event& event, InputState& in, float pixelScale, f
       break;
     case SDL_MOUSEMOTION:
       if (event.motion.which == SDL_TOUCH_MOUSEID) break;
-      setMouse(in, static_cast<float>(event.motion.x) * pixelScale,
-               static_cast<float>(event.motion.y) * pixelScale, in.mouseHeld);
+      in.setMouse(static_cast<float>(event.motion.x) * pixelScale,
+                  static_cast<float>(event.motion.y) * pixelScale, in.mouseHeld);
       break;
     case SDL_MOUSEBUTTONDOWN:
     case SDL_MOUSEBUTTONUP:
       if (event.button.button == SDL_BUTTON_LEFT && event.button.which != SDL_TOUCH_MOUSEID)
-        setMouse(in, static_cast<float>(event.button.x) * pixelScale,
-                 static_cast<float>(event.button.y) * pixelScale, event.type == SDL_MOUSEBUTTONDOWN);
+        in.setMouse(static_cast<float>(event.button.x) * pixelScale,
+                    static_cast<float>(event.button.y) * pixelScale, event.type == SDL_MOUSEBUTTONDOWN);
       break;
     case SDL_CONTROLLERAXISMOTION:
       setAxis(in, event.caxis.axis, event.caxis.value);
@@ -167,7 +147,7 @@ void applyInputEvent(const SDL_Event& event, InputState& in, float pixelScale, f
     case SDL_CONTROLLERBUTTONDOWN:
     case SDL_CONTROLLERBUTTONUP:
       if (const auto b = buttonFor(event.cbutton.button))
-        setButton(in, *b, event.type == SDL_CONTROLLERBUTTONDOWN);
+        in.setGamepadButton(*b, event.type == SDL_CONTROLLERBUTTONDOWN);
       break;
     case SDL_CONTROLLERDEVICEREMOVED:
       in.gamepadAxes.fill(0);
@@ -176,7 +156,7 @@ void applyInputEvent(const SDL_Event& event, InputState& in, float pixelScale, f
     case SDL_WINDOWEVENT:
       if (event.window.event == SDL_WINDOWEVENT_FOCUS_LOST) {
         in.held.fill(false);
-        if (in.mouseHeld) setMouse(in, in.mouseX, in.mouseY, false);
+        if (in.mouseHeld) in.setMouse(in.mouseX, in.mouseY, false);
         for (Touch& t : in.touches) t.ended = true;
       }
       break;

@@ -10,17 +10,14 @@
 #include <cstdlib>
 #include <thread>
 
-#include "engine/ads/ad_screen.h"
-#include "engine/audio/audio_system.h"
 #include "engine/base/log.h"
 #include "engine/core/engine.h"
 #include "engine/render/gl_renderer.h"
 #include "engine/ui/ui_input.h"
-#include "engine/window/ad_painter.h"
+#include "engine/window/engine_systems.h"
 #include "engine/window/gl_texture_cache.h"
 #include "engine/window/imgui_layer.h"
 #include "engine/window/sdl_input.h"
-#include "engine/window/ui_painter.h"
 
 namespace engine {
 namespace {
@@ -231,26 +228,20 @@ struct WindowedLoop {
       Log::warning("No window: " + error);
       return 1;
     }
-    renderer = engine->system<GlRenderer>();
-    if (!renderer) renderer = &engine->addSystem<GlRenderer>(*engine);
+    // The window's systems follow the platform's (installSystems), unless a
+    // caller that adds a system of its own after them has installed them.
+    if (!engine->system<GlRenderer>()) installWindowSystems(*engine);
+    renderer = &engine->require<GlRenderer>("GlRenderer");
     if (!renderer->initGpu(&error)) {
       Log::warning("No drawing in the window: " + error);
       return 1;
     }
-    gui = engine->system<ImGuiLayer>();
-    if (!gui) gui = &engine->addSystem<ImGuiLayer>(*engine);
-    // The widget UI: drawn under the ImGui windows, its buttons clicked by the
-    // mouse unless an ImGui window or an ad lies over them. The ads draw over everything.
-    textures = engine->system<GlTextureCache>();
-    if (!textures) textures = &engine->addSystem<GlTextureCache>(*engine);
-    if (!engine->system<UiPainter>()) engine->addSystem<UiPainter>(*engine, *gui);
-    if (!engine->system<AdPainter>()) engine->addSystem<AdPainter>(*engine, *gui);
-    input = engine->system<UiInput>();
-    if (!input) input = &engine->addSystem<UiInput>(*engine);
-    if (!engine->system<ads::AdPointer>()) engine->addSystem<ads::AdPointer>(*engine, *input);
+    gui = &engine->require<ImGuiLayer>("ImGuiLayer");
+    textures = &engine->require<GlTextureCache>("GlTextureCache");
+    // Widget buttons are clicked by the mouse unless an ImGui window (or an ad) lies over them.
+    input = &engine->require<UiInput>("UiInput");
     ImGuiLayer* layer = gui;
     guiBlocker = input->addBlocker([layer](Vec2) { return layer->wantsMouse(); });
-    if (!engine->system<AudioSystem>()) engine->addSystem<AudioSystem>(*engine);
     if (!gui->attach(*window, &error)) Log::warning("Immediate-mode UI not drawn: " + error);
     textures->attach();
     last = deadline = Clock::now();

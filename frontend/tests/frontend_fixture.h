@@ -22,6 +22,7 @@
 #include "engine/prefs/prefs.h"
 #include "engine/web/network.h"
 #include "engine/web/url_opener.h"
+#include "engine/window/engine_systems.h"
 #include "frontend/frontend_operations.h"
 #include "frontend/native_ad_scene.h"
 #include "placements/mediation_ads.h"
@@ -64,7 +65,8 @@ class FrontEnd {
     EXPECT_TRUE(engine::PreferenceStore::open((folder / "prefs.db").string()));
     engine::Network::setOverride(true);
     engine::UrlOpener::setHandler([this](const std::string& url) { opened.push_back(url); });
-    sdk = &engine::ads::MediationSdk::install(e);
+    engine::installSystems(e);
+    sdk = e.system<engine::ads::MediationSdk>();
   }
   ~FrontEnd() {
     engine::UrlOpener::setHandler({});

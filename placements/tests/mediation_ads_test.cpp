@@ -5,6 +5,7 @@
 #include "adsdk/ad_ids.h"
 #include "engine/ads/mediation_sdk.h"
 #include "engine/base/log.h"
+#include "engine/window/engine_systems.h"
 
 namespace {
 
@@ -24,7 +25,10 @@ class MediationAdsTest : public ::testing::Test {
     adsdk::AdIDs::_VideoOnRewardId = "video-1";
     adsdk::AdIDs::_NativeAdID = "native-1";
   }
-  void SetUp() override { sdk = &engine::ads::MediationSdk::install(e); }
+  void SetUp() override {
+    engine::installSystems(e);
+    sdk = e.system<engine::ads::MediationSdk>();
+  }
 
   std::vector<std::pair<std::string, std::vector<std::string>>> calls() const {
     std::vector<std::pair<std::string, std::vector<std::string>>> out;

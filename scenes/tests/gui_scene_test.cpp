@@ -19,6 +19,7 @@
 #include "engine/ui/text.h"
 #include "engine/ui/ui_input.h"
 #include "engine/web/network.h"
+#include "engine/window/engine_systems.h"
 #include "frontend/guis.h"
 #include "placements/mediation_ads.h"
 #include "progress/scene_flags.h"
@@ -46,7 +47,7 @@ class GuiSceneTest : public ::testing::Test {
     progress::SceneFlags::isnextClick = false;
     ASSERT_TRUE(engine::PreferenceStore::open((tmp / "prefs.sqlite").string()));
     engine::Network::setOverride(true);
-    engine::ads::MediationSdk::install(e);
+    engine::installSystems(e);
     e.registerScene("Start", [](engine::Scene&) {});
     e.registerScene(kGuiScene, buildGuiScene);
     e.registerScene("GamePlay", [this](engine::Scene&) { ++gamePlayLoads; });

@@ -23,7 +23,7 @@
 #include "engine/ads/mediation_sdk.h"
 #include "engine/analytics/analytics.h"
 #include "engine/base/files.h"
-#include "engine/base/settings.h"
+#include "engine/base/publisher_settings.h"
 #include "engine/base/tests/test_support.h"
 #include "engine/core/engine.h"
 #include "engine/core/object.h"
@@ -32,6 +32,7 @@
 #include "engine/ui/button.h"
 #include "engine/web/network.h"
 #include "engine/web/url_opener.h"
+#include "engine/window/engine_systems.h"
 #include "frontend/native_ad_scene.h"
 #include "placements/mediation_ads.h"
 
@@ -71,14 +72,15 @@ class StartSceneTest : public ::testing::Test {
     std::filesystem::create_directories(tmp / "assets");
     engine::Files::setAssetFolder(tmp / "assets");
     engine::Files::setDataFolder(tmp / "data");
-    engine::Settings::clear();
-    engine::Settings::set(adsdk::kBundleIdentifierSetting, "com.example.start");
+    engine::PublisherSettings::clear();
+    engine::PublisherSettings::set(adsdk::kBundleIdentifierSetting, "com.example.start");
     ASSERT_TRUE(engine::PreferenceStore::open((tmp / "prefs.sqlite").string()));
     engine::Network::setOverride(true);
     engine::Analytics::reset();
     engine::Analytics::setOutputPath(tmp / "analytics.jsonl");
     engine::UrlOpener::setHandler([this](const std::string& url) { opened.push_back(url); });
-    sdk = &engine::ads::MediationSdk::install(e);
+    engine::installSystems(e);
+    sdk = e.system<engine::ads::MediationSdk>();
 
     e.registerScene(kStartScene, buildStartScene);
     e.registerScene("Next", [this](engine::Scene&) { nextLoadedAt = engine::Time::time(); });
@@ -90,7 +92,7 @@ class StartSceneTest : public ::testing::Test {
     engine::PreferenceStore::close();
     engine::Files::setAssetFolder({});
     engine::Files::setDataFolder({});
-    engine::Settings::clear();
+    engine::PublisherSettings::clear();
     adsdk::test::resetAdState();
   }
 

@@ -1,4 +1,4 @@
-// Fuzz entry: the publisher's settings file (Settings::loadText), as the game
+// Fuzz entry: the publisher's settings file (PublisherSettings::loadText), as the game
 // and its tools read assets/settings.json.
 //
 // Any text is either applied (a flat object of strings: every key then reads
@@ -11,7 +11,7 @@
 #include <string_view>
 
 #include "engine/base/log.h"
-#include "engine/base/settings.h"
+#include "engine/base/publisher_settings.h"
 
 extern "C" int LLVMFuzzerInitialize(int* /*argc*/, char*** /*argv*/) {
   engine::Log::setStderr(false);
@@ -20,12 +20,12 @@ extern "C" int LLVMFuzzerInitialize(int* /*argc*/, char*** /*argv*/) {
 
 extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size) {
   const std::string_view text(reinterpret_cast<const char*>(data), size);
-  engine::Settings::clear();
-  if (engine::Settings::loadText(text, "settings.json")) {
+  engine::PublisherSettings::clear();
+  if (engine::PublisherSettings::loadText(text, "settings.json")) {
     const nlohmann::json doc = nlohmann::json::parse(text);
     for (const auto& [key, value] : doc.items())
-      if (!engine::Settings::get(key)) std::abort();
+      if (!engine::PublisherSettings::get(key)) std::abort();
   }
-  engine::Settings::clear();
+  engine::PublisherSettings::clear();
   return 0;
 }

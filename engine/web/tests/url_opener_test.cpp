@@ -14,7 +14,7 @@
 #include <vector>
 
 #include "engine/base/log.h"
-#include "engine/base/settings.h"
+#include "engine/base/publisher_settings.h"
 
 namespace engine {
 namespace {
@@ -33,13 +33,13 @@ class OpenerFixture : public ::testing::Test {
     Log::setStderr(true);
     UrlOpener::setHandler({});
     UrlOpener::setMarketHandlerQuery({});
-    Settings::clear();
+    PublisherSettings::clear();
   }
 
   // The shipped store pages, and whether the desktop "has" a market: handler.
   void storeSettings(bool hasMarketHandler) {
-    Settings::set(kStoreWebUrlSetting, "https://play.google.com/store/apps/details?id=");
-    Settings::set(kStoreWebDevUrlSetting, "https://play.google.com/store/apps/dev?id=");
+    PublisherSettings::set(kStoreWebUrlSetting, "https://play.google.com/store/apps/details?id=");
+    PublisherSettings::set(kStoreWebDevUrlSetting, "https://play.google.com/store/apps/dev?id=");
     UrlOpener::setMarketHandlerQuery([hasMarketHandler] { return hasMarketHandler; });
   }
 
@@ -160,7 +160,7 @@ TEST_F(OpenerFixture, MissingOrNonWebStorePageSettingIsNamed) {
   std::string why;
   EXPECT_EQ(UrlOpener::desktopUrl("market://details?id=a.b", &why), std::nullopt);
   EXPECT_EQ(why, "URL opener: no web page for market links, setting \"store_web_url\" is not set");
-  Settings::set(kStoreWebDevUrlSetting, "javascript:alert(");
+  PublisherSettings::set(kStoreWebDevUrlSetting, "javascript:alert(");
   EXPECT_EQ(UrlOpener::desktopUrl("market://dev?id=a", &why), std::nullopt);
   EXPECT_EQ(why, "URL opener: setting \"store_web_dev_url\" is not a web address");
   // Refused by open() with that line, nothing started.
@@ -283,7 +283,7 @@ TEST_F(SpawnTest, MarketLinkBecomesTheWebPageUnlessXdgMimeNamesAHandler) {
       {"Missing", nullptr, web},
   };
   installFakeOpener();
-  Settings::set(kStoreWebUrlSetting, "https://play.google.com/store/apps/details?id=");
+  PublisherSettings::set(kStoreWebUrlSetting, "https://play.google.com/store/apps/details?id=");
   for (const MimeCase& c : cases) {
     SCOPED_TRACE(c.name);
     fs::remove(dir / "xdg-mime");

@@ -18,6 +18,7 @@
 #include "engine/ui/button.h"
 #include "engine/ui/image.h"
 #include "engine/ui/rect_transform.h"
+#include "engine/window/engine_systems.h"
 #include "engine/window/imgui_layer.h"
 #include "engine/window/tests/window_test_support.h"
 #include "engine/window/window.h"
@@ -50,7 +51,8 @@ class AdPainterWindowTest : public ::testing::Test {
     ads::MediationOptions options;
     options.creativeFolder = creatives.file("");  // empty: labelled frames
     options.overlaysCloseByThemselves = false;
-    sdk = &ads::MediationSdk::install(e, options);
+    installSystems(e, {.window = true, .ads = options});
+    sdk = e.system<ads::MediationSdk>();
     sdk->loadBannerPluginsForAdUnits({"banner-1", "big-1"});
     sdk->loadInterstitialPluginsForAdUnits({"inter-1"});
     sdk->loadRewardedVideoPluginsForAdUnits({"video-1"});
@@ -68,8 +70,6 @@ class AdPainterWindowTest : public ::testing::Test {
   // Frames of 1/60 s until frame `captureAt`, saved; `beforeFrame` sees each frame's number first.
   std::optional<RgbImage> shoot(const std::string& name, int captureAt,
                                 std::function<void(int)> beforeFrame = {}) {
-    e.addSystem<GlRenderer>(e);
-    e.addSystem<ImGuiLayer>(e);
     auto& capture = e.addSystem<test::CaptureOnFrame>(e, shots.file(name), captureAt);
     int frame = 0;
     const int rc = runWindowed(

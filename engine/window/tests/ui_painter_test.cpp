@@ -22,6 +22,7 @@
 #include "engine/ui/image.h"
 #include "engine/ui/rect_transform.h"
 #include "engine/ui/text.h"
+#include "engine/window/engine_systems.h"
 #include "engine/window/gl_texture_cache.h"
 #include "engine/window/imgui_layer.h"
 #include "engine/window/tests/window_test_support.h"
@@ -236,6 +237,7 @@ class UiPainterWindowTest : public ::testing::Test {
  protected:
   void SetUp() override {
     if (!displayAvailable()) GTEST_SKIP() << "no display to open a window on";
+    installSystems(e, {.window = true});
   }
   int run(std::function<void(int frame)> beforeFrame) {
     int frame = 0;
@@ -267,8 +269,6 @@ int whitePixels(const RgbImage& image, int x0, int y0, int x1, int y1) {
 
 TEST_F(UiPainterWindowTest, PanelButtonLabelAndHalfDialShowWhereTheyAre) {
   test::ScratchFolder folder;
-  e.addSystem<GlRenderer>(e);
-  e.addSystem<ImGuiLayer>(e);
   auto& capture = e.addSystem<CaptureOnSecondFrame>(e, folder.file("menu.png"));
   ASSERT_EQ(run([](int) {}), 0);
   ASSERT_TRUE(capture.saved);
@@ -323,8 +323,7 @@ class UiImageWindowTest : public ::testing::Test {
   // Runs until frame `captureAt`, saving it; `beforeFrame` sees each frame's number first.
   std::optional<RgbImage> shoot(const std::string& name, int captureAt,
                                 std::function<void(int)> beforeFrame = {}) {
-    e.addSystem<GlRenderer>(e);
-    e.addSystem<ImGuiLayer>(e);
+    installSystems(e, {.window = true});
     auto& capture = e.addSystem<test::CaptureOnFrame>(e, folder.file(name), captureAt);
     int frame = 0;
     const int rc =

@@ -20,6 +20,7 @@
 #include "engine/render/mesh_renderer.h"
 #include "engine/render/png_util.h"
 #include "engine/render/tests/render_test_support.h"
+#include "engine/window/engine_systems.h"
 #include "engine/window/imgui_layer.h"
 #include "engine/window/tests/window_test_support.h"
 
@@ -170,8 +171,7 @@ TEST_F(WindowTest, RunWindowedDrawsTheSceneAndTheGuiUntilQuitAtTheTargetFrameRat
                                                              Color{0.9f, 0.1f, 0.1f});
   e.scene().find("Box")->transform.setPosition({0, 0, 6});
   e.scene().create("Gui").addComponent<CornerMark>();
-  e.addSystem<engine::GlRenderer>(e);
-  e.addSystem<engine::ImGuiLayer>(e);
+  engine::installSystems(e, {.window = true});
   auto& capture = e.addSystem<CaptureOnThirdFrame>(e, folder.file("run.png"));
   engine::Application::setTargetFrameRate(20);
 

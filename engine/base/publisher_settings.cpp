@@ -1,4 +1,4 @@
-#include "engine/base/settings.h"
+#include "engine/base/publisher_settings.h"
 
 #include <cstdlib>
 #include <map>
@@ -28,7 +28,7 @@ std::string withoutQuotedInput(std::string message) {
 
 }  // namespace
 
-bool Settings::load(const std::filesystem::path& path) {
+bool PublisherSettings::load(const std::filesystem::path& path) {
   const std::optional<std::string> text = Files::readText(path);
   if (!text) {
     Log::warning("settings: no settings file at " + path.string());
@@ -37,7 +37,7 @@ bool Settings::load(const std::filesystem::path& path) {
   return loadText(*text, path);
 }
 
-bool Settings::loadText(std::string_view text, const std::filesystem::path& path) {
+bool PublisherSettings::loadText(std::string_view text, const std::filesystem::path& path) {
   SettingMap parsed;
   try {
     const nlohmann::json doc = nlohmann::json::parse(text);
@@ -62,23 +62,23 @@ bool Settings::loadText(std::string_view text, const std::filesystem::path& path
   return true;
 }
 
-std::optional<std::string> Settings::get(std::string_view key) {
+std::optional<std::string> PublisherSettings::get(std::string_view key) {
   const SettingMap& s = settings();
   const auto it = s.find(key);
   if (it == s.end()) return std::nullopt;
   return it->second;
 }
 
-std::string Settings::get(std::string_view key, std::string_view fallback) {
+std::string PublisherSettings::get(std::string_view key, std::string_view fallback) {
   std::optional<std::string> v = get(key);
   return v ? std::move(*v) : std::string(fallback);
 }
 
-void Settings::set(std::string_view key, std::string_view value) {
+void PublisherSettings::set(std::string_view key, std::string_view value) {
   settings().insert_or_assign(std::string(key), std::string(value));
 }
 
-std::string Settings::environmentName(std::string_view key) {
+std::string PublisherSettings::environmentName(std::string_view key) {
   std::string name = "BRAMBLEYARD_";
   name.reserve(name.size() + key.size());
   for (const char c : key) {
@@ -93,7 +93,7 @@ std::string Settings::environmentName(std::string_view key) {
   return name;
 }
 
-void Settings::applyEnvironment() {
+void PublisherSettings::applyEnvironment() {
   for (auto& [key, value] : settings()) {
     const std::string variable = environmentName(key);
     if (const char* env = std::getenv(variable.c_str())) {
@@ -103,7 +103,7 @@ void Settings::applyEnvironment() {
   }
 }
 
-std::optional<std::string> Settings::applyOverrides(const std::vector<std::string>& overrides) {
+std::optional<std::string> PublisherSettings::applyOverrides(const std::vector<std::string>& overrides) {
   std::vector<std::pair<std::string_view, std::string_view>> items;
   items.reserve(overrides.size());
   for (const std::string& item : overrides) {
@@ -117,6 +117,6 @@ std::optional<std::string> Settings::applyOverrides(const std::vector<std::strin
   return std::nullopt;
 }
 
-void Settings::clear() { settings().clear(); }
+void PublisherSettings::clear() { settings().clear(); }
 
 }  // namespace engine

@@ -15,7 +15,7 @@
 
 namespace engine {
 
-class Settings {
+class PublisherSettings {
  public:
   // Merges the file's keys into the settings. A missing file adds nothing; a file that
   // is not a flat object of strings adds nothing either and is named in a log line with
