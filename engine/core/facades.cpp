@@ -1,5 +1,7 @@
 // The static facades game code uses, all reading the current engine.
 #include <algorithm>
+#include <functional>
+#include <utility>
 
 #include "engine/core/application.h"
 #include "engine/core/engine.h"
@@ -22,6 +24,19 @@ void AudioListener::setVolume(float volume) {
 
 void Application::quit() { Engine::current().quitRequested = true; }
 bool Application::quitRequested() { return Engine::current().quitRequested; }
+
+namespace {
+std::function<void()>& backgroundHandler() {
+  static std::function<void()> handler;
+  return handler;
+}
+}  // namespace
+void Application::sendToBackground() {
+  if (backgroundHandler()) backgroundHandler()();
+}
+void Application::setBackgroundHandler(std::function<void()> handler) {
+  backgroundHandler() = std::move(handler);
+}
 int Application::targetFrameRate() { return Engine::current().targetFrameRate; }
 void Application::setTargetFrameRate(int fps) { Engine::current().targetFrameRate = fps; }
 bool Application::headless() { return Engine::current().options().headless; }

@@ -13,6 +13,7 @@
 #include "engine/ads/ad_screen.h"
 #include "engine/audio/audio_system.h"
 #include "engine/base/log.h"
+#include "engine/core/application.h"
 #include "engine/core/engine.h"
 #include "engine/render/gl_renderer.h"
 #include "engine/ui/ui_input.h"
@@ -146,6 +147,7 @@ bool Window::pumpEvents(Engine& engine) {
       case SDL_WINDOWEVENT:
         if (event.window.event == SDL_WINDOWEVENT_CLOSE && event.window.windowID == SDL_GetWindowID(window_))
           open = false;
+        if (event.window.event == SDL_WINDOWEVENT_MINIMIZED) Application::sendToBackground();
         break;
       case SDL_KEYDOWN:
         if (event.key.keysym.scancode == SDL_SCANCODE_F11 && !event.key.repeat) setFullscreen(!fullscreen_);
@@ -338,3 +340,10 @@ int runWindowed(Engine& engine, const WindowOptions& options,
 }
 
 }  // namespace engine
+
+#ifdef __EMSCRIPTEN__
+// Called by the page when it is hidden or the phone is held upright.
+extern "C" EMSCRIPTEN_KEEPALIVE void brambleyard_send_to_background() {
+  engine::Application::sendToBackground();
+}
+#endif
