@@ -22,6 +22,8 @@ Chromium through its DevTools protocol over a pipe (no extra packages), and chec
   first-tap on a phone the first tap starts the sound and goes full screen
   hidden    a hidden page pauses the drive and its sound, and it stays paused
   missing-files  a missing .data or .wasm gives a message that says what to do
+  layout    on a phone, across and upright, every button is at least 44 CSS pixels
+            to a finger and inside the screen
 
 It prints what it measured (download size compressed, time to the first menu
 frame, driving frame time) and closes with "N passed, N failed". Chromium is
@@ -700,6 +702,57 @@ def test_missing_files(browser, base, dist, publisher, report):
     return None
 
 
+def test_layout(browser, base, report):
+    """On a phone held across (844 x 390 CSS pixels, two device pixels each) every button of the
+    menu, the drive and the pause dialog can be pressed over at least 44 CSS pixels each way, inside
+    the screen; held upright (390 x 844) the page asks to turn it and its own buttons are as big."""
+    scale = 2
+    phone(browser, 844, 390, scale)
+    try:
+        scenario = {"network": "offline", "steps": [
+            {"prefs": {"level_number": 1, "driving_help_seen": 1}}, {"load": "GUI"}, {"frames": 90},
+            {"dump": "menu"}, {"load": "GamePlay"}, {"frames": 30}, {"dump": "showroom"},
+            {"click": "Selectbtn"}, {"frames": 30}, {"dump": "driving"}, {"call": "PlayUI.OnPause"},
+            {"frames": 30}, {"dump": "pause"}, {"run": 600}]}
+        browser.navigate(scenario_url(base, scenario, "&draw-only-shots=1"))
+        problems, checked = [], 0
+        for label in ("menu", "showroom", "driving", "pause"):
+            dump = wait_for_dump(browser, label, 60)
+            if dump is None:
+                return "no %s dump" % label
+            for button in dump["buttons"]:
+                if not button["usable"]:
+                    continue
+                checked += 1
+                _, _, w, h = (v / scale for v in button["touch"])
+                x, y, rw, rh = (v / scale for v in button["rect"])
+                if w < 44 or h < 44:
+                    problems.append("%s %s is %.0fx%.0f to a finger" % (label, button["object"], w, h))
+                on_screen = x < 844 and y < 390 and x + rw > 0 and y + rh > 0  # a panel slid away is not
+                if on_screen and (x < -0.5 or y < -0.5 or x + rw > 844.5 or y + rh > 390.5):
+                    problems.append("%s %s is cut off: %.0fx%.0f at (%.0f, %.0f)" % (
+                        label, button["object"], rw, rh, x, y))
+        report["buttons checked at 844x390"] = checked
+        if checked < 10:
+            return "only %d buttons on four screens" % checked
+        if problems:
+            return "buttons too small or off the screen: " + "; ".join(problems[:8])
+        browser.call("Emulation.setDeviceMetricsOverride",
+                     {"width": 390, "height": 844, "deviceScaleFactor": scale, "mobile": True})
+        if browser.wait_for_console(r"page: away", 5)[0] is None:
+            return "held upright, the game did not pause"
+        shown = browser.evaluate("""[...document.querySelectorAll('button')].filter(b => b.offsetWidth)
+            .map(b => { const r = b.getBoundingClientRect(); return [b.id, r.left, r.top, r.width, r.height]; })""")
+        if browser.evaluate("document.getElementById('turn').offsetHeight") == 0:
+            return "held upright, no hint to turn the phone"
+        for name, x, y, w, h in shown:
+            if w < 44 or h < 44 or x < 0 or y < 0 or x + w > 390 or y + h > 844:
+                return "held upright, the page's %s button is %.0fx%.0f at (%.0f, %.0f)" % (name, w, h, x, y)
+        return None
+    finally:
+        desktop(browser)
+
+
 def download_size(dist):
     total = 0
     for name in ("brambleyard.wasm", "brambleyard.js", "brambleyard.data", "index.html"):
@@ -748,6 +801,7 @@ def main():
                  ("quality", lambda: test_quality(browser, base, report)),
                  ("first-tap", lambda: test_first_tap(browser, base, report)),
                  ("hidden", lambda: test_hidden(browser, base, report)),
+                 ("layout", lambda: test_layout(browser, base, report)),
                  ("missing-files", lambda: test_missing_files(browser, base, args.dist, args.publisher, report))]
         for name, run in tests:
             if args.only and name != args.only:

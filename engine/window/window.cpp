@@ -4,6 +4,7 @@
 
 #ifdef __EMSCRIPTEN__
 #include <emscripten.h>
+#include <emscripten/html5.h>
 #endif
 
 #include <chrono>
@@ -249,6 +250,10 @@ struct WindowedLoop {
     if (!engine->system<AdPainter>()) engine->addSystem<AdPainter>(*engine, *gui);
     input = engine->system<UiInput>();
     if (!input) input = &engine->addSystem<UiInput>(*engine);
+#ifdef __EMSCRIPTEN__
+    // A fingertip's 44 CSS pixels, whatever the canvas's scale makes of a button.
+    input->minTouchSize = 44.0f * static_cast<float>(emscripten_get_device_pixel_ratio());
+#endif
     if (!engine->system<ads::AdPointer>()) engine->addSystem<ads::AdPointer>(*engine, *input);
     ImGuiLayer* layer = gui;
     guiBlocker = input->addBlocker([layer](Vec2) { return layer->wantsMouse(); });
