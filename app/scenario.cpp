@@ -20,6 +20,7 @@
 #include "engine/prefs/prefs.h"
 #include "engine/render/draw_list.h"
 #include "engine/ui/button.h"
+#include "engine/ui/rect_transform.h"
 #include "engine/ui/text.h"
 #include "engine/ui/ui_input.h"
 #include "engine/web/network.h"
@@ -585,6 +586,9 @@ json dumpState(engine::Engine& e) {
   json active = json::array();
   json texts = json::array();
   json buttons = json::array();
+  const engine::Vec2 screen{static_cast<float>(e.screenWidth), static_cast<float>(e.screenHeight)};
+  const auto* pointer = e.system<engine::UiInput>();
+  const float minTouch = pointer ? pointer->minTouchSize : 0;
   for (engine::Scene* scene : {&e.scene(), &e.persistentScene()})
     for (const auto& o : scene->objects()) {
       if (!o->activeInHierarchy()) continue;
@@ -592,8 +596,15 @@ json dumpState(engine::Engine& e) {
       if (const auto* label = o->getComponent<engine::Text>();
           label && label->isActiveAndEnabled() && !label->text.empty())
         texts.push_back({{"object", o->name}, {"text", label->text}});
-      if (const auto* button = o->getComponent<engine::Button>())
-        buttons.push_back({{"object", o->name}, {"usable", button->usable()}});
+      if (const auto* button = o->getComponent<engine::Button>()) {
+        // Where it is drawn and where a finger presses it, in window pixels: for layout checks.
+        const engine::Rect r = engine::screenRect(*o, screen);
+        const engine::Rect t = engine::touchRect(*o, screen, minTouch);
+        buttons.push_back({{"object", o->name},
+                           {"usable", button->usable()},
+                           {"rect", {r.x, r.y, r.width, r.height}},
+                           {"touch", {t.x, t.y, t.width, t.height}}});
+      }
     }
   json state = {{"prefs", prefs},
                 {"timeScale", engine::Time::timeScale()},

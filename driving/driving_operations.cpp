@@ -3,6 +3,8 @@
 #include "driving/camera_views.h"
 #include "driving/driving_controls.h"
 #include "driving/play_ui.h"
+#include "engine/core/application.h"
+#include "engine/core/object.h"
 #include "engine/core/reflection.h"
 #include "progress/scene_flags.h"
 
@@ -14,6 +16,11 @@ using engine::Reflection;
 }  // namespace
 
 void registerDrivingOperations() {
+  // Out of the player's sight, a drive pauses as its pause button does.
+  engine::Application::setBackgroundHandler([] {
+    PlayUI* ui = PlayUI::inst;
+    if (ui && ui->RcPanel && ui->RcPanel->activeInHierarchy()) ui->OnPause();
+  });
   // Level layout.
   Reflection::add<PlayUI>("LevelSelection", &PlayUI::LevelSelection);
   Reflection::addSequence<PlayUI>("btnAnimoff", &PlayUI::btnAnimoff);

@@ -91,7 +91,8 @@ bool anyInputNow() {
     if (Input::gamepadButton(static_cast<GamepadButton>(b))) return true;
   for (int a = 0; a < static_cast<int>(GamepadAxis::Count); ++a)
     if (std::fabs(Input::gamepadAxis(static_cast<GamepadAxis>(a))) > kStickPush) return true;
-  return Input::mouseHeld();
+  // A finger counts as the mouse does: touch screens make no mouse events.
+  return Input::mouseHeld() || Input::touching();
 }
 
 void DrivingHelp::start() {

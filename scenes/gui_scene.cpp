@@ -125,6 +125,9 @@ void miniAdPanel(engine::Scene& s, engine::SceneObject& canvas) {
   // Bottom right, inside the screen and clear of the menu buttons: a caption,
   // the pictures, and the panel's close strip below them.
   auto& adPanel = widget(s, "MiniAdPanel", canvas, {520, -212}, {200, 280}, st::kCardEdge);
+  // Held to the corner, not the middle: a wide phone's canvas is shorter than
+  // 720 and a panel placed from the middle ran off its bottom.
+  adPanel.getComponent<engine::RectTransform>()->place({1, 0}, {-120, 148}, {200, 280});
   auto& show = adPanel.addComponent<adsdk::SlideShow>();
   show.MiniAdPanel = &adPanel;
   auto& inside = widget(s, "MiniAdCard", adPanel, {0, 0}, {192, 272}, st::kCard);

@@ -16,6 +16,14 @@ Chromium through its DevTools protocol over a pipe (no extra packages), and chec
             to the parking goal ("Successs" on the console)
   prefs     a preference written before a reload is read back after it, and
             after the tab is closed and the page opened in a new one
+  help-tap  on a phone a tap takes the first drive's help card away
+  quality   the driving scene's 3D picture is drawn (not black) at each graphics
+            quality, its multisampled buffer in the canvas's format
+  first-tap on a phone the first tap starts the sound and goes full screen
+  hidden    a hidden page pauses the drive and its sound, and it stays paused
+  missing-files  a missing .data or .wasm gives a message that says what to do
+  layout    on a phone, across and upright, every button is at least 44 CSS pixels
+            to a finger and inside the screen
 
 It prints what it measured (download size compressed, time to the first menu
 frame, driving frame time) and closes with "N passed, N failed". Chromium is
@@ -41,6 +49,8 @@ CHROMIUM_FLAGS = [
     "--disable-background-networking", "--disable-component-update", "--disable-sync",
     # WebGL 2 on the CPU: with no GPU, Chromium draws WebGL only through SwiftShader when told.
     "--enable-unsafe-swiftshader",
+    # Sound waits for a gesture, as in a player's browser (headless would start it at once).
+    "--autoplay-policy=document-user-activation-required",
     "--window-size=1280,720", "--remote-debugging-pipe",
 ]
 
@@ -489,6 +499,260 @@ def test_prefs(browser, base, report):
     return None
 
 
+def phone(browser, width, height, scale=1):
+    """A phone's page: its size in CSS pixels, device pixels per CSS pixel, touch."""
+    browser.call("Emulation.setDeviceMetricsOverride",
+                 {"width": width, "height": height, "deviceScaleFactor": scale, "mobile": True})
+    browser.call("Emulation.setTouchEmulationEnabled", {"enabled": True, "maxTouchPoints": 5})
+
+
+def desktop(browser):
+    browser.call("Emulation.clearDeviceMetricsOverride")
+    browser.call("Emulation.setTouchEmulationEnabled", {"enabled": False})
+
+
+def wait_for_dump(browser, label, timeout):
+    """The trace's dump of this label, once it has come."""
+    deadline = time.monotonic() + timeout
+    while True:
+        for entry in trace_lines(browser, "dump"):
+            if entry.get("label") == label:
+                return entry
+        if time.monotonic() > deadline:
+            return None
+        event = browser._read_message(min(deadline, time.monotonic() + 1.0))
+        if event and "method" in event:
+            browser.events.append((time.monotonic(), event))
+
+
+def pref_written(browser, key, value):
+    return any(e.get("key") == key and e.get("value") == value for e in trace_lines(browser, "pref"))
+
+
+def test_help_tap(browser, base, report):
+    """On a phone the first drive's help card goes at a tap, and the level's clock runs."""
+    phone(browser, 844, 390)
+    try:
+        scenario = {"network": "offline", "steps": [
+            {"prefs": {"level_number": 1, "driving_help_seen": 0, "graphics_quality": 0}},
+            {"load": "GamePlay"}, {"frames": 2}, {"click": "Selectbtn"}, {"run": 5}, {"dump": "card"},
+            {"run": 600}]}
+        browser.navigate(scenario_url(base, scenario, "&draw-only-shots=1"))
+        card = wait_for_dump(browser, "card", 120)
+        if card is None:
+            return "the drive never got past its loading overlay"
+        if "DrivingHelp" not in card["active"]:
+            return "no help card on the first drive"
+        browser.tap(422, 195)
+        deadline = time.monotonic() + 10
+        while not pref_written(browser, "driving_help_seen", 1):
+            if time.monotonic() > deadline:
+                return "a tap did not take the help card away"
+            browser.wait_for_console(r"(?!)", 0.5)  # reads the console for half a second
+        return None
+    finally:
+        desktop(browser)
+
+
+def dark_share(png):
+    """The share of sampled pixels that are (nearly) black."""
+    _, _, rows = png_pixels(png)
+    dark = total = 0
+    for row in rows[::6]:
+        for r, g, b in row[::6]:
+            total += 1
+            dark += r + g + b < 40
+    return dark / max(total, 1)
+
+
+def test_quality(browser, base, report):
+    """The driving scene's 3D picture (its showroom, which needs no long drive) is drawn
+    at each graphics quality: multisampling resolved, not black. A phone's GPU refuses to
+    resolve a buffer whose format is not the canvas's, SwiftShader does not: the formats
+    the game asks for are checked against the canvas as well."""
+    browser.call("Emulation.setDeviceMetricsOverride",
+                 {"width": 320, "height": 180, "deviceScaleFactor": 1, "mobile": False})
+    recorder = browser.call("Page.addScriptToEvaluateOnNewDocument", {"source": """
+        window.colourBuffers = [];
+        const storage = WebGL2RenderingContext.prototype.renderbufferStorageMultisample;
+        WebGL2RenderingContext.prototype.renderbufferStorageMultisample = function (t, n, format, w, h) {
+          if (format !== this.DEPTH_COMPONENT24) window.colourBuffers.push(format);
+          return storage.call(this, t, n, format, w, h);
+        };"""})["identifier"]
+    try:
+        for quality, name in enumerate(("LOW", "MEDIUM", "HIGH")):
+            scenario = {"network": "offline", "steps": [
+                {"prefs": {"level_number": 1, "driving_help_seen": 1, "graphics_quality": quality}},
+                {"load": "GamePlay"}, {"frames": 20}, {"dump": "showroom"}, {"run": 600}]}
+            browser.navigate(scenario_url(base, scenario))
+            if wait_for_dump(browser, "showroom", 120) is None:
+                return "%s: the showroom never came" % name
+            time.sleep(0.3)
+            share = dark_share(browser.screenshot())
+            report["black share of the showroom at %s" % name] = round(share, 2)
+            if share > 0.3:
+                return "%s: %d%% of the picture is black" % (name, 100 * share)
+            alpha = browser.evaluate("GL.currentContext.GLctx.getContextAttributes().alpha")
+            formats = browser.evaluate("window.colourBuffers")
+            wanted = 0x8058 if alpha else 0x8051  # RGBA8, RGB8
+            if name != "LOW" and not formats:
+                return "%s: no multisampled buffer" % name
+            if any(f != wanted for f in formats):
+                return "%s: multisampled buffers %s for a canvas %s alpha" % (
+                    name, [hex(f) for f in formats], "with" if alpha else "without")
+        return None
+    finally:
+        browser.call("Page.removeScriptToEvaluateOnNewDocument", {"identifier": recorder})
+        desktop(browser)
+
+
+def audio_state(browser):
+    return browser.evaluate("Module.SDL2 && Module.SDL2.audioContext ? Module.SDL2.audioContext.state : null")
+
+
+def wait_until(browser, expression, timeout):
+    deadline = time.monotonic() + timeout
+    while time.monotonic() < deadline:
+        if browser.evaluate(expression):
+            return True
+        time.sleep(0.2)
+    return False
+
+
+def test_first_tap(browser, base, report):
+    """On a phone the first tap starts the sound and goes full screen; the page has a full-screen button."""
+    phone(browser, 844, 390)
+    try:
+        browser.navigate(base + "index.html?trace=1")
+        if browser.wait_for_console(r'"kind":"scene".*"name":"Start"', 60)[0] is None:
+            return "the start screen never loaded"
+        if not wait_until(browser, "!!(Module.SDL2 && Module.SDL2.audioContext)", 10):
+            return "no audio context"
+        if audio_state(browser) != "suspended":
+            return "sound ran before any gesture (%s): the test cannot tell" % audio_state(browser)
+        if browser.evaluate("getComputedStyle(document.getElementById('fullscreen')).display") == "none":
+            return "no full-screen button"
+        browser.tap(422, 300)
+        if not wait_until(browser, "Module.SDL2.audioContext.state === 'running'", 5):
+            return "sound is %s after the first tap" % audio_state(browser)
+        if not wait_until(browser, "!!document.fullscreenElement", 5):
+            return "the first tap did not go full screen"
+        if browser.evaluate("getComputedStyle(document.getElementById('fullscreen')).display") != "none":
+            return "the full-screen button stays in full screen"
+        return None
+    finally:
+        browser.evaluate("document.fullscreenElement && document.exitFullscreen()")
+        desktop(browser)
+
+
+def test_hidden(browser, base, report):
+    """A hidden page pauses the drive (as its pause button does) and its sound; back, it stays paused."""
+    scenario = {"network": "offline", "steps": [
+        {"prefs": {"level_number": 1, "driving_help_seen": 1, "graphics_quality": 0}},
+        {"load": "GamePlay"}, {"frames": 2}, {"click": "Selectbtn"}, {"run": 5}, {"dump": "driving"},
+        {"run": 600}]}
+    browser.navigate(scenario_url(base, scenario, "&draw-only-shots=1"))
+    if wait_for_dump(browser, "driving", 120) is None:
+        return "the drive never started"
+    browser.click(640, 200)  # the road: a gesture that starts the sound and presses nothing
+    if not wait_until(browser, "Module.SDL2.audioContext.state === 'running'", 5):
+        return "no sound while driving: %s" % audio_state(browser)
+    hide = ("Object.defineProperty(document, 'hidden', {value: %s, configurable: true});"
+            "document.dispatchEvent(new Event('visibilitychange'))")
+    browser.evaluate(hide % "true")
+    if browser.wait_for_console(r'"text":"Pauseee"', 5)[0] is None:
+        return "the drive did not pause when the page was hidden"
+    if not wait_until(browser, "Module.SDL2.audioContext.state === 'suspended'", 5):
+        return "the sound plays on in a hidden page: %s" % audio_state(browser)
+    browser.evaluate(hide % "false")
+    if browser.wait_for_console(r"page: back", 5)[0] is None:
+        return "the page did not notice it was shown again"
+    time.sleep(1)
+    if browser.wait_for_console(r"HBB Bresume", 0)[0] is not None:
+        return "the drive resumed by itself"
+    return None
+
+
+def test_missing_files(browser, base, dist, publisher, report):
+    """With the packed data or the .wasm missing the page says what to do instead of waiting for ever."""
+    for missing in ("brambleyard.data", "brambleyard.wasm"):
+        folder = tempfile.mkdtemp(prefix="brambleyard-missing-")
+        server = None
+        try:
+            for name in os.listdir(dist):
+                if name != missing:
+                    shutil.copy(os.path.join(dist, name), os.path.join(folder, name))
+            server = subprocess.Popen([publisher, "--root", folder, "--port", "0"],
+                                      stdout=subprocess.PIPE, stderr=subprocess.STDOUT, text=True)
+            match = re.search(r"(http://127\.0\.0\.1:\d+/)", server.stdout.readline())
+            if not match:
+                return "the second publisher did not start"
+            browser.navigate(match.group(1) + "index.html")
+            if browser.wait_for_console(r"page: problem download", 30)[0] is None:
+                return "no message for a missing " + missing
+            text = browser.evaluate("document.getElementById('problem').offsetHeight > 0 && "
+                                    "document.getElementById('problem-text').textContent")
+            if not text or "connection" not in text or "reload" not in text.lower():
+                return "the message for a missing %s is %r" % (missing, text)
+        finally:
+            if server:
+                server.terminate()
+                server.wait()
+            shutil.rmtree(folder, ignore_errors=True)
+    return None
+
+
+def test_layout(browser, base, report):
+    """On a phone held across (844 x 390 CSS pixels, two device pixels each) every button of the
+    menu, the drive and the pause dialog can be pressed over at least 44 CSS pixels each way, inside
+    the screen; held upright (390 x 844) the page asks to turn it and its own buttons are as big."""
+    scale = 2
+    phone(browser, 844, 390, scale)
+    try:
+        scenario = {"network": "offline", "steps": [
+            {"prefs": {"level_number": 1, "driving_help_seen": 1}}, {"load": "GUI"}, {"frames": 90},
+            {"dump": "menu"}, {"load": "GamePlay"}, {"frames": 30}, {"dump": "showroom"},
+            {"click": "Selectbtn"}, {"frames": 30}, {"dump": "driving"}, {"call": "PlayUI.OnPause"},
+            {"frames": 30}, {"dump": "pause"}, {"run": 600}]}
+        browser.navigate(scenario_url(base, scenario, "&draw-only-shots=1"))
+        problems, checked = [], 0
+        for label in ("menu", "showroom", "driving", "pause"):
+            dump = wait_for_dump(browser, label, 60)
+            if dump is None:
+                return "no %s dump" % label
+            for button in dump["buttons"]:
+                if not button["usable"]:
+                    continue
+                checked += 1
+                _, _, w, h = (v / scale for v in button["touch"])
+                x, y, rw, rh = (v / scale for v in button["rect"])
+                if w < 44 or h < 44:
+                    problems.append("%s %s is %.0fx%.0f to a finger" % (label, button["object"], w, h))
+                on_screen = x < 844 and y < 390 and x + rw > 0 and y + rh > 0  # a panel slid away is not
+                if on_screen and (x < -0.5 or y < -0.5 or x + rw > 844.5 or y + rh > 390.5):
+                    problems.append("%s %s is cut off: %.0fx%.0f at (%.0f, %.0f)" % (
+                        label, button["object"], rw, rh, x, y))
+        report["buttons checked at 844x390"] = checked
+        if checked < 10:
+            return "only %d buttons on four screens" % checked
+        if problems:
+            return "buttons too small or off the screen: " + "; ".join(problems[:8])
+        browser.call("Emulation.setDeviceMetricsOverride",
+                     {"width": 390, "height": 844, "deviceScaleFactor": scale, "mobile": True})
+        if browser.wait_for_console(r"page: away", 5)[0] is None:
+            return "held upright, the game did not pause"
+        shown = browser.evaluate("""[...document.querySelectorAll('button')].filter(b => b.offsetWidth)
+            .map(b => { const r = b.getBoundingClientRect(); return [b.id, r.left, r.top, r.width, r.height]; })""")
+        if browser.evaluate("document.getElementById('turn').offsetHeight") == 0:
+            return "held upright, no hint to turn the phone"
+        for name, x, y, w, h in shown:
+            if w < 44 or h < 44 or x < 0 or y < 0 or x + w > 390 or y + h > 844:
+                return "held upright, the page's %s button is %.0fx%.0f at (%.0f, %.0f)" % (name, w, h, x, y)
+        return None
+    finally:
+        desktop(browser)
+
+
 def download_size(dist):
     total = 0
     for name in ("brambleyard.wasm", "brambleyard.js", "brambleyard.data", "index.html"):
@@ -532,7 +796,13 @@ def main():
         tests = [("menu", lambda: test_menu(browser, base, args.assets, report)),
                  ("phone", lambda: test_phone(browser, base, report)),
                  ("level1", lambda: test_level1(browser, base, args.assets, report)),
-                 ("prefs", lambda: test_prefs(browser, base, report))]
+                 ("prefs", lambda: test_prefs(browser, base, report)),
+                 ("help-tap", lambda: test_help_tap(browser, base, report)),
+                 ("quality", lambda: test_quality(browser, base, report)),
+                 ("first-tap", lambda: test_first_tap(browser, base, report)),
+                 ("hidden", lambda: test_hidden(browser, base, report)),
+                 ("layout", lambda: test_layout(browser, base, report)),
+                 ("missing-files", lambda: test_missing_files(browser, base, args.dist, args.publisher, report))]
         for name, run in tests:
             if args.only and name != args.only:
                 continue

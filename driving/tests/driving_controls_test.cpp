@@ -7,6 +7,7 @@
 #include <cmath>
 
 #include "driving_scene.h"
+#include "engine/core/application.h"
 #include "engine/core/engine.h"
 #include "engine/core/input.h"
 #include "engine/core/time.h"
@@ -153,6 +154,26 @@ TEST(DrivingControlsTest, EscapePausesWhileDrivingAndResumesFromThePauseDialog) 
   EXPECT_FALSE(s.pausePanel->activeSelf());
   EXPECT_TRUE(s.rcPanel->activeSelf());
   EXPECT_FLOAT_EQ(engine::Time::timeScale(), 1.0f);
+}
+
+// The page hidden or the phone turned upright: a drive pauses as its pause
+// button does and stays paused; in the showroom nothing changes.
+TEST(DrivingControlsTest, GoingOutOfSightPausesADrive) {
+  test_support::DrivingScene s;  // registers the operations, as the game does
+  s.start();
+  s.frames(1);
+  engine::Application::sendToBackground();
+  EXPECT_FALSE(s.pausePanel->activeSelf()) << "in the showroom";
+  s.ui->ModleSelctionBtn();
+  s.frames(1);
+  engine::Application::sendToBackground();
+  ASSERT_TRUE(s.pausePanel->activeSelf());
+  EXPECT_FALSE(s.rcPanel->activeSelf());
+  EXPECT_FLOAT_EQ(engine::Time::timeScale(), 0.0001f);
+  EXPECT_FLOAT_EQ(engine::AudioListener::volume(), 0.0f);
+  s.frames(10);
+  engine::Application::sendToBackground();  // again while paused: still paused
+  EXPECT_TRUE(s.pausePanel->activeSelf());
 }
 
 }  // namespace

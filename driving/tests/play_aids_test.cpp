@@ -18,6 +18,7 @@
 #include "driving/showroom_card.h"
 #include "driving_scene.h"
 #include "engine/audio/audio_mix.h"
+#include "engine/core/engine.h"
 #include "engine/core/input.h"
 #include "engine/ui/button.h"
 #include "engine/ui/rect_transform.h"
@@ -507,6 +508,12 @@ TEST(DrivingHelpTest, ShowsAfterLoadingUntilAnyInputAndThenNeverAgain) {
   for (const Case& c :
        {Case{"a key", [] { Input::setKey(Key::W, true); }, [] { Input::setKey(Key::W, false); }},
         Case{"a click", [] { Input::setMouse(10, 10, true); }, [] { Input::setMouse(10, 10, false); }},
+        // A tap on a touch screen: a finger that comes down and lifts.
+        Case{"a tap",
+             [] {
+               engine::Engine::current().input().touches.push_back({7, 10, 10, true, false});
+             },
+             [] { engine::Engine::current().input().touches.at(0).ended = true; }},
         Case{"a controller stick", [] { Input::setGamepadAxis(engine::GamepadAxis::LeftX, -0.9f); },
              [] { Input::setGamepadAxis(engine::GamepadAxis::LeftX, 0); }}}) {
     SCOPED_TRACE(c.what);

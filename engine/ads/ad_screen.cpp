@@ -1,5 +1,7 @@
 #include "engine/ads/ad_screen.h"
 
+#include <utility>
+
 #include "engine/ui/rect_transform.h"
 
 namespace engine::ads {
@@ -67,7 +69,18 @@ void AdPointer::frameStart() {
     closeTouch_.reset();
     return;
   }
-  const InputState& in = engine_->input();
+  InputState& in = engine_->input();
+  // Escape, Enter, Space or the controller's B close it too, and are used up
+  // here so that the screen under the ad does not act on the same press.
+  bool keyed = std::exchange(in.gamepadPressed[static_cast<int>(GamepadButton::East)], false);
+  for (Key key : {Key::Escape, Key::Enter, Key::Space})
+    keyed = std::exchange(in.pressedThisFrame[static_cast<int>(key)], false) || keyed;
+  if (keyed) {
+    sdk->closeOverlay();
+    closeHeld_ = false;
+    closeTouch_.reset();
+    return;
+  }
   const engine::Vec2 point{in.mouseX, in.mouseY};
   const bool over = closeButtonRect(*sdk->overlay(), screen()).contains(point);
   // Both edges in one frame: held now means the release came first.

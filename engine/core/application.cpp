@@ -2,6 +2,8 @@
 #include "engine/core/application.h"
 
 #include <algorithm>
+#include <functional>
+#include <utility>
 
 #include "engine/core/engine.h"
 
@@ -14,6 +16,19 @@ void AudioListener::setVolume(float volume) {
 
 void Application::quit() { Engine::current().quitRequested = true; }
 bool Application::quitRequested() { return Engine::current().quitRequested; }
+
+namespace {
+std::function<void()>& backgroundHandler() {
+  static std::function<void()> handler;
+  return handler;
+}
+}  // namespace
+void Application::sendToBackground() {
+  if (backgroundHandler()) backgroundHandler()();
+}
+void Application::setBackgroundHandler(std::function<void()> handler) {
+  backgroundHandler() = std::move(handler);
+}
 int Application::targetFrameRate() { return Engine::current().targetFrameRate; }
 void Application::setTargetFrameRate(int fps) { Engine::current().targetFrameRate = fps; }
 bool Application::headless() { return Engine::current().options().headless; }

@@ -66,6 +66,7 @@ float Input::mouseY() { return in().mouseY; }
 bool Input::mouseHeld() { return in().mouseHeld; }
 bool Input::mouseDown() { return in().mousePressed; }
 bool Input::mouseUp() { return in().mouseReleased; }
+bool Input::touching() { return !in().touches.empty(); }
 
 void Input::endFrame() { in().endFrame(); }
 

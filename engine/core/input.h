@@ -85,6 +85,7 @@ class Input {
   static bool mouseHeld();
   static bool mouseDown();
   static bool mouseUp();
+  static bool touching();  // a finger on the screen, or one that lifted this frame
 
   // Called by the engine after a frame: "pressed this frame" flags clear.
   static void endFrame();

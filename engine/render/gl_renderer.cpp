@@ -241,13 +241,35 @@ void GlRenderer::applyQuality() {
   setCloudDensityFactor(applied_.cloudDensity);
 }
 
+namespace {
+
+// The multisampled picture is resolved into the window's framebuffer by a
+// blit, which needs the same colour format on both sides: a window (or a
+// WebGL canvas) without an alpha channel takes RGB8, not RGBA8.
+GLenum windowColourFormat() {
+#ifdef __EMSCRIPTEN__
+  const GLenum back = GL_BACK;
+#else
+  const GLenum back = GL_BACK_LEFT;
+#endif
+  GLint alpha = 8;
+  glBindFramebuffer(GL_FRAMEBUFFER, 0);
+  glGetFramebufferAttachmentParameteriv(GL_FRAMEBUFFER, back, GL_FRAMEBUFFER_ATTACHMENT_ALPHA_SIZE, &alpha);
+  while (glGetError() != GL_NO_ERROR) {
+  }
+  return alpha > 0 ? GL_RGBA8 : GL_RGB8;
+}
+
+}  // namespace
+
 bool GlRenderer::makeSceneTarget(int w, int h) {
   freeSceneTarget();
+  const GLenum colourFormat = windowColourFormat();
   glGenFramebuffers(1, &sceneFbo_);
   glBindFramebuffer(GL_FRAMEBUFFER, sceneFbo_);
   glGenRenderbuffers(1, &sceneColor_);
   glBindRenderbuffer(GL_RENDERBUFFER, sceneColor_);
-  glRenderbufferStorageMultisample(GL_RENDERBUFFER, applied_.samples, GL_RGBA8, w, h);
+  glRenderbufferStorageMultisample(GL_RENDERBUFFER, applied_.samples, colourFormat, w, h);
   glFramebufferRenderbuffer(GL_FRAMEBUFFER, GL_COLOR_ATTACHMENT0, GL_RENDERBUFFER, sceneColor_);
   glGenRenderbuffers(1, &sceneDepth_);
   glBindRenderbuffer(GL_RENDERBUFFER, sceneDepth_);

@@ -1,5 +1,7 @@
 #include "engine/ui/ui_input.h"
 
+#include <algorithm>
+
 #include "engine/ui/button.h"
 #include "engine/ui/image.h"
 #include "engine/ui/rect_transform.h"
@@ -30,18 +32,37 @@ bool isLive(Engine& engine, const Button* button) {
 
 }  // namespace
 
-Button* buttonAt(Engine& engine, Vec2 point) {
+Rect touchRect(const SceneObject& button, Vec2 screen, float minSize) {
+  Rect r = screenRect(button, screen);
+  const Vec2 centre = r.center();
+  r.width = std::max(r.width, minSize);
+  r.height = std::max(r.height, minSize);
+  r.x = std::clamp(centre.x - r.width / 2, 0.0f, std::max(screen.x - r.width, 0.0f));
+  r.y = std::clamp(centre.y - r.height / 2, 0.0f, std::max(screen.y - r.height, 0.0f));
+  return r;
+}
+
+Button* buttonAt(Engine& engine, Vec2 point, float minTouchSize) {
   const Vec2 screen{static_cast<float>(engine.screenWidth), static_cast<float>(engine.screenHeight)};
   const std::vector<SceneObject*> widgets = widgetsInDrawOrder(engine);
+  Button* near = nullptr;  // the topmost button whose touch rect, not its own, holds the point
   for (auto it = widgets.rbegin(); it != widgets.rend(); ++it) {
     SceneObject& hit = **it;
-    if (!takesPointer(hit) || !screenRect(hit, screen).contains(point)) continue;
+    if (!takesPointer(hit)) continue;
+    if (!screenRect(hit, screen).contains(point)) {
+      if (near || minTouchSize <= 0) continue;
+      auto* b = hit.getComponent<Button>();
+      if (b && b->isActiveAndEnabled() && b->interactable &&
+          touchRect(hit, screen, minTouchSize).contains(point))
+        near = b;
+      continue;
+    }
     for (SceneObject* o = &hit; o; o = o->parentObject())
       for (Button* b : o->getComponents<Button>())
-        if (b->isActiveAndEnabled()) return b->interactable ? b : nullptr;
-    return nullptr;
+        if (b->isActiveAndEnabled()) return b->interactable ? b : near;
+    return near;
   }
-  return nullptr;
+  return near;
 }
 
 Button* findButton(Engine& engine, std::string_view objectName) {
@@ -83,7 +104,7 @@ void UiInput::frameStart() {
 }
 
 Button* UiInput::press(Vec2 point) {
-  Button* button = blocked(point) ? nullptr : buttonAt(*engine_, point);
+  Button* button = blocked(point) ? nullptr : buttonAt(*engine_, point, minTouchSize);
   if (button) {
     button->pressed = true;
     button->pointer = point;
@@ -103,7 +124,7 @@ void UiInput::release(Vec2 point) {
   pressed_ = nullptr;
   if (!button) return;
   button->pressed = held(button);
-  if (!blocked(point) && buttonAt(*engine_, point) == button) button->click();
+  if (!blocked(point) && buttonAt(*engine_, point, minTouchSize) == button) button->click();
 }
 
 void UiInput::releaseTouch(std::int64_t id, Vec2 point) {
@@ -113,7 +134,7 @@ void UiInput::releaseTouch(std::int64_t id, Vec2 point) {
   touchPressed_.erase(it);
   if (!button) return;
   button->pressed = held(button);
-  if (!blocked(point) && buttonAt(*engine_, point) == button) button->click();
+  if (!blocked(point) && buttonAt(*engine_, point, minTouchSize) == button) button->click();
 }
 
 // Drops every hold on a button for which `gone` is true (destroyed, or in a scene going away).

@@ -19,7 +19,15 @@ class Button;
 // no image of its own. The result is the nearest enabled Button on that widget
 // or its parents when it is usable, else null, so a panel or a button that is
 // not interactable blocks a button under it.
-Button* buttonAt(Engine& engine, Vec2 point);
+//
+// With `minTouchSize` (window pixels) a point beside a small button still
+// presses it when it lies in the button's touch rect (below) and no widget
+// drawn over the button takes it first: a fingertip needs about 44 CSS pixels.
+Button* buttonAt(Engine& engine, Vec2 point, float minTouchSize = 0);
+
+// A button's rect grown about its centre to at least `minSize` each way and
+// moved inside the screen where growing took it out: where a finger presses it.
+Rect touchRect(const SceneObject& button, Vec2 screen, float minSize);
 
 // The Button of the first active object with this exact name that has one, in
 // the current scene and then among the objects kept across loads; a name with
@@ -53,6 +61,10 @@ class UiInput : public System {
   int addBlocker(PointerBlocker blocker);
   void removeBlocker(int handle);
   bool blocked(Vec2 point) const;
+
+  // The smallest touch target, window pixels: set by the window from the
+  // display's density (0: a button's own rect only).
+  float minTouchSize = 0;
 
  private:
   void release(Vec2 point);

@@ -4,6 +4,7 @@
 
 #ifdef __EMSCRIPTEN__
 #include <emscripten.h>
+#include <emscripten/html5.h>
 #endif
 
 #include <chrono>
@@ -11,6 +12,7 @@
 #include <thread>
 
 #include "engine/base/log.h"
+#include "engine/core/application.h"
 #include "engine/core/engine.h"
 #include "engine/render/gl_renderer.h"
 #include "engine/ui/ui_input.h"
@@ -143,6 +145,7 @@ bool Window::pumpEvents(Engine& engine) {
       case SDL_WINDOWEVENT:
         if (event.window.event == SDL_WINDOWEVENT_CLOSE && event.window.windowID == SDL_GetWindowID(window_))
           open = false;
+        if (event.window.event == SDL_WINDOWEVENT_MINIMIZED) Application::sendToBackground();
         break;
       case SDL_KEYDOWN:
         if (event.key.keysym.scancode == SDL_SCANCODE_F11 && !event.key.repeat) setFullscreen(!fullscreen_);
@@ -240,6 +243,10 @@ struct WindowedLoop {
     textures = &engine->require<GlTextureCache>("GlTextureCache");
     // Widget buttons are clicked by the mouse unless an ImGui window (or an ad) lies over them.
     input = &engine->require<UiInput>("UiInput");
+#ifdef __EMSCRIPTEN__
+    // A fingertip's 44 CSS pixels, whatever the canvas's scale makes of a button.
+    input->minTouchSize = 44.0f * static_cast<float>(emscripten_get_device_pixel_ratio());
+#endif
     ImGuiLayer* layer = gui;
     guiBlocker = input->addBlocker([layer](Vec2) { return layer->wantsMouse(); });
     if (!gui->attach(*window, &error)) Log::warning("Immediate-mode UI not drawn: " + error);
@@ -329,3 +336,10 @@ int runWindowed(Engine& engine, const WindowOptions& options,
 }
 
 }  // namespace engine
+
+#ifdef __EMSCRIPTEN__
+// Called by the page when it is hidden or the phone is held upright.
+extern "C" EMSCRIPTEN_KEEPALIVE void brambleyard_send_to_background() {
+  engine::Application::sendToBackground();
+}
+#endif

@@ -7,6 +7,7 @@
 #include <vector>
 
 #include "engine/base/tests/test_support.h"
+#include "engine/core/behaviour.h"
 #include "engine/core/input.h"
 #include "engine/ui/button.h"
 #include "engine/ui/image.h"
@@ -210,6 +211,50 @@ TEST_F(AdPointerTest, AQuickTapOnTheCloseButtonWithinOneFrameCloses) {
   e.frame(kFrame);
   EXPECT_FALSE(sdk->overlay().has_value());
   EXPECT_TRUE(clicked.empty());
+}
+
+// Notes whether a screen's behaviour hears a press that could close an ad.
+class KeyListener : public Behaviour {
+  BY_BEHAVIOUR(KeyListener)
+ public:
+  bool* heard = nullptr;
+  void update() override {
+    for (Key key : {Key::Escape, Key::Enter, Key::Space})
+      if (Input::keyDown(key)) *heard = true;
+    if (Input::gamepadButtonDown(GamepadButton::East)) *heard = true;
+  }
+};
+
+// The keyboard and the controller close it as the close button does, and the
+// press goes no further: the screen under the ad does not hear it.
+TEST_F(AdPointerTest, EscapeEnterSpaceAndTheControllersBClose) {
+  struct Case {
+    const char* what;
+    void (*press)(bool down);
+  };
+  for (const Case& c : {Case{"Escape", [](bool down) { Input::setKey(Key::Escape, down); }},
+                        Case{"Enter", [](bool down) { Input::setKey(Key::Enter, down); }},
+                        Case{"Space", [](bool down) { Input::setKey(Key::Space, down); }},
+                        Case{"B", [](bool down) { Input::setGamepadButton(GamepadButton::East, down); }}}) {
+    SCOPED_TRACE(c.what);
+    showInterstitial();
+    bool heardBeneath = true;
+    e.scene().create("Listener").addComponent<KeyListener>().heard = &heardBeneath;
+    heardBeneath = false;
+    c.press(true);
+    e.frame(kFrame);
+    EXPECT_FALSE(sdk->overlay().has_value());
+    EXPECT_FALSE(heardBeneath);
+    c.press(false);
+    e.frame(kFrame);
+    e.scene().destroy(*e.find("Listener"));
+    e.frame(kFrame);
+  }
+  EXPECT_EQ(closedEvents, 4);
+  Input::setKey(Key::Escape, true);  // with no ad up, a key is left to the game
+  e.frame(kFrame);
+  EXPECT_TRUE(Input::key(Key::Escape));
+  Input::setKey(Key::Escape, false);
 }
 
 TEST_F(AdPointerTest, AButtonHeldWhenTheOverlayCameUpIsNotClicked) {

@@ -76,6 +76,33 @@ TEST_F(PointerTest, AChildWidgetPassesThePointerToItsButton) {
   EXPECT_EQ(buttonAt(e, {315, 150}), &play);
 }
 
+// A small button answers a fingertip beside it, within its touch rect; a
+// neighbour's own rect and a panel over it still come first.
+TEST_F(PointerTest, ASmallButtonTakesAFingertipWithinItsTouchRect) {
+  Button& small = makeButton(canvas, "Small", 100, 100, 20, 20);  // centre (110, 110)
+  Button& wide = makeButton(canvas, "Wide", 100, 124, 200, 40);
+  Button& corner = makeButton(canvas, "Corner", 0, 0, 10, 10);
+  struct Case {
+    Vec2 point;
+    float minSize;
+    const Button* want;
+  };
+  for (const Case& c : {Case{{92, 92}, 0, nullptr}, Case{{92, 92}, 44, &small}, Case{{131, 110}, 44, &small},
+                        Case{{133, 110}, 44, nullptr}, Case{{110, 126}, 44, &wide},
+                        Case{{40, 40}, 44, &corner},  // moved inside the screen: (0, 0) to (44, 44)
+                        Case{{45, 40}, 44, nullptr}}) {
+    SCOPED_TRACE(testing::Message() << c.point.x << ", " << c.point.y << " at " << c.minSize);
+    EXPECT_EQ(buttonAt(e, c.point, c.minSize), c.want);
+  }
+  const Rect r = touchRect(corner.object(), {1280, 720}, 44);
+  EXPECT_EQ(r, (Rect{0, 0, 44, 44}));
+  SceneObject& panel = e.scene().create("Panel", &canvas);
+  panel.addComponent<RectTransform>().place({0, 1}, {60, -60}, {40, 40});
+  panel.getComponent<RectTransform>()->pivot = {0, 1};
+  panel.addComponent<Image>();
+  EXPECT_EQ(buttonAt(e, {92, 92}, 44), nullptr) << "a panel drawn over the touch rect takes the point";
+}
+
 enum class Cover { None, Panel, PanelNotATarget, PanelSwitchedOff, PanelImageDisabled, InertButton, Label };
 
 struct CoverCase {
