@@ -637,7 +637,8 @@ def test_first_tap(browser, base, report):
             return "sound is %s after the first tap" % audio_state(browser)
         if not wait_until(browser, "!!document.fullscreenElement", 5):
             return "the first tap did not go full screen"
-        if browser.evaluate("getComputedStyle(document.getElementById('fullscreen')).display") != "none":
+        # The button hides on the page's fullscreenchange event, which may come a moment later.
+        if not wait_until(browser, "getComputedStyle(document.getElementById('fullscreen')).display === 'none'", 3):
             return "the full-screen button stays in full screen"
         return None
     finally:
