@@ -583,7 +583,7 @@ void completeCard(engine::Scene& s, SceneObject& outer, GamePlayUi& ui) {
 }
 
 void parkingBar(engine::Scene& s, SceneObject& canvas, GamePlayUi& ui) {
-  auto& bar = widget(s, "ParkingBar", canvas, {0.5f, 1}, {0, -60}, {360, 24});
+  auto& bar = widget(s, "ParkingBar", canvas, {0.5f, 1}, {0, -122}, {360, 24});  // under the top bar
   ui.parkingSlider = &bar.addComponent<engine::Slider>();
   bar.setActive(false);
   ui.parkingBar = &bar;

@@ -51,9 +51,9 @@ TEST(StarRuleTest, SaysWhyEachStarNotWonWasMissed) {
       {30, 1, std::nullopt, 0, {"1 barrier hit"}},
       {74,
        2,
-       0.629f,
+       0.529f,
        0,
-       {"too slow: 74 s, 3 stars under 60 s", "2 barrier hits", "accuracy 62%, 3 stars from 60%"}},
+       {"too slow: 74 s, 3 stars under 60 s", "2 barrier hits", "accuracy 52%, 3 stars from 60%"}},
       {30, 0, 0.6f, 0, {}},
       {30, 0, 0.599f, 3, {"accuracy 59%, 3 stars from 60%", "3 recoveries"}},
   };
