@@ -14,18 +14,30 @@
 #include "progress/keys.h"
 
 namespace course {
-namespace {
-
-const engine::Color kStarLit{1.0f, 0.80f, 0.15f};
-const engine::Color kStarDark{0.25f, 0.25f, 0.28f, 0.8f};
-
-}  // namespace
-
 int StarRule::stars(float seconds, float parSeconds, int barrierHits, std::optional<float> accuracy) {
   int stars = 1;
   if (seconds <= parSeconds) ++stars;
   if (barrierHits == 0 && (!accuracy || *accuracy >= kMinAccuracy)) ++stars;
   return stars;
+}
+
+std::vector<std::string> StarRule::missed(float seconds, float parSeconds, int barrierHits,
+                                          std::optional<float> accuracy, int recoveries) {
+  // Rounded away from the threshold, so a miss never reads as the threshold itself.
+  const auto up = [](double v) { return std::to_string(static_cast<long>(std::ceil(v))); };
+  const auto down = [](double v) { return std::to_string(static_cast<long>(std::floor(v))); };
+  const auto count = [](int n, const char* one, const char* many) {
+    return std::to_string(n) + " " + (n == 1 ? one : many);
+  };
+  std::vector<std::string> reasons;
+  if (seconds > parSeconds)
+    reasons.push_back("too slow: " + up(seconds) + " s, 3 stars under " + down(parSeconds) + " s");
+  if (barrierHits > 0) reasons.push_back(count(barrierHits, "barrier hit", "barrier hits"));
+  if (accuracy && *accuracy < kMinAccuracy)
+    reasons.push_back("accuracy " + down(*accuracy * 100) + "%, 3 stars from " +
+                      std::to_string(std::lround(kMinAccuracy * 100)) + "%");
+  if (recoveries > 0) reasons.push_back(count(recoveries, "recovery", "recoveries"));
+  return reasons;
 }
 
 std::string timeText(int32_t milliseconds) {
@@ -75,9 +87,17 @@ void LevelScore::finish(int32_t level, std::optional<float> accuracy) {
   if (timeLabel)
     timeLabel->text = "TIME " + timeText(ms) + "   BEST " + timeText(bestNow) + (saved ? "" : "   NOT SAVED");
   if (starsLabel) starsLabel->text = std::to_string(stars_) + " / 3 STARS";
+  if (accuracyLabel)
+    accuracyLabel->text = accuracy ? "ACCURACY " + std::to_string(std::lround(*accuracy * 100)) + "%" : "";
+  if (reasonsLabel) {
+    std::string text;
+    for (const std::string& reason : StarRule::missed(elapsed_, parSeconds, hits_, accuracy, recoveries_))
+      text += (text.empty() ? "" : "   ") + reason;
+    reasonsLabel->text = text.empty() ? "ALL THREE STARS" : text;
+  }
   for (int i = 0; i < 3; ++i)
     if (engine::Image* star = starImages[static_cast<size_t>(i)])
-      star->color = i < stars_ ? kStarLit : kStarDark;
+      star->color = engine::Image::starColour(i < stars_);
 
   std::string line = "Level " + std::to_string(level) + " parked: time " + timeText(ms) + ", barrier hits " +
                      std::to_string(hits_);

@@ -11,6 +11,7 @@
 #include <cstdint>
 #include <optional>
 #include <string>
+#include <vector>
 
 #include "engine/core/behaviour.h"
 
@@ -26,6 +27,10 @@ namespace course {
 struct StarRule {
   static constexpr float kMinAccuracy = 0.6f;  // of ParkingCheck::accuracy
   static int stars(float seconds, float parSeconds, int barrierHits, std::optional<float> accuracy);
+  // Why each star not won was missed, one reason each: "too slow: 74 s, 3 stars
+  // under 60 s", "2 barrier hits", "accuracy 52%, 3 stars from 60%", "1 recovery".
+  static std::vector<std::string> missed(float seconds, float parSeconds, int barrierHits,
+                                         std::optional<float> accuracy, int recoveries);
 };
 
 // "42.3 s"; "--" for no time.
@@ -40,6 +45,8 @@ class LevelScore : public engine::Behaviour {
   engine::Text* timeLabel = nullptr;           // "TIME 42.3 s   BEST 40.1 s"
   engine::Text* starsLabel = nullptr;          // "2 / 3 STARS"
   std::array<engine::Image*, 3> starImages{};  // lit gold up to the stars earned
+  engine::Text* accuracyLabel = nullptr;       // "ACCURACY 84%" in Precise parking, else empty
+  engine::Text* reasonsLabel = nullptr;        // StarRule::missed, or "ALL THREE STARS"
 
   void startClock();  // driving starts; a second call changes nothing
   void barrierHit();  // counted only while the clock runs

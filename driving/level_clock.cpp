@@ -7,6 +7,7 @@
 #include "engine/core/object.h"
 #include "engine/core/time.h"
 #include "engine/prefs/prefs.h"
+#include "engine/ui/image.h"
 #include "engine/ui/text.h"
 #include "progress/keys.h"
 
@@ -17,13 +18,6 @@ std::string levelTimeText(double seconds) {
   char buffer[32];
   std::snprintf(buffer, sizeof buffer, "%lld:%02lld.%lld", tenths / 600, tenths / 10 % 60, tenths % 10);
   return buffer;
-}
-
-std::string starText(int stars) {
-  const int filled = std::clamp(stars, 0, 3);
-  std::string out;
-  for (int i = 0; i < 3; ++i) out += i < filled ? "\u2605" : "\u2606";  // black and white stars
-  return out;
 }
 
 void LevelClock::update() {
@@ -44,7 +38,8 @@ void StarRow::start() {
 
 void StarRow::show(int stars) {
   stars_ = std::clamp(stars, 0, 3);
-  if (text) text->text = starText(stars_);
+  for (size_t i = 0; i < images.size(); ++i)
+    if (images[i]) images[i]->color = engine::Image::starColour(static_cast<int>(i) < stars_);
 }
 
 }  // namespace driving

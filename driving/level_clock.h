@@ -5,6 +5,7 @@
 // less the time any of `holdWhileShown` was shown over them.
 #pragma once
 
+#include <array>
 #include <functional>
 #include <string>
 #include <vector>
@@ -12,6 +13,7 @@
 #include "engine/core/behaviour.h"
 
 namespace engine {
+class Image;
 class SceneObject;
 class Text;
 }  // namespace engine
@@ -20,8 +22,6 @@ namespace driving {
 
 // "1:05.3": minutes, seconds and tenths; negative or not-a-number shows 0:00.0.
 std::string levelTimeText(double seconds);
-// Three stars, `stars` of them filled (clamped to 0..3).
-std::string starText(int stars);
 
 class LevelClock : public engine::Behaviour {
   BY_BEHAVIOUR(LevelClock)
@@ -38,13 +38,14 @@ class LevelClock : public engine::Behaviour {
   long long shownTenths_ = -1;  // what the text shows, so it is formatted only when it changes
 };
 
-// Until the level's live count is handed to show(), the row shows the most
-// stars stored for `level`.
+// Three star images, the first `stars` of them gold (Image::starColour). Until
+// the level's live count is handed to show(), the row shows the most stars
+// stored for `level`.
 class StarRow : public engine::Behaviour {
   BY_BEHAVIOUR(StarRow)
  public:
-  engine::Text* text = nullptr;
-  int level = -1;  // 0..14; other values show none
+  std::array<engine::Image*, 3> images{};  // each may be null
+  int level = -1;                          // 0..14; other values show none
 
   void start() override;
   void show(int stars);

@@ -34,9 +34,6 @@ constexpr int kTargetFrameRate = 60;
 constexpr const char* kStoreDetails = "market://details?id=";
 constexpr const char* kGamePlay = "GamePlay";
 
-const engine::Color kStarLit{1.0f, 0.80f, 0.15f};
-const engine::Color kStarDark{0.30f, 0.30f, 0.34f};
-
 void setActive(SceneObject* object, bool on) {
   if (object) object->setActive(on);
 }
@@ -201,7 +198,7 @@ void GUIs::showRecords() {
     if (card.bestTime) card.bestTime->text = best > 0 ? secondsText(best) : "";
     for (int i = 0; i < 3; ++i)
       if (engine::Image* star = card.stars[static_cast<size_t>(i)])
-        star->color = i < stars ? kStarLit : kStarDark;
+        star->color = engine::Image::starColour(i < stars);
   }
 }
 

@@ -16,6 +16,7 @@
 #include "course/stunt_camera_follow.h"
 #include "course/stunt_viewpoints.h"
 #include "driving/camera_views.h"
+#include "driving/drive_gauges.h"
 #include "driving/follow_driven_vehicle.h"
 #include "driving/game_settings.h"
 #include "driving/guidance.h"
@@ -133,6 +134,8 @@ SceneObject& buildGoal(engine::Scene& s, const GamePlayUi& ui, SceneObject& rcca
   score.timeLabel = ui.completeTime;
   score.starsLabel = ui.completeStars;
   score.starImages = ui.completeStarImages;
+  score.accuracyLabel = ui.completeAccuracy;
+  score.reasonsLabel = ui.completeReasons;
   auto& anim = goal.addComponent<engine::Animator>();
   anim.setBool("cal", true);
 
@@ -251,13 +254,12 @@ void buildGamePlayScene(engine::Scene& s) {
     roots.push_back(&root);
   }
 
-  // The boost effect newone switches on.
+  // The boost effect newone switches on at the start. It draws nothing: a
+  // glowing ball hanging over the start line read as a stray marker.
   auto& boost = s.create("Boost");
   boost.tag = progress::names::kBoostTag;
   auto& flame = s.create("BoostGlow", &boost);
   flame.transform.setPosition(start.position + Vec3{0, 9, 0});
-  flame.addComponent<engine::MeshRenderer>(engine::Primitive::Sphere, Vec3{0.6f, 0.6f, 0.6f},
-                                           Color{0.3f, 0.9f, 1.0f});
   flame.setActive(false);
 
   std::vector<SceneObject*> vehicles;
@@ -330,6 +332,7 @@ void buildGamePlayScene(engine::Scene& s) {
   }
   ui.guidance->viewer = ui.minimap->viewer = &rccam;
   ui.guidance->goal = ui.minimap->goal = &goal;
+  ui.gauges->goal = goal.getComponent<course::ParkingbarScript>();
   ui.stars->level = stored;
   std::vector<vehicle::VehicleSettings> fleet;
   for (const world::VehicleModel& model : models) fleet.push_back(model.settings);

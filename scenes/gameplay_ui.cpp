@@ -8,6 +8,7 @@
 
 #include "course/stranded_vehicle.h"
 #include "driving/camera_views.h"
+#include "driving/drive_gauges.h"
 #include "driving/driving_controls.h"
 #include "driving/guidance.h"
 #include "driving/level_clock.h"
@@ -104,6 +105,16 @@ SceneObject& card(engine::Scene& s, const std::string& name, SceneObject& parent
   image.color = inside;
   image.raycastTarget = false;
   return o;
+}
+
+// A star of the one shape, unearned until told otherwise; decoration only.
+engine::Image& star(engine::Scene& s, const std::string& name, SceneObject& parent, Vec2 anchor,
+                    Vec2 position, float size) {
+  auto& image = widget(s, name, parent, anchor, position, {size, size}).addComponent<engine::Image>();
+  image.icon = Icon::Star;
+  image.color = engine::Image::starColour(false);
+  image.raycastTarget = false;
+  return image;
 }
 
 // A call to the controller of the running scene, for a button.
@@ -328,13 +339,46 @@ driving::LevelClock& hudTopBar(engine::Scene& s, SceneObject& rc, GamePlayUi& ui
   auto& clockText = label(s, "LevelTime", rc, {0, 1}, {430, -44}, {150, 50}, "0:00.0", 32);
   auto& clock = rc.addComponent<driving::LevelClock>();
   clock.text = &clockText;
-  auto& starText = label(s, "Stars", rc, {0, 1}, {580, -44}, {140, 50}, "", 34);
-  starText.color = st::kAmber;
-  auto& stars = starText.object().addComponent<driving::StarRow>();
-  stars.text = &starText;
+  auto& row = widget(s, "Stars", rc, {0, 1}, {580, -44}, {140, 50});
+  auto& stars = row.addComponent<driving::StarRow>();
+  for (size_t i = 0; i < stars.images.size(); ++i)
+    stars.images[i] = &star(s, "Star" + std::to_string(i + 1), row, {0.5f, 0.5f},
+                            {-44.0f + 44.0f * static_cast<float>(i), 0}, 40);
   stars.show(0);
   ui.stars = &stars;
   return clock;
+}
+
+// The speed and the parking mode on a glass plate in the top bar, over the
+// sky; the hold ring in the middle of the view, over the bay the vehicle
+// stands in, on only while the hold counts.
+void gauges(engine::Scene& s, SceneObject& rc, GamePlayUi& ui) {
+  auto& plate = widget(s, "Speedometer", rc, {0, 1}, {790, -52}, {190, 84});
+  auto& glass = plate.addComponent<engine::Image>();
+  glass.color = kGlass;
+  glass.raycastTarget = false;
+  auto& hud = plate.addComponent<driving::DriveGauges>();
+  hud.speed = &label(s, "Speed", plate, {0.5f, 1}, {0, -28}, {180, 48}, "0 km/h", 36);
+  hud.mode = &label(s, "ParkingMode", plate, {0.5f, 0}, {0, 16}, {180, 28}, "", 20);
+  hud.mode->color = st::kAmber;
+
+  auto& hold = widget(s, "HoldRing", rc, {0.5f, 0.5f}, {0, 120}, {132, 132});
+  auto& back = hold.addComponent<engine::Image>();
+  back.shape = engine::Image::Shape::Circle;
+  back.color = st::kNight.withAlpha(0.6f);
+  back.raycastTarget = false;
+  auto& ring = widget(s, "HoldFill", hold, {0.5f, 0.5f}, {0, 0}, {124, 124}).addComponent<engine::Image>();
+  ring.shape = engine::Image::Shape::Ring;
+  ring.fillMethod = engine::Image::FillMethod::Radial360;
+  ring.ringThickness = 0.2f;
+  ring.color = st::kGreen;
+  ring.raycastTarget = false;
+  ring.setFillAmount(0);
+  hud.hold = &hold;
+  hud.holdRing = &ring;
+  hud.holdLabel = &label(s, "HoldText", hold, {0.5f, 0.5f}, {0, 0}, {110, 40}, "HOLD 0%", 22);
+  hold.setActive(false);
+  ui.gauges = &hud;
 }
 
 // The guidance arrow and the distance to the goal under the controls
@@ -367,6 +411,7 @@ driving::LevelClock& drivingControls(engine::Scene& s, SceneObject& canvas, Game
   pedalsAndSteering(s, canvas, rc);
   topButtons(s, rc, ui);
   auto& clock = hudTopBar(s, rc, ui);
+  gauges(s, rc, ui);
   guidanceAndMap(s, rc, ui);
   SceneObject& help = drivingHelpCard(s, canvas);
   rc.addComponent<driving::DrivingHelp>().overlay = &help;
@@ -377,15 +422,20 @@ driving::LevelClock& drivingControls(engine::Scene& s, SceneObject& canvas, Game
   return clock;
 }
 
-// Vehicle-control panel: slides in from the left (time stops), out again.
-// Its layout buttons switch the driving controls' steering layout.
+// Vehicle-control panel: slides in from the left (time stops) to stand beside
+// its button, top aligned with it, out again. Its layout buttons switch the
+// driving controls' steering layout.
+constexpr Vec2 kCarPanelSize{540, 400};
+constexpr Vec2 kCarPanelIn{190 + kCarPanelSize.x / 2, -141 - kCarPanelSize.y / 2};  // right of the button
+constexpr Vec2 kCarPanelOut{-kCarPanelSize.x / 2 - 20, kCarPanelIn.y};              // off the left edge
 void carControlPanel(engine::Scene& s, SceneObject& canvas, GamePlayUi& ui) {
-  auto& carPanel = widget(s, "CarcPanell", canvas, {0, 0.5f}, {-300, 0}, {560, 380});
+  auto& carPanel = widget(s, "CarcPanell", canvas, {0, 1}, kCarPanelOut, kCarPanelSize);
   carPanel.addComponent<engine::Image>().color = st::kCard;
   title(s, "Title", carPanel, {0.5f, 1}, {0, -36}, {500, 50}, "CONTROLS", 36);
-  label(s, "ControlsHelp", carPanel, {0.5f, 1}, {0, -120}, {520, 120},
-        "Arrows or WASD drive, Space is the handbrake, C the camera.\n"
-        "A game controller: triggers drive, left stick steers, Y the camera.\n"
+  label(s, "ControlsHelp", carPanel, {0.5f, 1}, {0, -128}, {kCarPanelSize.x - 60, 120},
+        "Arrows or WASD drive, Space is the handbrake,\n"
+        "C the camera. A game controller: triggers drive,\n"
+        "the left stick steers, Y the camera.\n"
         "On screen, steer with buttons or with a wheel:",
         20);
   auto* controls = ui.rcPanel->getComponent<driving::ControlLayout>();
@@ -398,9 +448,9 @@ void carControlPanel(engine::Scene& s, SceneObject& canvas, GamePlayUi& ui) {
   auto& slide = carPanel.addComponent<engine::Animator>();
   slide.unscaledTime = true;  // the panel stops game time while it is open
   engine::AnimatorState in;
-  in.anchoredPosition = engine::Track<Vec2>{{-300, 0}, {300, 0}};
+  in.anchoredPosition = engine::Track<Vec2>{kCarPanelOut, kCarPanelIn};
   engine::AnimatorState out;
-  out.anchoredPosition = engine::Track<Vec2>{{300, 0}, {-300, 0}};
+  out.anchoredPosition = engine::Track<Vec2>{kCarPanelIn, kCarPanelOut};
   slide.addState("CntPanel2", in);
   slide.addState("CntPanel3", out);
   ui.carPanel = &carPanel;
@@ -507,25 +557,25 @@ void pointsCard(engine::Scene& s, SceneObject& canvas, GamePlayUi& ui) {
 
 void completeCard(engine::Scene& s, SceneObject& outer, GamePlayUi& ui) {
   auto& complete = panel(s, "CompletePanel", outer, st::kDim);
-  card(s, "CompleteCard", complete, {0.5f, 0.5f}, {0, 0}, {1020, 420});
-  title(s, "Title", complete, {0.5f, 0.5f}, {0, 160}, {900, 80}, "LEVEL COMPLETE", 60);
-  for (int i = 0; i < 3; ++i) {
-    auto& star = widget(s, "Star" + std::to_string(i + 1), complete, {0.5f, 0.5f},
-                        {-170.0f + 60.0f * static_cast<float>(i), 95}, {44, 44});
-    ui.completeStarImages[static_cast<size_t>(i)] = &star.addComponent<engine::Image>();
-    ui.completeStarImages[static_cast<size_t>(i)]->color = st::kNight;
-  }
-  ui.completeStars = &label(s, "StarsText", complete, {0.5f, 0.5f}, {90, 95}, {300, 44}, "", 30);
+  card(s, "CompleteCard", complete, {0.5f, 0.5f}, {0, 0}, {1020, 500});
+  title(s, "Title", complete, {0.5f, 0.5f}, {0, 195}, {900, 80}, "LEVEL COMPLETE", 60);
+  for (size_t i = 0; i < ui.completeStarImages.size(); ++i)
+    ui.completeStarImages[i] = &star(s, "Star" + std::to_string(i + 1), complete, {0.5f, 0.5f},
+                                     {-170.0f + 60.0f * static_cast<float>(i), 128}, 52);
+  ui.completeStars = &label(s, "StarsText", complete, {0.5f, 0.5f}, {90, 128}, {300, 44}, "", 30);
   ui.completeStars->color = st::kAmber;
-  ui.completeTime = &label(s, "TimeText", complete, {0.5f, 0.5f}, {0, 48}, {800, 36}, "", 26);
-  label(s, "EarnedLabel", complete, {0.5f, 0.5f}, {0, 10}, {500, 32}, "COINS EARNED", 24);
-  ui.cashEarned = &label(s, "cashEarned", complete, {0.5f, 0.5f}, {0, -30}, {400, 48}, "", 44);
+  ui.completeTime = &label(s, "TimeText", complete, {0.5f, 0.5f}, {0, 80}, {900, 36}, "", 26);
+  ui.completeAccuracy = &label(s, "AccuracyText", complete, {0.5f, 0.5f}, {0, 46}, {900, 32}, "", 24);
+  ui.completeReasons = &label(s, "StarReasons", complete, {0.5f, 0.5f}, {0, 12}, {980, 32}, "", 22);
+  ui.completeReasons->color = Color{1, 0.72f, 0.62f};
+  label(s, "EarnedLabel", complete, {0.5f, 0.5f}, {0, -28}, {500, 32}, "COINS EARNED", 24);
+  ui.cashEarned = &label(s, "cashEarned", complete, {0.5f, 0.5f}, {0, -68}, {400, 48}, "", 44);
   ui.cashEarned->color = st::kAmber;
-  auto& completeRestart = button(s, "CompleteRestartbtn", complete, {0.5f, 0.5f}, {-330, -110}, {300, 84},
+  auto& completeRestart = button(s, "CompleteRestartbtn", complete, {0.5f, 0.5f}, {-330, -160}, {300, 84},
                                  "RESTART", onController(&PlayUI::OnCompleteRestart), st::kBlue, 32);
-  auto& completeHome = button(s, "CompleteHomebtn", complete, {0.5f, 0.5f}, {0, -110}, {300, 84}, "HOME",
+  auto& completeHome = button(s, "CompleteHomebtn", complete, {0.5f, 0.5f}, {0, -160}, {300, 84}, "HOME",
                               onController(&PlayUI::OnHome), st::kRed, 32);
-  auto& completeNext = button(s, "Nextlevelbtn", complete, {0.5f, 0.5f}, {330, -110}, {300, 84}, "NEXT",
+  auto& completeNext = button(s, "Nextlevelbtn", complete, {0.5f, 0.5f}, {330, -160}, {300, 84}, "NEXT",
                               onController(&PlayUI::OnNext), st::kGreen, 32);
   dialogKeys(s, complete, {&completeRestart, &completeHome, &completeNext}, 2, {300, 84});
   complete.setActive(false);
@@ -533,7 +583,7 @@ void completeCard(engine::Scene& s, SceneObject& outer, GamePlayUi& ui) {
 }
 
 void parkingBar(engine::Scene& s, SceneObject& canvas, GamePlayUi& ui) {
-  auto& bar = widget(s, "ParkingBar", canvas, {0.5f, 1}, {0, -60}, {360, 24});
+  auto& bar = widget(s, "ParkingBar", canvas, {0.5f, 1}, {0, -122}, {360, 24});  // under the top bar
   ui.parkingSlider = &bar.addComponent<engine::Slider>();
   bar.setActive(false);
   ui.parkingBar = &bar;

@@ -17,6 +17,7 @@ class Text;
 }  // namespace engine
 
 namespace driving {
+class DriveGauges;
 class GuidanceHud;
 class Minimap;
 class SettingsPanel;
@@ -56,7 +57,9 @@ struct GamePlayUi {
   engine::Text* completeTime = nullptr;   // the complete dialog's time and best time
   engine::Text* completeStars = nullptr;  // "N / 3 STARS"
   std::array<engine::Image*, 3> completeStarImages{};
-  engine::Text* failHint = nullptr;  // the fail dialog's hint
+  engine::Text* completeAccuracy = nullptr;  // "ACCURACY 84%" in Precise parking
+  engine::Text* completeReasons = nullptr;   // why each star not won was missed
+  engine::Text* failHint = nullptr;          // the fail dialog's hint
   engine::Text* cash = nullptr;
   engine::Text* cashRequired = nullptr;
   // The driving HUD's guidance, map and stars, and the showroom's card: the
@@ -64,6 +67,7 @@ struct GamePlayUi {
   driving::GuidanceHud* guidance = nullptr;
   driving::Minimap* minimap = nullptr;
   driving::StarRow* stars = nullptr;
+  driving::DriveGauges* gauges = nullptr;  // speed, parking mode and hold; the scene gives it the goal
   driving::ShowroomCard* showroomCard = nullptr;
   driving::SettingsPanel* settings = nullptr;
 };

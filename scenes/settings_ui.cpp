@@ -69,10 +69,12 @@ driving::SettingsPanel& buildSettingsPanel(engine::Scene& s, SceneObject& canvas
 
   const float rowHeight = 52;
   const float top = 230;
-  auto& edge = ui::widget(s, "SettingsCardEdge", panel, {0, -10}, {760 + 2 * st::kEdge, 660 + 2 * st::kEdge},
-                          st::kCardEdge);
+  // Narrow enough to stand clear of the balance, which sits left of it in the driving scene.
+  const float cardWidth = 736, rowWidth = 700;
+  auto& edge = ui::widget(s, "SettingsCardEdge", panel, {0, -10},
+                          {cardWidth + 2 * st::kEdge, 660 + 2 * st::kEdge}, st::kCardEdge);
   edge.getComponent<engine::Image>()->raycastTarget = false;
-  ui::widget(s, "SettingsCard", edge, {0, 0}, {760, 660}, st::kCard)
+  ui::widget(s, "SettingsCard", edge, {0, 0}, {cardWidth, 660}, st::kCard)
       .getComponent<engine::Image>()
       ->raycastTarget = false;
   ui::title(s, panel, "SettingsTitle", {0, 290}, {700, 60}, "SETTINGS", 44, st::kAmber);
@@ -81,7 +83,7 @@ driving::SettingsPanel& buildSettingsPanel(engine::Scene& s, SceneObject& canvas
     const float y = top - rowHeight * static_cast<float>(i);
     const std::string name = objectName(row.name);
     auto& rowObject =
-        ui::widget(s, name + "Row", panel, {0, y}, {720, rowHeight - 6}, st::kNight.withAlpha(0.6f));
+        ui::widget(s, name + "Row", panel, {0, y}, {rowWidth, rowHeight - 6}, st::kNight.withAlpha(0.6f));
     rowObject.getComponent<engine::Image>()->raycastTarget = false;
     auto& caption = s.create("Name", &rowObject);
     caption.addComponent<engine::RectTransform>().place({0, 0.5f}, {150, 0}, {280, rowHeight});
@@ -104,7 +106,7 @@ driving::SettingsPanel& buildSettingsPanel(engine::Scene& s, SceneObject& canvas
     valueText.color = st::kAmber;
     valueText.alignment = engine::TextAlignment::MiddleCenter;
     row.valueText = &valueText;
-    row.focusMark = &focusFrame(s, rowObject, {720, rowHeight - 6});
+    row.focusMark = &focusFrame(s, rowObject, {rowWidth, rowHeight - 6});
   }
   auto& back = plainButton(
       s, "SettingsBackbtn", panel, {0, -290}, {260, 64}, "BACK", [&settings] { settings.close(); },

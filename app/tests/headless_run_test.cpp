@@ -245,6 +245,56 @@ TEST_F(HeadlessRun, ChoosesTheParkingModeAndTheCameraAndDumpsWhatTheHudShows) {
   EXPECT_EQ(prefs.back()["value"], 4) << "from top-down on to orbit";
 }
 
+std::map<std::string, std::string> textsOf(const json& dump) {
+  std::map<std::string, std::string> shown;
+  for (const auto& t : dump["texts"]) shown[t["object"].get<std::string>()] = t["text"].get<std::string>();
+  return shown;
+}
+
+bool isActive(const json& dump, const std::string& name) {
+  const json& active = dump["active"];
+  return std::find(active.begin(), active.end(), name) != active.end();
+}
+
+// The HUD shows the speed and the mode; in Precise parking a ring fills over
+// the hold; a slow drive (150 s standing at the start) is told on the
+// complete dialog why the time star was missed.
+TEST_F(HeadlessRun, HudShowsSpeedModeAndHoldAndTheCompleteDialogSaysWhy) {
+  const RunResult r = run(R"({"network":"offline","steps":[
+      {"prefs":{"level_number":0,"parking_mode":1,"driving_help_seen":1}},{"load":"GamePlay"},{"frames":2},
+      {"click":"Selectbtn"},{"run":150},{"controls":{"throttle":1}},{"run":2.5},{"dump":"driving"},
+      {"controls":{}},{"teleport":{"object":"Player","to":"Endpoint"}},{"run":0.5},
+      {"dump":"holding"},{"run":20},{"dump":"complete"}]})",
+                          {"--frame-time", "0.05"});
+  ASSERT_EQ(r.exitCode, 0) << r.stderrText;
+  const auto dumps = ofKind(r, "dump");
+  ASSERT_EQ(dumps.size(), 3u);
+
+  auto shown = textsOf(dumps[0]);
+  const double kmh = dumps[0]["vehicle"]["speed"].get<double>();
+  ASSERT_GT(kmh, 15) << "the throttle drove it";
+  EXPECT_EQ(shown["Speed"], std::to_string(std::lround(kmh)) + " km/h");
+  EXPECT_EQ(shown["ParkingMode"], "PRECISE");
+  EXPECT_FALSE(isActive(dumps[0], "HoldRing")) << "no hold while driving";
+
+  shown = textsOf(dumps[1]);
+  EXPECT_EQ(shown["Speed"], "0 km/h");
+  EXPECT_TRUE(isActive(dumps[1], "HoldRing"));
+  const std::string hold = shown["HoldText"];  // "HOLD N%"
+  ASSERT_EQ(hold.rfind("HOLD ", 0), 0u) << hold;
+  const int percent = std::stoi(hold.substr(5));
+  EXPECT_GT(percent, 0) << hold;
+  EXPECT_LT(percent, 100) << hold;
+
+  shown = textsOf(dumps[2]);
+  EXPECT_TRUE(isActive(dumps[2], "CompletePanel"));
+  EXPECT_FALSE(isActive(dumps[2], "HoldRing"));
+  EXPECT_EQ(shown["AccuracyText"].rfind("ACCURACY ", 0), 0u) << shown["AccuracyText"];
+  EXPECT_EQ(shown["StarReasons"].rfind("too slow: ", 0), 0u) << shown["StarReasons"];
+  EXPECT_NE(shown["StarReasons"].find(", 3 stars under "), std::string::npos) << shown["StarReasons"];
+  EXPECT_EQ(shown["StarsText"], "2 / 3 STARS");
+}
+
 // The controls step drives the vehicle as held keys do, through the same
 // steering ease: a tap at speed is a small correction, straight again at once.
 TEST_F(HeadlessRun, ControlsStepDrivesThePlayersVehicleAsKeysDo) {

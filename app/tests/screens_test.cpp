@@ -19,6 +19,7 @@
 #include "app/tests/window_runs.h"
 #include "engine/render/png_util.h"
 #include "engine/render/tests/image_stats.h"
+#include "engine/ui/image.h"
 #include "scenes/ui_style.h"
 
 namespace {
@@ -337,13 +338,17 @@ TEST_F(Screens, PointsPanelCountsTheTallyOnLabelledBars) {
 TEST_F(Screens, CompleteDialogShowsTheEarnedCoinsAndItsThreeButtons) {
   SHOT(image, "complete");
   EXPECT_GT(share(*image, {140, 160, 170, 560}, near(st::kCard)), 0.9) << "the card";
-  EXPECT_GT(share(*image, {420, 195, 860, 245}, near(st::kAmber, 24)), 0.1) << "LEVEL COMPLETE";
-  EXPECT_GT(share(*image, {452, 247, 608, 283}, near(engine::Color{1.0f, 0.80f, 0.15f}, 24)), 0.6)
-      << "the stars earned, lit";
-  EXPECT_GT(share(*image, {560, 372, 720, 408}, near(st::kAmber, 24)), 0.08) << "the coins earned";
-  EXPECT_GT(share(*image, {170, 440, 450, 460}, near(st::kBlue)), 0.9) << "RESTART";
-  EXPECT_GT(share(*image, {500, 440, 780, 460}, near(st::kRed)), 0.9) << "HOME";
-  EXPECT_GT(share(*image, {830, 440, 1110, 460}, near(st::kGreen)), 0.9) << "NEXT";
+  EXPECT_GT(share(*image, {420, 135, 860, 195}, near(st::kAmber, 24)), 0.1) << "LEVEL COMPLETE";
+  // Stars, not squares: gold inside, a dark outline round it, the card between the points.
+  const Box stars{446, 208, 614, 256};
+  EXPECT_GT(share(*image, stars, near(engine::Image::starColour(true), 24)), 0.1) << "the stars earned, lit";
+  EXPECT_LT(share(*image, stars, near(engine::Image::starColour(true), 24)), 0.6)
+      << "star-shaped, not square";
+  EXPECT_GT(share(*image, stars, near(engine::Color{0.08f, 0.07f, 0.05f}, 24)), 0.03) << "their dark outline";
+  EXPECT_GT(share(*image, {560, 408, 720, 448}, near(st::kAmber, 24)), 0.08) << "the coins earned";
+  EXPECT_GT(share(*image, {170, 484, 450, 500}, near(st::kBlue)), 0.9) << "RESTART";
+  EXPECT_GT(share(*image, {500, 484, 780, 500}, near(st::kRed)), 0.9) << "HOME";
+  EXPECT_GT(share(*image, {830, 484, 1110, 500}, near(st::kGreen)), 0.9) << "NEXT";
 }
 
 }  // namespace

@@ -5,6 +5,8 @@
 #include <gtest/gtest.h>
 
 #include <optional>
+#include <string>
+#include <vector>
 
 #include "engine/core/engine.h"
 #include "engine/ui/image.h"
@@ -32,6 +34,32 @@ TEST(StarRuleTest, OneForParkingOneForTheParTimeOneForACleanDrive) {
   for (const Case& c : cases) {
     SCOPED_TRACE(std::to_string(c.seconds) + " s, " + std::to_string(c.hits) + " hits");
     EXPECT_EQ(StarRule::stars(c.seconds, 60, c.hits, c.accuracy), c.stars);
+  }
+}
+
+TEST(StarRuleTest, SaysWhyEachStarNotWonWasMissed) {
+  struct Case {
+    float seconds;
+    int hits;
+    std::optional<float> accuracy;
+    int recoveries;
+    std::vector<std::string> reasons;
+  };
+  const Case cases[] = {
+      {60, 0, std::nullopt, 0, {}},  // par is 60 s, inclusive
+      {60.2f, 0, std::nullopt, 0, {"too slow: 61 s, 3 stars under 60 s"}},
+      {30, 1, std::nullopt, 0, {"1 barrier hit"}},
+      {74,
+       2,
+       0.529f,
+       0,
+       {"too slow: 74 s, 3 stars under 60 s", "2 barrier hits", "accuracy 52%, 3 stars from 60%"}},
+      {30, 0, 0.6f, 0, {}},
+      {30, 0, 0.599f, 3, {"accuracy 59%, 3 stars from 60%", "3 recoveries"}},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(std::to_string(c.seconds) + " s, " + std::to_string(c.hits) + " hits");
+    EXPECT_EQ(StarRule::missed(c.seconds, 60, c.hits, c.accuracy, c.recoveries), c.reasons);
   }
 }
 

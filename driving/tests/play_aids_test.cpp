@@ -4,6 +4,7 @@
 // the first drive's help and the settings screen.
 #include <gtest/gtest.h>
 
+#include <array>
 #include <cmath>
 #include <string>
 #include <vector>
@@ -21,6 +22,7 @@
 #include "engine/core/engine.h"
 #include "engine/core/input.h"
 #include "engine/ui/button.h"
+#include "engine/ui/image.h"
 #include "engine/ui/rect_transform.h"
 #include "engine/ui/slider.h"
 #include "engine/ui/text.h"
@@ -336,9 +338,29 @@ TEST(LevelClockTest, ShowsMinutesSecondsAndTenths) {
   for (const Case& c : {Case{0, "0:00.0"}, Case{9.96, "0:09.9"}, Case{65.3, "1:05.3"}, Case{3600, "60:00.0"},
                         Case{-2, "0:00.0"}, Case{std::nan(""), "0:00.0"}})
     EXPECT_EQ(levelTimeText(c.seconds), c.text) << c.seconds;
-  EXPECT_EQ(starText(2), "\u2605\u2605\u2606");
-  EXPECT_EQ(starText(7), starText(3));
-  EXPECT_EQ(starText(-1), starText(0));
+}
+
+TEST(StarRowTest, LightsTheStarsWonGoldAndClampsTheCount) {
+  engine::Engine e;
+  auto& o = e.scene().create("Stars");
+  auto& row = o.addComponent<StarRow>();
+  std::array<engine::Image*, 3> images{};
+  for (size_t i = 0; i < 3; ++i)
+    images[i] = row.images[i] = &e.scene().create("Star", &o).addComponent<engine::Image>();
+  const auto lit = [&] {
+    int n = 0;
+    for (engine::Image* image : images) n += image->color == engine::Image::starColour(true);
+    return n;
+  };
+  struct Case {
+    int stars, lit;
+  };
+  for (const Case& c : {Case{2, 2}, Case{7, 3}, Case{-1, 0}, Case{0, 0}}) {
+    row.show(c.stars);
+    EXPECT_EQ(lit(), c.lit) << c.stars;
+    EXPECT_EQ(row.shown(), c.lit);
+  }
+  EXPECT_NE(engine::Image::starColour(true), engine::Image::starColour(false));
 }
 
 TEST(LevelClockTest, CountsGameTimeWhileShownAndUncoveredOrShowsItsSource) {

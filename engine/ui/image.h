@@ -33,7 +33,12 @@ class Image : public Behaviour {
     Coin,           // a gold coin, shaded, with a rim (`color` is its gold)
     SteeringWheel,  // rim, three spokes and a hub
     Gamepad,        // a game controller: cross and buttons
+    Star,           // a five-pointed star in `color` with a dark outline (see starColour)
   };
+
+  // The one colour of a star for a won and for a missing one: gold, and a grey
+  // that reads on the dark cards and on the amber ones alike.
+  static Color starColour(bool earned);
 
   Color color = Color::white();                // multiplies the sprite's texels
   std::string sprite;                          // texture asset name; empty draws a plain rect of `color`
