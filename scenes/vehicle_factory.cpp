@@ -1,5 +1,9 @@
 #include "scenes/vehicle_factory.h"
 
+#include <algorithm>
+#include <cmath>
+#include <vector>
+
 #include "course/handle_tyre_grip.h"
 #include "engine/core/application.h"
 #include "engine/core/scene.h"
@@ -15,6 +19,37 @@ namespace scenes {
 
 using engine::Color;
 using engine::Vec3;
+
+namespace {
+
+// A box at each axle, from the floor down to the wheels' centres at full
+// compression, and as wide as the body. The wheels are rays without a
+// collider, and each ray starts at its suspension's top, so without these a
+// barrier lower than the floor would pass between the wheels under the body
+// instead of stopping the tyres. Being at the axles, they stay clear of the
+// ground on a crest or at a ramp's lip as the tyres do.
+void addAxleBoxes(engine::SceneObject& root, const vehicle::VehicleSettings& settings, float floorY,
+                  float width) {
+  std::vector<const vehicle::WheelSettings*> done;
+  for (const auto& w : settings.wheels) {
+    bool seen = false;
+    for (const auto* d : done) seen = seen || std::fabs(d->position.z - w.position.z) < 0.1f;
+    if (seen) continue;
+    done.push_back(&w);
+    float bottom = floorY, radius = 0;
+    for (const auto& o : settings.wheels) {
+      if (std::fabs(o.position.z - w.position.z) >= 0.1f) continue;
+      bottom = std::min(bottom, o.position.y - (o.suspensionRestLength - o.suspensionTravel));
+      radius = std::max(radius, o.radius);
+    }
+    if (bottom >= floorY) continue;
+    auto& box = root.addComponent<engine::BoxCollider>();
+    box.size = {width, floorY - bottom, radius};
+    box.center = {0, (floorY + bottom) / 2, w.position.z};
+  }
+}
+
+}  // namespace
 
 engine::SceneObject& buildVehicle(engine::Scene& s, const world::VehicleModel& model,
                                   engine::SceneObject* parent) {
@@ -38,6 +73,7 @@ engine::SceneObject& buildVehicle(engine::Scene& s, const world::VehicleModel& m
   hull.center = hullCentre;
   if (!drawn)
     root.addComponent<engine::MeshRenderer>(engine::Primitive::Box, hullSize, paint).offset = hullCentre;
+  addAxleBoxes(root, settings, hullCentre.y - hullSize.y / 2, size.x);
 
   // First child: hidden while the camera pulls in close.
   auto& roof = s.create("Roof", &root);
