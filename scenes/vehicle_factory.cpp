@@ -27,9 +27,11 @@ namespace {
 // collider, and each ray starts at its suspension's top, so without these a
 // barrier lower than the floor would pass between the wheels under the body
 // instead of stopping the tyres. Being at the axles, they stay clear of the
-// ground on a crest or at a ramp's lip as the tyres do.
-void addAxleBoxes(engine::SceneObject& root, const vehicle::VehicleSettings& settings, float floorY,
-                  float width) {
+// ground on a crest or at a ramp's lip as the tyres do. They sit on an
+// untagged child, so what counts the tagged body's touches counts each once.
+void addAxleBoxes(engine::Scene& s, engine::SceneObject& root, const vehicle::VehicleSettings& settings,
+                  float floorY, float width) {
+  engine::SceneObject* axles = nullptr;
   std::vector<const vehicle::WheelSettings*> done;
   for (const auto& w : settings.wheels) {
     bool seen = false;
@@ -43,7 +45,8 @@ void addAxleBoxes(engine::SceneObject& root, const vehicle::VehicleSettings& set
       radius = std::max(radius, o.radius);
     }
     if (bottom >= floorY) continue;
-    auto& box = root.addComponent<engine::BoxCollider>();
+    if (!axles) axles = &s.create("Axles", &root);
+    auto& box = axles->addComponent<engine::BoxCollider>();
     box.size = {width, floorY - bottom, radius};
     box.center = {0, (floorY + bottom) / 2, w.position.z};
   }
@@ -73,7 +76,6 @@ engine::SceneObject& buildVehicle(engine::Scene& s, const world::VehicleModel& m
   hull.center = hullCentre;
   if (!drawn)
     root.addComponent<engine::MeshRenderer>(engine::Primitive::Box, hullSize, paint).offset = hullCentre;
-  addAxleBoxes(root, settings, hullCentre.y - hullSize.y / 2, size.x);
 
   // First child: hidden while the camera pulls in close.
   auto& roof = s.create("Roof", &root);
@@ -91,6 +93,7 @@ engine::SceneObject& buildVehicle(engine::Scene& s, const world::VehicleModel& m
   // The cab camera's eye: at the top of the windscreen, just ahead of the cab so its box stays behind.
   auto& eye = s.create("DriverEye", &root);
   eye.transform.setLocalPosition({0, size.y - 0.1f, size.z / 2 + 0.25f});
+  addAxleBoxes(s, root, settings, hullCentre.y - hullSize.y / 2, size.x);
 
   for (const auto& w : settings.wheels) {
     if (w.object.empty()) continue;
