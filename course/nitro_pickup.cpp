@@ -34,6 +34,8 @@ void nos::onTriggerEnter(engine::Collider& other) {
   engine::SceneObject& root = parent->root()->object();
   engine::Log::write("Nos :" + objectText(root));
   if (!root.compareTag(progress::names::kPlayerTag)) return;
+  // The vehicle has several colliders below its root: one push as it enters, not one for each.
+  if (inside_++ > 0) return;
 
   // Called from the physics step, so the frame time is the step length.
   const float d = engine::Time::deltaTime();
@@ -42,6 +44,11 @@ void nos::onTriggerEnter(engine::Collider& other) {
   NOS = true;
   NOSDESTROY();
   engine::Log::write("Nos");
+}
+
+void nos::onTriggerExit(engine::Collider& other) {
+  engine::Transform* parent = other.object().transform.parent();
+  if (parent && parent->root()->object().compareTag(progress::names::kPlayerTag) && inside_ > 0) --inside_;
 }
 
 void nos::update() {

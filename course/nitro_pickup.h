@@ -18,11 +18,15 @@ class nos : public engine::Behaviour {
   // A widening is running. One flag for every pickup, kept across scene loads.
   static bool NOS;
 
-  void onTriggerEnter(engine::Collider& other) override;  // the push
-  void update() override;                                 // one widening step while NOS is set
+  void onTriggerEnter(engine::Collider& other) override;  // the push, once as the vehicle enters
+  void onTriggerExit(engine::Collider& other) override;
+  void update() override;  // one widening step while NOS is set
 
   // Hides the pickup's sprite (the SpriteRenderer on its own object); the volume stays.
   void NOSDESTROY();
+
+ private:
+  int inside_ = 0;  // the vehicle's colliders inside the volume
 };
 
 }  // namespace course

@@ -1,5 +1,9 @@
 #include "scenes/vehicle_factory.h"
 
+#include <algorithm>
+#include <cmath>
+#include <vector>
+
 #include "course/handle_tyre_grip.h"
 #include "engine/core/application.h"
 #include "engine/core/scene.h"
@@ -15,6 +19,40 @@ namespace scenes {
 
 using engine::Color;
 using engine::Vec3;
+
+namespace {
+
+// A box at each axle, from the floor down to the wheels' centres at full
+// compression, and as wide as the body. The wheels are rays without a
+// collider, and each ray starts at its suspension's top, so without these a
+// barrier lower than the floor would pass between the wheels under the body
+// instead of stopping the tyres. Being at the axles, they stay clear of the
+// ground on a crest or at a ramp's lip as the tyres do. They sit on an
+// untagged child, so what counts the tagged body's touches counts each once.
+void addAxleBoxes(engine::Scene& s, engine::SceneObject& root, const vehicle::VehicleSettings& settings,
+                  float floorY, float width) {
+  engine::SceneObject* axles = nullptr;
+  std::vector<const vehicle::WheelSettings*> done;
+  for (const auto& w : settings.wheels) {
+    bool seen = false;
+    for (const auto* d : done) seen = seen || std::fabs(d->position.z - w.position.z) < 0.1f;
+    if (seen) continue;
+    done.push_back(&w);
+    float bottom = floorY, radius = 0;
+    for (const auto& o : settings.wheels) {
+      if (std::fabs(o.position.z - w.position.z) >= 0.1f) continue;
+      bottom = std::min(bottom, o.position.y - (o.suspensionRestLength - o.suspensionTravel));
+      radius = std::max(radius, o.radius);
+    }
+    if (bottom >= floorY) continue;
+    if (!axles) axles = &s.create("Axles", &root);
+    auto& box = axles->addComponent<engine::BoxCollider>();
+    box.size = {width, floorY - bottom, radius};
+    box.center = {0, (floorY + bottom) / 2, w.position.z};
+  }
+}
+
+}  // namespace
 
 engine::SceneObject& buildVehicle(engine::Scene& s, const world::VehicleModel& model,
                                   engine::SceneObject* parent) {
@@ -55,6 +93,7 @@ engine::SceneObject& buildVehicle(engine::Scene& s, const world::VehicleModel& m
   // The cab camera's eye: at the top of the windscreen, just ahead of the cab so its box stays behind.
   auto& eye = s.create("DriverEye", &root);
   eye.transform.setLocalPosition({0, size.y - 0.1f, size.z / 2 + 0.25f});
+  addAxleBoxes(s, root, settings, hullCentre.y - hullSize.y / 2, size.x);
 
   for (const auto& w : settings.wheels) {
     if (w.object.empty()) continue;

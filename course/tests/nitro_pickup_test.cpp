@@ -111,6 +111,15 @@ TEST(NosTest, DrivingThroughTwicePushesTwice) {
   EXPECT_EQ(s.log.startingWith("Nos").size(), 4u);
 }
 
+TEST(NosTest, AVehicleWithSeveralCollidersIsPushedOncePerPass) {
+  NitroScene s;
+  s.e.scene().create("Axles", s.truck).addComponent<engine::BoxCollider>();
+  s.steps(3);
+  EXPECT_NEAR(s.body->velocity().z, 12, 1e-3f);
+  s.driveThroughAgain();
+  EXPECT_NEAR(s.body->velocity().z, 24, 1e-3f) << "leaving lets the next pass push again";
+}
+
 TEST(NosTest, ARootNotTaggedPlayerIsOnlyLogged) {
   NitroScene s(0, "Crate");
   s.body->setVelocity({0, 0, 5});
