@@ -22,6 +22,8 @@ const char* failBanner(FailCause cause) {
       return "TIPPED OVER!";
     case FailCause::Stuck:
       return "STUCK!";
+    case FailCause::Jackknifed:
+      return "JACKKNIFED!";
   }
   return "CRASHED!";
 }
@@ -38,6 +40,8 @@ const char* failHint(FailCause cause) {
       return "Tipped over";
     case FailCause::Stuck:
       return "Stuck";
+    case FailCause::Jackknifed:
+      return "Jackknifed";
   }
   return "Keep to the road";
 }

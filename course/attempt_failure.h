@@ -16,7 +16,7 @@ class Text;
 namespace course {
 
 // What ended the attempt.
-enum class FailCause { Crash, Fall, Spikes, TippedOver, Stuck };
+enum class FailCause { Crash, Fall, Spikes, TippedOver, Stuck, Jackknifed };
 
 inline constexpr double kFailPanelDelay = 5;     // touch to fail panel (s of game time)
 inline constexpr float kFailTimeScale = 0.001f;  // the world while the fail panel is up

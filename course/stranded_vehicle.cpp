@@ -12,6 +12,7 @@
 #include "engine/physics/physics_world.h"
 #include "engine/physics/rigidbody.h"
 #include "progress/player_settings.h"
+#include "vehicle/trailer.h"
 #include "vehicle/vehicle_controller.h"
 
 namespace course {
@@ -97,8 +98,11 @@ void StrandedVehicle::fixedUpdate() {
     const std::array<bool, 4> wheels = controller_->wheelsGrounded();
     grounded = std::any_of(wheels.begin(), wheels.end(), [](bool g) { return g; });
   }
-  const std::optional<FailCause> cause =
+  std::optional<FailCause> cause =
       detector_.step(engine::Time::deltaTime(), transform().up(), body_->velocity().length(), grounded);
+  if (const auto* trailer = object().getComponent<vehicle::Trailer>();
+      !cause && trailer && trailer->hitched() && trailer->status() == vehicle::HitchStatus::Jackknifed)
+    cause = FailCause::Jackknifed;
   if (!cause) return;
   failed_ = true;
   announceFailure({FailText, FailHint, rcpanel}, *cause);

@@ -3,7 +3,8 @@
 // the vehicle's up vector, speed and wheel contact, one physics step at a
 // time; `StrandedVehicle`, on the vehicle, fails the attempt through the one
 // failure path (attempt_failure.h) with "TIPPED OVER!" / "Tipped over" or
-// "STUCK!" / "Stuck", and in Arcade parking offers `recover` (key R, the
+// "STUCK!" / "Stuck", or "JACKKNIFED!" / "Jackknifed" when a hitched trailer
+// (vehicle/trailer.h) has swung to its jackknife angle, and in Arcade parking offers `recover` (key R, the
 // "Recoverbtn" button): the vehicle is put back upright and at rest on the
 // road at the last waypoint passed, facing the next, at most once every
 // `kRecoverCooldown` seconds of game time, each recovery costing the

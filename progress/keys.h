@@ -17,6 +17,9 @@ inline constexpr const char* kCash = "cashin";               // coin balance
 inline constexpr const char* kLevelNumber = "level_number";  // level to play, 0..14; 15 after the last
 inline constexpr const char* kCompare = "compare";           // highest unlocked level, 0..15
 inline constexpr const char* kModelNumber = "MNum";          // chosen vehicle model, 0..9
+// Trailer hitched on the next drive: 1.. an entry of assets/trailers.json
+// behind the model that entry names; 0 (absent) or out of range: none.
+inline constexpr const char* kTrailer = "trailer";
 // Ownership of models 1..9: 1 = owned. Model 0 is free and has no key.
 inline constexpr const char* kCar1 = "car1";
 inline constexpr const char* kCar2 = "car2";

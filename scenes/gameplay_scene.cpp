@@ -1,6 +1,7 @@
 #include "scenes/gameplay_scene.h"
 
 #include <cstdio>
+#include <optional>
 #include <string>
 #include <vector>
 
@@ -181,6 +182,12 @@ void buildGamePlayScene(engine::Scene& s) {
   for (int level = 0; level < PlayUI::kLevelCount; ++level)
     courses.push_back(loadCourse(coursePath(assets, level)));
   const std::vector<world::VehicleModel> models = world::loadVehicleModels(assets + "/vehicles.json");
+  // A rig for this drive when asked for; the trailers file is not read otherwise.
+  std::optional<world::TrailerModel> rig;
+  if (const int32_t pick = engine::PreferenceStore::getInt(progress::keys::kTrailer, 0); pick > 0) {
+    const std::vector<world::TrailerModel> trailers = world::loadTrailerModels(assets + "/trailers.json");
+    if (pick <= static_cast<int32_t>(trailers.size())) rig = trailers[static_cast<size_t>(pick - 1)];
+  }
 
   // The level about to be laid out: vehicles and garage stand at its start.
   const int32_t stored = engine::PreferenceStore::getInt(progress::keys::kLevelNumber, 0);
@@ -310,6 +317,7 @@ void buildGamePlayScene(engine::Scene& s) {
     auto& pilot = v.addComponent<vehicle::Autopilot>();
     if (course) pilot.waypoints = course->waypoints;
     pilot.setEnabled(false);
+    if (rig && rig->towedBy == static_cast<int>(vehicles.size())) buildTrailer(s, *rig, v);
     v.setActive(false);
     vehicles.push_back(&v);
   }

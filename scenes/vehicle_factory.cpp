@@ -12,6 +12,7 @@
 #include "engine/render/mesh_renderer.h"
 #include "progress/object_names.h"
 #include "scenes/sound_wiring.h"
+#include "vehicle/trailer.h"
 #include "vehicle/vehicle_controller.h"
 #include "world/scene_look.h"
 
@@ -113,6 +114,37 @@ engine::SceneObject& buildVehicle(engine::Scene& s, const world::VehicleModel& m
   controller.settings = settings;
   root.addComponent<course::HandleTyreGrip>();
   addEngineSound(root);
+  return root;
+}
+
+engine::SceneObject& buildTrailer(engine::Scene& s, const world::TrailerModel& model,
+                                  engine::SceneObject& tower) {
+  auto& root = s.create("Trailer");
+  root.addComponent<engine::Rigidbody>().setMass(model.settings.chassis.mass);
+  auto& box = root.addComponent<engine::BoxCollider>();
+  box.size = model.body.size;
+  box.center = model.body.centre;
+  root.addComponent<engine::MeshRenderer>(engine::Primitive::Box, model.body.size, model.body.colour).offset =
+      model.body.centre;
+  if (model.body.style != world::TrailerStyle::Box) {
+    // The drawbar (farm, pole) or the pole itself: a thin beam from the body to the hitch eye.
+    const Vec3 eye = model.settings.hitchPoint;
+    const float from = model.body.centre.z;
+    const Vec3 size{0.25f, 0.25f, std::max(0.1f, eye.z - from)};
+    root.addComponent<engine::MeshRenderer>(engine::Primitive::Box, size, Color{0.2f, 0.2f, 0.22f}).offset =
+        Vec3{0, eye.y, 0.5f * (eye.z + from)};
+  }
+  for (const vehicle::WheelSettings& w : model.settings.wheels) {
+    auto& wheel = s.create("TrailerWheel", &root);
+    wheel.transform.setLocalPosition(w.position - Vec3{0, w.suspensionRestLength, 0});
+    wheel.transform.setLocalEulerAngles({0, 0, 90});
+    wheel.addComponent<engine::MeshRenderer>(
+        engine::Primitive::Cylinder, Vec3{2 * w.radius, 0.5f, 2 * w.radius}, Color{0.1f, 0.1f, 0.11f});
+  }
+  auto& hitch = tower.addComponent<vehicle::Trailer>();
+  hitch.settings = model.settings;
+  hitch.body = &root;
+  root.setActive(tower.activeSelf());
   return root;
 }
 

@@ -5,6 +5,7 @@
 // collider of its own, and the wheels.
 #pragma once
 
+#include "world/trailer_file.h"
 #include "world/vehicle_file.h"
 
 namespace engine {
@@ -16,5 +17,12 @@ namespace scenes {
 
 engine::SceneObject& buildVehicle(engine::Scene& scene, const world::VehicleModel& model,
                                   engine::SceneObject* parent = nullptr);
+
+// Builds a trailer (a root object "Trailer": rigid body, its collider, a
+// box body and wheels drawn from primitives) and hitches it behind `tower`,
+// which gets the vehicle::Trailer behaviour. The trailer comes and goes with
+// the tower's object.
+engine::SceneObject& buildTrailer(engine::Scene& scene, const world::TrailerModel& model,
+                                  engine::SceneObject& tower);
 
 }  // namespace scenes

@@ -7,6 +7,7 @@
 #include "engine/core/object.h"
 #include "engine/core/time.h"
 #include "engine/core/transform.h"
+#include "vehicle/trailer.h"
 #include "vehicle/vehicle_controller.h"
 
 namespace vehicle {
@@ -112,29 +113,39 @@ void Autopilot::planPath() {
   }
 }
 
-Autopilot::Command Autopilot::pursue(engine::Vec3 position, float height, float speed) {
+Autopilot::PathPoint Autopilot::pointDownPath(engine::Vec3 position, float reach) {
   planPath();
   const std::vector<engine::Vec3>& path = plan_.path;
   const std::vector<float>& length = plan_.length;
 
   // Where the vehicle is along the current leg.
+  PathPoint p;
   const engine::Vec3 ab = path[1] - path[0];
-  const float legLength = ab.length();
-  const float along =
-      legLength > 1e-3f ? std::clamp(dot(position - path[0], ab) / legLength, 0.0f, legLength) : 0.0f;
+  p.legLength = ab.length();
+  p.along =
+      p.legLength > 1e-3f ? std::clamp(dot(position - path[0], ab) / p.legLength, 0.0f, p.legLength) : 0.0f;
 
   // The pursued point, a look-ahead distance down the path from there.
-  const float reach = lookAhead + lookAheadTime * std::fabs(speed);
-  engine::Vec3 goal = path.back();
-  float left = reach + along;
+  p.point = path.back();
+  float left = reach + p.along;
   for (size_t i = 1; i < path.size(); ++i) {
     const float seg = length[i];
     if (left <= seg) {
-      goal = lerp(path[i - 1], path[i], seg > 0 ? left / seg : 1.0f);
+      p.point = lerp(path[i - 1], path[i], seg > 0 ? left / seg : 1.0f);
       break;
     }
     left -= seg;
   }
+  return p;
+}
+
+Autopilot::Command Autopilot::pursue(engine::Vec3 position, float height, float speed) {
+  const PathPoint down = pointDownPath(position, lookAhead + lookAheadTime * std::fabs(speed));
+  const std::vector<engine::Vec3>& path = plan_.path;
+  const std::vector<float>& length = plan_.length;
+  const engine::Vec3 goal = down.point;
+  const float legLength = down.legLength;
+  const float along = down.along;
 
   Command c;
   // The path lies in the ground plane; aim at the pursued point at the
@@ -176,9 +187,14 @@ void Autopilot::fixedUpdate() {
   const engine::Vec3 position = flat(where);
   const float speed = controller_->speed();
 
-  if (!waypoints.empty() && !finished_) advanceWaypoints(position);
+  if (!waypoints.empty() && !finished_ && !reversing) advanceWaypoints(position);
   if (finished_) {
     controller_->setInput({0, 0, 1, true});
+    return;
+  }
+
+  if (reversing) {
+    backUp(speed);
     return;
   }
 
@@ -205,6 +221,70 @@ void Autopilot::fixedUpdate() {
     reversingFor_ = reverseTime;
     retrySteer_ = -c.steer;
   }
+  controller_->setInput(in);
+}
+
+// Backing up. The guided point is the trailer's axle, or with no trailer the
+// vehicle's own rear axle; `speed` is negative while going backwards.
+//
+// Kinematics, headings positive to the right, hitch angle phi = tower heading
+// minus trailer heading, v the tower's speed, L1 its wheelbase, L2 hitch to
+// trailer axle, a the hitch behind the tower's rear axle:
+//   trailer yaw rate  = v/L2 sin(phi) - a/L2 cos(phi) * tower yaw rate
+//   tower yaw rate    = v/L1 tan(steer)
+// Asking phi' = -|v| K (phi - aim) gives, for v < 0,
+//   tan(steer) = L1/(L2 + a cos(phi)) * (sin(phi) + L2 K (phi - aim))
+// and forwards the feedback term changes sign. The aim comes from pursuit on
+// the trailer's axle: it moves rear first, so a path curving by kappa (to the
+// right of its motion) needs a trailer yaw rate of |v| kappa, that is
+// sin(aim) = -L2 kappa.
+void Autopilot::backUp(float speed) {
+  const Trailer* trailer = object().getComponent<Trailer>();
+  const bool towing = trailer && trailer->hitched() && trailer->body && trailer->trailerLength() > 0.1f;
+  const engine::Transform& guide = towing ? trailer->body->transform : transform();
+  const float wheelbase = controller_->wheelbase();
+  const engine::Vec3 back = flat(-guide.forward()).normalized();
+  const engine::Vec3 axle =
+      towing ? flat(guide.transformPoint(trailer->settings.hitchPoint)) + back * trailer->trailerLength()
+             : flat(guide.position()) + back * (0.5f * wheelbase);
+
+  if (!waypoints.empty() && !finished_) advanceWaypoints(axle);
+  if (finished_) {
+    controller_->setInput({0, 0, 1, true});
+    return;
+  }
+
+  // Curvature of the arc, rear first, from the axle to the pursued point.
+  float kappa = 0;
+  float toGoal = 1e9f;
+  if (!waypoints.empty()) {
+    const PathPoint down = pointDownPath(axle, lookAhead + lookAheadTime * std::fabs(speed));
+    const engine::Vec3 d = down.point - axle;
+    const engine::Vec3 motionRight{back.z, 0, -back.x};  // the right of a heading `back`
+    const float ld2 = std::max(d.lengthSquared(), 1.0f);
+    kappa = 2 * dot(d, motionRight) / ld2;
+    toGoal = distance(axle, flat(waypoints.back()));
+  }
+
+  float tanSteer = 0;
+  if (towing) {
+    constexpr float kDeg = 3.14159265f / 180;
+    const float l2 = trailer->trailerLength();
+    const float phi = trailer->state().hitchAngle;
+    const float most = std::sin(maxHitchAim * kDeg);
+    const float aim = std::asin(std::clamp(-l2 * kappa, -most, most));
+    const float sign = speed > 0.05f ? -1.0f : 1.0f;  // the feedback changes sign going forwards
+    tanSteer = wheelbase / std::max(l2 + trailer->towOffset() * std::cos(phi), 0.5f) *
+               (std::sin(phi) + sign * l2 * hitchGain * (phi - aim));
+  } else {
+    tanSteer = -wheelbase * kappa;  // the rear axle turning as the arc asks, going backwards
+  }
+  const float limit = controller_->steeringLimit(speed);
+  VehicleInput in;
+  const float target = std::min(reverseSpeed, std::max(0.3f, std::sqrt(2 * deceleration * toGoal)));
+  in = speedControl(target, -speed);
+  in.throttle = -in.throttle;
+  in.steer = limit > 0 ? std::clamp(std::atan(tanSteer) / limit, -1.0f, 1.0f) : 0.0f;
   controller_->setInput(in);
 }
 

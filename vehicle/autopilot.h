@@ -4,6 +4,13 @@
 // a reverse-and-retry when the vehicle is stuck. With no waypoints it drives
 // straight ahead at `demoSpeed`. Decisions depend only on the simulation, so a
 // run repeats exactly.
+//
+// `reversing` backs along the waypoints instead. With a hitched Trailer on the
+// object it is the trailer's axle that follows the path: pursuit on that axle
+// asks for a hitch angle, and the steering holds the hitch at it (feedback on
+// the hitch angle whose gain changes sign with the direction of travel, since
+// a trailer pushed backwards swings out on its own). With no waypoints it
+// backs straight, the trailer kept in line.
 #pragma once
 
 #include <vector>
@@ -29,6 +36,10 @@ class Autopilot : public engine::Behaviour {
   float goalRadius = 0.5f;              // the last one, where the vehicle stops, within this (m)
   float stuckTime = 2.5f;               // trying to move but not moving this long means stuck (s)
   float reverseTime = 2;                // how long a retry backs up (s)
+  bool reversing = false;               // back along the waypoints, rear first (see above)
+  float reverseSpeed = 1.4f;            // backing up (m/s)
+  float hitchGain = 0.6f;               // how fast a hitch-angle error is closed per metre travelled (1/m)
+  float maxHitchAim = 35;               // largest hitch angle the path may ask for (deg)
 
   bool finished() const { return finished_; }
   int nextWaypoint() const { return next_; }
@@ -47,6 +58,13 @@ class Autopilot : public engine::Behaviour {
     float speed = 0;
   };
   Command pursue(engine::Vec3 position, float height, float speed);  // position flat, height its y
+  struct PathPoint {
+    engine::Vec3 point{};  // the pursued point, `reach` down the path (m)
+    float legLength = 0;   // of the current leg (m)
+    float along = 0;       // how far along it the position is (m)
+  };
+  PathPoint pointDownPath(engine::Vec3 position, float reach);
+  void backUp(float speed);
   void planPath();
   float steerTowards(engine::Vec3 worldPoint, float speed) const;
   void advanceWaypoints(engine::Vec3 position);

@@ -157,6 +157,26 @@ HeavyRaycastVehicle::HeavyRaycastVehicle(const btVehicleTuning& tuning, btRigidB
                                          VehicleRaycaster* raycaster)
     : btRaycastVehicle(tuning, chassis, raycaster), raycaster_(raycaster) {}
 
+btWheelInfo& HeavyRaycastVehicle::addTunedWheel(const WheelSettings& w, const btVector3& connection,
+                                                int wheelCount, btScalar mass, bool front) {
+  constexpr float kPi = 3.14159265358979f;
+  constexpr float kGravity = 9.81f;  // for sizing the suspension's force limit only (m/s^2)
+  const btVehicleTuning tuning;
+  btWheelInfo& info = addWheel(connection, btVector3(0, -1, 0), btVector3(-1, 0, 0), w.suspensionRestLength,
+                               w.radius, tuning, front);
+  const float omega = 2 * kPi * w.suspensionFrequency;
+  const float n = static_cast<float>(wheelCount);
+  info.m_suspensionStiffness = omega * omega / n;
+  info.m_wheelsDampingCompression = 2 * w.suspensionDampingRatio * omega / n;
+  info.m_wheelsDampingRelaxation = info.m_wheelsDampingCompression;
+  info.m_maxSuspensionTravelCm = w.suspensionTravel * 100;
+  info.m_maxSuspensionForce =
+      3 * mass * kGravity;  // a hard landing may put three times the weight on one wheel
+  info.m_frictionSlip = w.frictionSlip;
+  info.m_rollInfluence = w.rollInfluence;
+  return info;
+}
+
 void HeavyRaycastVehicle::setHold(bool hold) {
   if (hold && !holding_) anchor_ = getRigidBody()->getCenterOfMassPosition();
   holding_ = hold;

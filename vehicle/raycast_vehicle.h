@@ -8,6 +8,8 @@
 
 #include <vector>
 
+#include "vehicle/wheel.h"
+
 namespace vehicle {
 
 // Casts the suspension rays against everything solid except the vehicle's own
@@ -50,6 +52,13 @@ class HeavyRaycastVehicle : public btRaycastVehicle {
   };
 
   HeavyRaycastVehicle(const btVehicleTuning& tuning, btRigidBody* chassis, VehicleRaycaster* raycaster);
+
+  // Adds a wheel at `connection` (from the body's centre of mass, m) with the
+  // spring and damper rates of its settings for a body of `mass` (kg) on
+  // `wheelCount` wheels: Bullet's rates are per kilogram of the whole body, so
+  // a frequency gives the same ride from 3 t to 20 t.
+  btWheelInfo& addTunedWheel(const WheelSettings& w, const btVector3& connection, int wheelCount,
+                             btScalar mass, bool front);
 
   void updateVehicle(btScalar step) override;
   void updateFriction(btScalar step) override;

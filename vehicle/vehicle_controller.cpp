@@ -20,7 +20,6 @@ namespace vehicle {
 
 namespace {
 constexpr float kPi = 3.14159265358979f;
-constexpr float kGravity = 9.81f;      // for sizing the suspension's force limit only (m/s^2)
 constexpr float kPullInRate = 7;       // camera pull-in (m per second of frame time)
 constexpr float kPullInDistance = 17;  // the pull-in request ends at or below this distance (m)
 
@@ -140,19 +139,7 @@ void VehicleController::build() {
       ++driven;
     }
 
-    btWheelInfo& info = vehicle_->addWheel(toBt(w.position - com), btVector3(0, -1, 0), btVector3(-1, 0, 0),
-                                           w.suspensionRestLength, w.radius, tuning, front);
-    // Bullet's spring and damper rates are per kilogram of the whole body; a
-    // frequency gives the same ride from 3 t to 20 t.
-    const float omega = 2 * kPi * w.suspensionFrequency;
-    info.m_suspensionStiffness = omega * omega / static_cast<float>(n);
-    info.m_wheelsDampingCompression = 2 * w.suspensionDampingRatio * omega / static_cast<float>(n);
-    info.m_wheelsDampingRelaxation = info.m_wheelsDampingCompression;
-    info.m_maxSuspensionTravelCm = w.suspensionTravel * 100;
-    info.m_maxSuspensionForce =
-        3 * mass * kGravity;  // a hard landing may put three times the weight on one wheel
-    info.m_frictionSlip = w.frictionSlip;
-    info.m_rollInfluence = w.rollInfluence;
+    vehicle_->addTunedWheel(w, toBt(w.position - com), n, mass, front);
 
     if (!w.object.empty()) {
       engine::SceneObject* visual = object().findChild(w.object);

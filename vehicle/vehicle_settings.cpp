@@ -128,6 +128,12 @@ json wheelJson(const WheelSettings& w) {
 
 }  // namespace
 
+WheelSettings readWheelSettings(const engine::JsonField& field, WheelSettings base) {
+  Section s(field);
+  readWheel(s, base);
+  return base;
+}
+
 VehicleSettings fromJson(const json& j) {
   try {
     return readSettings(engine::JsonField(j, "vehicle settings"));

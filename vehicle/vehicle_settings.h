@@ -62,6 +62,8 @@ VehicleSettings fromJson(const nlohmann::json& j);
 // the file and the whole path ("vehicles.json: vehicles[2].engine.maxRpm: ..."),
 // or SettingsError for a value the checks refuse.
 VehicleSettings readSettings(const engine::JsonField& entry);
+// One wheel's fields over `base` (unknown fields are errors); for other files with wheels.
+WheelSettings readWheelSettings(const engine::JsonField& field, WheelSettings base = {});
 nlohmann::json toJson(const VehicleSettings& settings);
 // Checks values a physics step cannot work with; throws SettingsError.
 void validate(const VehicleSettings& settings);

@@ -14,8 +14,10 @@
 #include "engine/core/math.h"
 #include "engine/physics/collider.h"
 #include "engine/physics/rigidbody.h"
+#include "engine/ui/text.h"
 #include "game_state.h"
 #include "log_lines.h"
+#include "vehicle/trailer.h"
 
 namespace course {
 namespace {
@@ -152,6 +154,43 @@ TEST(StrandedVehicleTest, PreciseParkingHasNoRecover) {
   r.stranded->recover();
   EXPECT_NEAR(r.truck->transform.position().x, 4, 1e-3);
   EXPECT_EQ(r.stranded->recoveries(), 0);
+}
+
+// A trailer (floating, no wheels on the ground needed) swung about its hitch
+// to an angle: past the jackknife angle the attempt fails with its own words.
+TEST(StrandedVehicleTest, AJackknifedTrailerFailsTheAttempt) {
+  for (const float angle : {50.0f, 78.0f}) {
+    RecoverScene r;
+    auto& banner = r.e.scene().create("FailText");
+    auto& bannerText = banner.addComponent<engine::Text>();
+    banner.setActive(false);
+    auto& hint = r.e.scene().create("FailHint").addComponent<engine::Text>();
+    r.stranded->FailText = &banner;
+    r.stranded->FailHint = &hint;
+    auto& trailerObject = r.e.scene().create("Trailer");
+    auto& trailerBody = trailerObject.addComponent<engine::Rigidbody>();
+    trailerBody.setUseGravity(false);
+    trailerObject.addComponent<engine::BoxCollider>().size = {2, 1, 6};
+    auto& trailer = r.truck->addComponent<vehicle::Trailer>();
+    trailer.body = &trailerObject;
+    r.run(0.1);
+    ASSERT_TRUE(trailer.hitched());
+    // Swing the trailer about the hitch: it turns left of the truck, a positive hitch angle.
+    const engine::Quat turn = engine::Quat::axisAngle({0, 1, 0}, -angle * 3.14159265f / 180);
+    const Vec3 hitch = r.truck->transform.transformPoint(trailer.settings.towPoint);
+    const Vec3 at = hitch - turn * trailer.settings.hitchPoint;
+    trailerObject.transform.setPositionAndRotation(at, turn);
+    trailerBody.setPose(at, turn);
+    r.run(0.1);
+    EXPECT_NEAR(trailer.hitchAngleDeg(), angle, 3) << angle;
+    if (angle < trailer.settings.jackknifeAngle) {
+      EXPECT_FALSE(banner.activeSelf()) << angle;
+    } else {
+      EXPECT_TRUE(banner.activeSelf()) << angle;
+      EXPECT_EQ(bannerText.text, "JACKKNIFED!");
+      EXPECT_EQ(hint.text, "Jackknifed");
+    }
+  }
 }
 
 }  // namespace
