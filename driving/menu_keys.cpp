@@ -1,8 +1,10 @@
 #include "driving/menu_keys.h"
 
+#include <algorithm>
 #include <cmath>
 
 #include "driving/play_ui.h"
+#include "engine/core/engine.h"
 #include "engine/core/input.h"
 #include "engine/core/object.h"
 #include "engine/prefs/prefs.h"
@@ -84,15 +86,14 @@ void ShowroomKeys::update() {
   }
 }
 
+// Reads the frame's input state once: asked every frame the help card stands.
 bool anyInputNow() {
-  for (int k = 0; k < static_cast<int>(Key::Count); ++k)
-    if (Input::key(static_cast<Key>(k))) return true;
-  for (int b = 0; b < static_cast<int>(GamepadButton::Count); ++b)
-    if (Input::gamepadButton(static_cast<GamepadButton>(b))) return true;
-  for (int a = 0; a < static_cast<int>(GamepadAxis::Count); ++a)
-    if (std::fabs(Input::gamepadAxis(static_cast<GamepadAxis>(a))) > kStickPush) return true;
-  // A finger counts as the mouse does: touch screens make no mouse events.
-  return Input::mouseHeld() || Input::touching();
+  const engine::InputState& in = engine::Engine::current().input();
+  const auto down = [](bool b) { return b; };
+  return std::ranges::any_of(in.held, down) || std::ranges::any_of(in.gamepadHeld, down) ||
+         std::ranges::any_of(in.gamepadAxes, [](float a) { return std::fabs(a) > kStickPush; }) ||
+         // A finger counts as the mouse does: touch screens make no mouse events.
+         in.mouseHeld || !in.touches.empty();
 }
 
 void DrivingHelp::start() {

@@ -16,6 +16,7 @@ packages=(
   nlohmann-json3-dev
   libcpp-httplib-dev
   libgtest-dev libgmock-dev libbenchmark-dev
+  valgrind  # instruction counts in tests and benchmarks
   fonts-dejavu-core
   xvfb xauth libgl1-mesa-dri mesa-utils
   libmcrypt-dev

@@ -10,6 +10,7 @@
 #include <utility>
 #include <vector>
 
+#include "engine/physics/lean_world.h"
 #include "engine/physics/moved_colliders.h"
 #include "engine/physics/physics_state.h"
 #include "engine/physics/physics_world.h"
@@ -43,7 +44,7 @@ struct PhysicsWorld::Impl {
   btDbvtBroadphase broadphase;
   btSequentialImpulseConstraintSolver solver;
   PairFilter filter;
-  btDiscreteDynamicsWorld world{&dispatcher, &broadphase, &solver, &config};
+  LeanWorld world{&dispatcher, &broadphase, &solver, &config};
 
   PhysicsRecords records;
   TriggerReports triggers{records};
