@@ -31,6 +31,7 @@ class Autopilot : public engine::Behaviour {
   float reverseTime = 2;                // how long a retry backs up (s)
 
   bool finished() const { return finished_; }
+  bool engaged() const { return engaged_; }
   int nextWaypoint() const { return next_; }
 
   // Takes the controls from the player and starts again from the first waypoint.
