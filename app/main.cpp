@@ -10,6 +10,7 @@
 
 #include "app/demo.h"
 #include "app/options.h"
+#include "app/replay_check.h"
 #include "app/scenario.h"
 #include "app/screenshots.h"
 #include "app/session.h"
@@ -73,6 +74,8 @@ int main(int argc, char** argv) {
     std::fputs(app::versionLine().c_str(), stdout);
     return 0;
   }
+
+  if (!options->verifyReplayPath.empty()) return app::verifyReplay(*options);
 
   app::RunOptions run = *options;
   const bool wantsWindow = !run.headless;

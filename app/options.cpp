@@ -40,7 +40,7 @@ std::string usage() {
   return "usage: brambleyard [--headless] [--data DIR] [--assets DIR] [--seed N] [--frame-time S]\n"
          "                   [--scenario FILE] [--trace FILE] [--set KEY=VALUE]...\n"
          "                   [--screenshot-at SECONDS FILE.png]... [--demo-seconds S] [--scene NAME]\n"
-         "                   [--pace fixed|realtime] [--draw-only-shots]\n";
+         "                   [--pace fixed|realtime] [--draw-only-shots] [--verify-replay FILE]\n";
 }
 
 std::string versionLine() { return std::string(brambleyard::kName) + " " + brambleyard::kVersion + "\n"; }
@@ -64,6 +64,8 @@ std::string help() {
       {"--screenshot-at S FILE", "save the window as the PNG FILE at S seconds; repeatable, needs a window"},
       {"--draw-only-shots", "in a window, draw the scene only on the frames --screenshot-at saves"},
       {"--demo-seconds S", "length of the headless demo drive in seconds, 0.01 to 86400 (default 20)"},
+      {"--verify-replay FILE",
+       "replay the drive in FILE headless, compare it with its snapshots and result, then exit"},
       {"--scene NAME", "start at the scene NAME instead of the start screen"},
       {"-h, --help", "print this help and exit"},
       {"--version", "print the name and version and exit"},
@@ -116,13 +118,14 @@ std::optional<RunOptions> parseOptions(const std::vector<std::string>& args, std
     } else if (a == "--version") {
       o.version = true;
     } else if (a == "--data" || a == "--assets" || a == "--scenario" || a == "--trace" || a == "--set" ||
-               a == "--scene") {
+               a == "--scene" || a == "--verify-replay") {
       const std::string* v = value(a.c_str());
       if (!v || v->empty()) return fail(a + " needs a value");
       if (a == "--data") o.dataFolder = *v;
       if (a == "--assets") o.assetFolder = *v;
       if (a == "--scenario") o.scenarioPath = *v;
       if (a == "--trace") o.tracePath = *v;
+      if (a == "--verify-replay") o.verifyReplayPath = *v;
       // The value is not quoted back: it may be a secret.
       if (a == "--set" && v->find('=') == std::string::npos) return fail("--set expects key=value (no '=')");
       if (a == "--set" && v->front() == '=')

@@ -21,6 +21,7 @@ struct RunOptions {
   double frameTime = 1.0 / 60.0;
   bool realtimePace = false;  // --pace realtime: scenario frames follow the wall clock
   std::string scenarioPath;
+  std::string verifyReplayPath;  // --verify-replay: replay this drive and check it, then exit
   std::string tracePath;
   std::vector<std::string> settingOverrides;  // "key=value"
   std::vector<Screenshot> screenshots;

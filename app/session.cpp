@@ -2,6 +2,8 @@
 
 #include <filesystem>
 
+#include "brambleyard_version.h"
+#include "driving/replay_recorder.h"
 #include "engine/ads/mediation_sdk.h"
 #include "engine/analytics/analytics.h"
 #include "engine/base/files.h"
@@ -65,6 +67,10 @@ std::unique_ptr<Session> Session::start(const RunOptions& options, std::string* 
   // run (windowed too) full-screen ads close by themselves as in headless runs.
   if (!options.scenarioPath.empty()) systems.ads.overlaysCloseByThemselves = true;
   engine::installSystems(e, systems);
+  // Every drive is recorded, except while one is being verified.
+  if (options.verifyReplayPath.empty())
+    e.addSystem<driving::ReplayRecorder>(driving::ReplayRecorder::Config{
+        data, engine::Files::assetFolder(), brambleyard::kVersion, options.seed, options.frameTime});
   s->attachTraceHooks();
 
   // The store's own warning becomes the one line main() prints (the log file keeps it too).

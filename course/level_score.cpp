@@ -68,6 +68,7 @@ void LevelScore::finish(int32_t level, std::optional<float> accuracy) {
   if (finished_) return;
   finished_ = true;
   running_ = false;
+  accuracy_ = accuracy;
   stars_ = std::max(1, StarRule::stars(elapsed_, parSeconds, hits_, accuracy) - recoveries_);
 
   // At least 1 ms, so a stored time is never the "no time yet" 0.

@@ -60,7 +60,8 @@ class LevelScore : public engine::Behaviour {
   bool finished() const { return finished_; }
   int barrierHits() const { return hits_; }
   int recoveries() const { return recoveries_; }
-  int stars() const { return stars_; }  // 0 until finished
+  int stars() const { return stars_; }                         // 0 until finished
+  std::optional<float> accuracy() const { return accuracy_; }  // what finish was given
 
   void update() override;  // the clock
 
@@ -71,6 +72,7 @@ class LevelScore : public engine::Behaviour {
   int hits_ = 0;
   int recoveries_ = 0;
   int stars_ = 0;
+  std::optional<float> accuracy_;
 };
 
 }  // namespace course

@@ -22,8 +22,8 @@ jobs=${FUZZ_JOBS:-${JOBS:-$(nproc)}}
 declare -A folder=(
   [config-document]=adsdk/fuzz [startup-document]=adsdk/fuzz [icon-png]=adsdk/fuzz
   [http-response]=adsdk/fuzz [scenario]=app/fuzz [course-file]=world/fuzz
-  [vehicle-file]=world/fuzz [settings-file]=engine/base/fuzz)
-read -r -a targets <<<"${FUZZ_TARGETS:-config-document startup-document icon-png http-response scenario course-file vehicle-file settings-file}"
+  [vehicle-file]=world/fuzz [settings-file]=engine/base/fuzz [replay-file]=engine/base/fuzz)
+read -r -a targets <<<"${FUZZ_TARGETS:-config-document startup-document icon-png http-response scenario course-file vehicle-file settings-file replay-file}"
 # Documents get inputs up to 64 KiB; the icon decoder keeps libFuzzer's 4 KiB,
 # which already holds every chunk layout.
 declare -A maxLength=([icon-png]=4096)

@@ -42,6 +42,7 @@ class Autopilot : public engine::Behaviour {
   float maxHitchAim = 35;               // largest hitch angle the path may ask for (deg)
 
   bool finished() const { return finished_; }
+  bool engaged() const { return engaged_; }
   int nextWaypoint() const { return next_; }
 
   // Takes the controls from the player and starts again from the first waypoint.

@@ -1,6 +1,7 @@
 #include "vehicle/player_controls.h"
 
 #include <algorithm>
+#include <utility>
 
 #include "engine/core/input.h"
 #include "vehicle/control_axes.h"
@@ -8,6 +9,11 @@
 namespace vehicle {
 
 namespace {
+std::function<void(const PlayerControlReading&)>& controlsObserver() {
+  static std::function<void(const PlayerControlReading&)> observer;
+  return observer;
+}
+
 float keyAxis(engine::Key positiveA, engine::Key positiveB, engine::Key negativeA, engine::Key negativeB) {
   using engine::Input;
   const float plus = (Input::key(positiveA) || Input::key(positiveB)) ? 1.0f : 0.0f;
@@ -38,6 +44,14 @@ PlayerControlReading readPlayerControls() {
   in.handbrake = Input::key(Key::Space) || Input::gamepadButton(GamepadButton::South) ||
                  Input::virtualAxis(axes::kHandbrake) > 0.5f;
   return in;
+}
+
+void setPlayerControlsObserver(std::function<void(const PlayerControlReading&)> observer) {
+  controlsObserver() = std::move(observer);
+}
+
+void notifyPlayerControls(const PlayerControlReading& reading) {
+  if (const auto& observer = controlsObserver()) observer(reading);
 }
 
 }  // namespace vehicle

@@ -4,6 +4,8 @@
 // write. Sources of one control add up and are clamped.
 #pragma once
 
+#include <functional>
+
 namespace vehicle {
 
 struct PlayerControlReading {
@@ -14,6 +16,11 @@ struct PlayerControlReading {
 };
 
 PlayerControlReading readPlayerControls();
+
+// Hears every reading the player's vehicle drives by (the replay recorder).
+// One observer; empty removes it.
+void setPlayerControlsObserver(std::function<void(const PlayerControlReading&)> observer);
+void notifyPlayerControls(const PlayerControlReading& reading);
 
 // The player's own tuning of the controls, for every vehicle the player drives
 // (not the autopilot), for the life of the process.

@@ -292,6 +292,7 @@ void VehicleController::update() {
 // scales the ease.
 void VehicleController::takePlayerControls() {
   const PlayerControlReading controls = readPlayerControls();
+  notifyPlayerControls(controls);
   const float eased = steeringEase_.update(controls.steerEased, speed(), PlayerControlSettings::steeringRate,
                                            engine::Time::deltaTime());
   setInput({controls.throttle, std::clamp(eased + controls.steerDirect, -1.0f, 1.0f), 0, controls.handbrake});

@@ -1,0 +1,446 @@
+#include "engine/base/replay_file.h"
+
+#include <array>
+#include <cmath>
+#include <cstring>
+#include <type_traits>
+
+namespace engine {
+
+namespace {
+
+constexpr char kMagic[4] = {'B', 'Y', 'R', 'P'};
+constexpr std::size_t kMaxWheels = 32;
+constexpr std::size_t kMaxLooseBodies = 4096;
+constexpr std::size_t kMaxGameVersion = 64;
+enum Tag : std::uint8_t { kHeader = 'H', kInput = 'I', kSnapshot = 'S', kResult = 'R' };
+// Which controls an input record carries.
+enum ControlBit : std::uint8_t {
+  kThrottleBit = 1,
+  kSteerEasedBit = 2,
+  kSteerDirectBit = 4,
+  kHandbrakeBit = 8,
+  kAutopilotBit = 16
+};
+
+std::uint32_t crc32(std::string_view bytes) {
+  static const std::array<std::uint32_t, 256> table = [] {
+    std::array<std::uint32_t, 256> t{};
+    for (std::uint32_t i = 0; i < 256; ++i) {
+      std::uint32_t c = i;
+      for (int k = 0; k < 8; ++k) c = (c & 1) ? 0xEDB88320u ^ (c >> 1) : c >> 1;
+      t[i] = c;
+    }
+    return t;
+  }();
+  std::uint32_t c = 0xFFFFFFFFu;
+  for (const char ch : bytes) c = table[(c ^ static_cast<std::uint8_t>(ch)) & 0xFF] ^ (c >> 8);
+  return c ^ 0xFFFFFFFFu;
+}
+
+class Writer {
+ public:
+  std::string out;
+  template <class T>
+  void put(T value) {
+    static_assert(std::is_trivially_copyable_v<T>);
+    char raw[sizeof(T)];
+    std::memcpy(raw, &value, sizeof(T));
+    out.append(raw, sizeof(T));
+  }
+  void floats(const float* v, int n) {
+    for (int i = 0; i < n; ++i) put(v[i]);
+  }
+  void body(const BodyState& b) {
+    floats(b.position, 3);
+    floats(b.rotation, 4);
+    floats(b.velocity, 3);
+    floats(b.angularVelocity, 3);
+  }
+  // A record: its tag, its payload's length, the payload `fill` writes.
+  template <class Fill>
+  void record(Tag tag, Fill fill) {
+    put(static_cast<std::uint8_t>(tag));
+    const std::size_t lengthAt = out.size();
+    put(std::uint32_t{0});
+    fill();
+    const auto length = static_cast<std::uint32_t>(out.size() - lengthAt - 4);
+    std::memcpy(&out[lengthAt], &length, 4);
+  }
+};
+
+class Reader {
+ public:
+  explicit Reader(std::string_view bytes) : bytes_(bytes) {}
+  bool ok() const { return ok_; }
+  bool atEnd() const { return at_ == bytes_.size(); }
+  template <class T>
+  T get() {
+    T value{};
+    if (!ok_ || bytes_.size() - at_ < sizeof(T)) {
+      ok_ = false;
+      return value;
+    }
+    std::memcpy(&value, bytes_.data() + at_, sizeof(T));
+    at_ += sizeof(T);
+    return value;
+  }
+  void floats(float* v, int n) {
+    for (int i = 0; i < n; ++i) v[i] = get<float>();
+  }
+  std::string text(std::size_t length) {
+    if (!ok_ || bytes_.size() - at_ < length) {
+      ok_ = false;
+      return {};
+    }
+    std::string s(bytes_.substr(at_, length));
+    at_ += length;
+    return s;
+  }
+  void body(BodyState& b) {
+    floats(b.position, 3);
+    floats(b.rotation, 4);
+    floats(b.velocity, 3);
+    floats(b.angularVelocity, 3);
+  }
+
+ private:
+  std::string_view bytes_;
+  std::size_t at_ = 0;
+  bool ok_ = true;
+};
+
+bool finite(const BodyState& b) {
+  for (const float* v : {b.position, b.velocity, b.angularVelocity})
+    for (int i = 0; i < 3; ++i)
+      if (!std::isfinite(v[i])) return false;
+  for (const float r : b.rotation)
+    if (!std::isfinite(r)) return false;
+  return true;
+}
+
+std::optional<ReplayHeader> readHeader(Reader& r, std::string* error) {
+  ReplayHeader h;
+  const auto versionLength = r.get<std::uint8_t>();
+  if (versionLength > kMaxGameVersion) {
+    *error = "game version longer than 64 bytes";
+    return std::nullopt;
+  }
+  h.gameVersion = r.text(versionLength);
+  h.level = r.get<std::int32_t>();
+  h.courseHash = r.get<std::uint64_t>();
+  h.vehicleModel = r.get<std::int32_t>();
+  h.parkingMode = r.get<std::int32_t>();
+  h.seed = r.get<std::uint64_t>();
+  h.frameTime = r.get<double>();
+  if (!r.ok() || !r.atEnd()) {
+    *error = "header record of the wrong length";
+    return std::nullopt;
+  }
+  if (!(h.frameTime >= 0.0001 && h.frameTime <= 1)) {
+    *error = "frame time out of range 0.0001..1";
+    return std::nullopt;
+  }
+  if (h.level < 0 || h.level > 99 || h.vehicleModel < 0 || h.vehicleModel > 99 || h.parkingMode < 0 ||
+      h.parkingMode > 1) {
+    *error = "level, vehicle model or parking mode out of range";
+    return std::nullopt;
+  }
+  return h;
+}
+
+bool readInput(Reader& r, ReplayInput& in, const ReplayControls& held, std::string* error) {
+  in.frame = r.get<std::uint32_t>();
+  const auto bits = r.get<std::uint8_t>();
+  in.controls = held;
+  if (bits & ~0x1F) {
+    *error = "input record with unknown controls";
+    return false;
+  }
+  if (bits & kThrottleBit) in.controls.throttle = r.get<float>();
+  if (bits & kSteerEasedBit) in.controls.steerEased = r.get<float>();
+  if (bits & kSteerDirectBit) in.controls.steerDirect = r.get<float>();
+  if (bits & kHandbrakeBit) in.controls.handbrake = r.get<std::uint8_t>() != 0;
+  if (bits & kAutopilotBit) in.controls.autopilot = r.get<std::uint8_t>() != 0;
+  if (!r.ok() || !r.atEnd()) {
+    *error = "input record of the wrong length";
+    return false;
+  }
+  for (const float v : {in.controls.throttle, in.controls.steerEased, in.controls.steerDirect})
+    if (!(v >= -1 && v <= 1)) {
+      *error = "input at frame " + std::to_string(in.frame) + " out of range -1..1";
+      return false;
+    }
+  return true;
+}
+
+bool readSnapshot(Reader& r, ReplaySnapshot& s, std::string* error) {
+  s.frame = r.get<std::uint32_t>();
+  r.body(s.vehicle.body);
+  const auto wheels = r.get<std::uint8_t>();
+  if (wheels > kMaxWheels) {
+    *error = "snapshot with more than 32 wheels";
+    return false;
+  }
+  s.vehicle.wheels.resize(wheels);
+  for (WheelSnapshot& w : s.vehicle.wheels) {
+    w.suspensionLength = r.get<float>();
+    w.spin = r.get<float>();
+    w.steerAngle = r.get<float>();
+  }
+  const auto loose = r.get<std::uint16_t>();
+  if (loose > kMaxLooseBodies) {
+    *error = "snapshot with more than 4096 loose bodies";
+    return false;
+  }
+  if (!r.ok()) {
+    *error = "snapshot record cut short";
+    return false;
+  }
+  s.looseBodies.resize(loose);
+  for (BodyState& b : s.looseBodies) r.body(b);
+  s.clock = r.get<float>();
+  s.barrierHits = r.get<std::uint16_t>();
+  s.recoveries = r.get<std::uint16_t>();
+  s.triggersFired = r.get<std::uint16_t>();
+  if (!r.ok() || !r.atEnd()) {
+    *error = "snapshot record of the wrong length";
+    return false;
+  }
+  bool allFinite = finite(s.vehicle.body) && std::isfinite(s.clock);
+  for (const BodyState& b : s.looseBodies) allFinite = allFinite && finite(b);
+  if (!allFinite) {
+    *error = "snapshot at frame " + std::to_string(s.frame) + " holds a number that is not finite";
+    return false;
+  }
+  return true;
+}
+
+bool readResult(Reader& r, ReplayResult& res, std::string* error) {
+  res.frames = r.get<std::uint32_t>();
+  const auto completed = r.get<std::uint8_t>();
+  res.completed = completed != 0;
+  res.timeMs = r.get<std::int32_t>();
+  res.stars = r.get<std::int32_t>();
+  res.barrierHits = r.get<std::int32_t>();
+  res.accuracy = r.get<std::int32_t>();
+  if (!r.ok() || !r.atEnd() || completed > 1) {
+    *error = "result record of the wrong length";
+    return false;
+  }
+  if (res.frames > kMaxReplayFrames || res.timeMs < 0 || res.stars < 0 || res.stars > 3 ||
+      res.barrierHits < 0 || res.accuracy < -1 || res.accuracy > 100) {
+    *error = "result out of range";
+    return false;
+  }
+  return true;
+}
+
+void compareFloat(std::string& out, const std::string& what, float expected, float actual, float tolerance) {
+  if (!out.empty()) return;
+  if (std::fabs(expected - actual) <= tolerance) return;
+  out = what + " " + std::to_string(expected) + " vs " + std::to_string(actual);
+}
+
+void compareBody(std::string& out, const std::string& what, const BodyState& e, const BodyState& a,
+                 float tolerance) {
+  static const char* kAxis[] = {"x", "y", "z", "w"};
+  for (int i = 0; i < 3; ++i)
+    compareFloat(out, what + " position " + kAxis[i], e.position[i], a.position[i], tolerance);
+  for (int i = 0; i < 4; ++i)
+    compareFloat(out, what + " rotation " + kAxis[i], e.rotation[i], a.rotation[i], tolerance);
+  for (int i = 0; i < 3; ++i)
+    compareFloat(out, what + " velocity " + kAxis[i], e.velocity[i], a.velocity[i], tolerance);
+  for (int i = 0; i < 3; ++i)
+    compareFloat(out, what + " angular velocity " + kAxis[i], e.angularVelocity[i], a.angularVelocity[i],
+                 tolerance);
+}
+
+}  // namespace
+
+std::uint64_t contentHash(std::string_view bytes) {
+  std::uint64_t h = 1469598103934665603ull;
+  for (const char c : bytes) {
+    h ^= static_cast<std::uint8_t>(c);
+    h *= 1099511628211ull;
+  }
+  return h;
+}
+
+std::string encodeReplay(const Replay& replay) {
+  Writer w;
+  w.out.append(kMagic, 4);
+  w.put(kReplayFormatVersion);
+  const ReplayHeader& h = replay.header;
+  w.record(kHeader, [&] {
+    const std::string version = h.gameVersion.substr(0, kMaxGameVersion);
+    w.put(static_cast<std::uint8_t>(version.size()));
+    w.out += version;
+    w.put(h.level);
+    w.put(h.courseHash);
+    w.put(h.vehicleModel);
+    w.put(h.parkingMode);
+    w.put(h.seed);
+    w.put(h.frameTime);
+  });
+  // Inputs and snapshots interleave in frame order, as they were recorded.
+  std::size_t nextSnapshot = 0;
+  const auto putSnapshotsUpTo = [&](std::uint64_t frame) {
+    for (; nextSnapshot < replay.snapshots.size() && replay.snapshots[nextSnapshot].frame <= frame;
+         ++nextSnapshot) {
+      const ReplaySnapshot& s = replay.snapshots[nextSnapshot];
+      w.record(kSnapshot, [&] {
+        w.put(s.frame);
+        w.body(s.vehicle.body);
+        w.put(static_cast<std::uint8_t>(s.vehicle.wheels.size()));
+        for (const WheelSnapshot& wheel : s.vehicle.wheels) {
+          w.put(wheel.suspensionLength);
+          w.put(wheel.spin);
+          w.put(wheel.steerAngle);
+        }
+        w.put(static_cast<std::uint16_t>(s.looseBodies.size()));
+        for (const BodyState& b : s.looseBodies) w.body(b);
+        w.put(s.clock);
+        w.put(s.barrierHits);
+        w.put(s.recoveries);
+        w.put(s.triggersFired);
+      });
+    }
+  };
+  ReplayControls held;
+  for (const ReplayInput& in : replay.inputs) {
+    putSnapshotsUpTo(in.frame);
+    const ReplayControls& c = in.controls;
+    std::uint8_t bits = 0;
+    if (c.throttle != held.throttle) bits |= kThrottleBit;
+    if (c.steerEased != held.steerEased) bits |= kSteerEasedBit;
+    if (c.steerDirect != held.steerDirect) bits |= kSteerDirectBit;
+    if (c.handbrake != held.handbrake) bits |= kHandbrakeBit;
+    if (c.autopilot != held.autopilot) bits |= kAutopilotBit;
+    w.record(kInput, [&] {
+      w.put(in.frame);
+      w.put(bits);
+      if (bits & kThrottleBit) w.put(c.throttle);
+      if (bits & kSteerEasedBit) w.put(c.steerEased);
+      if (bits & kSteerDirectBit) w.put(c.steerDirect);
+      if (bits & kHandbrakeBit) w.put(static_cast<std::uint8_t>(c.handbrake));
+      if (bits & kAutopilotBit) w.put(static_cast<std::uint8_t>(c.autopilot));
+    });
+    held = c;
+  }
+  putSnapshotsUpTo(UINT64_MAX);
+  const ReplayResult& res = replay.result;
+  w.record(kResult, [&] {
+    w.put(res.frames);
+    w.put(static_cast<std::uint8_t>(res.completed));
+    w.put(res.timeMs);
+    w.put(res.stars);
+    w.put(res.barrierHits);
+    w.put(res.accuracy);
+  });
+  w.put(crc32(w.out));
+  return w.out;
+}
+
+std::optional<Replay> decodeReplay(std::string_view bytes, std::string* error) {
+  std::string why;
+  const auto fail = [&](const std::string& line) {
+    *error = line;
+    return std::nullopt;
+  };
+  if (bytes.size() > kMaxReplayBytes) return fail("larger than 64 MiB");
+  if (bytes.size() < 10 || std::memcmp(bytes.data(), kMagic, 4) != 0) return fail("not a replay file");
+  std::uint16_t version = 0;
+  std::memcpy(&version, bytes.data() + 4, 2);
+  if (version != kReplayFormatVersion)
+    return fail("replay format version " + std::to_string(version) + ", this build reads " +
+                std::to_string(kReplayFormatVersion));
+  std::uint32_t storedCrc = 0;
+  std::memcpy(&storedCrc, bytes.data() + bytes.size() - 4, 4);
+  const std::string_view body = bytes.substr(0, bytes.size() - 4);
+  if (crc32(body) != storedCrc) return fail("damaged (checksum mismatch): cut short or altered");
+
+  Replay replay;
+  Reader records(body.substr(6));
+  bool haveHeader = false, haveResult = false;
+  ReplayControls held;
+  while (!records.atEnd()) {
+    const auto tag = records.get<std::uint8_t>();
+    const auto length = records.get<std::uint32_t>();
+    const std::string payload = records.text(length);
+    if (!records.ok()) return fail("record cut short");
+    if (haveResult) return fail("data after the result record");
+    Reader r(payload);
+    if (!haveHeader && tag != kHeader) return fail("no header record first");
+    switch (tag) {
+      case kHeader: {
+        if (haveHeader) return fail("a second header record");
+        auto header = readHeader(r, &why);
+        if (!header) return fail(why);
+        replay.header = *header;
+        haveHeader = true;
+        break;
+      }
+      case kInput: {
+        ReplayInput in;
+        if (!readInput(r, in, held, &why)) return fail(why);
+        if (!replay.inputs.empty() && in.frame <= replay.inputs.back().frame)
+          return fail("input frames not rising at frame " + std::to_string(in.frame));
+        held = in.controls;
+        replay.inputs.push_back(in);
+        break;
+      }
+      case kSnapshot: {
+        ReplaySnapshot s;
+        if (!readSnapshot(r, s, &why)) return fail(why);
+        if (!replay.snapshots.empty() && s.frame <= replay.snapshots.back().frame)
+          return fail("snapshot frames not rising at frame " + std::to_string(s.frame));
+        replay.snapshots.push_back(std::move(s));
+        break;
+      }
+      case kResult:
+        if (!readResult(r, replay.result, &why)) return fail(why);
+        haveResult = true;
+        break;
+      default:
+        return fail("unknown record " + std::to_string(tag));
+    }
+  }
+  if (!haveResult) return fail("no result record");
+  const std::uint32_t frames = replay.result.frames;
+  if ((!replay.inputs.empty() && replay.inputs.back().frame > frames) ||
+      (!replay.snapshots.empty() && replay.snapshots.back().frame > frames))
+    return fail("records past the last frame " + std::to_string(frames));
+  return replay;
+}
+
+std::string compareSnapshots(const ReplaySnapshot& e, const ReplaySnapshot& a, float tolerance) {
+  std::string out;
+  compareBody(out, "vehicle", e.vehicle.body, a.vehicle.body, tolerance);
+  if (out.empty() && e.vehicle.wheels.size() != a.vehicle.wheels.size())
+    out = "wheel count " + std::to_string(e.vehicle.wheels.size()) + " vs " +
+          std::to_string(a.vehicle.wheels.size());
+  for (std::size_t i = 0; out.empty() && i < e.vehicle.wheels.size(); ++i) {
+    const std::string wheel = "wheel " + std::to_string(i);
+    compareFloat(out, wheel + " suspension", e.vehicle.wheels[i].suspensionLength,
+                 a.vehicle.wheels[i].suspensionLength, tolerance);
+    compareFloat(out, wheel + " spin", e.vehicle.wheels[i].spin, a.vehicle.wheels[i].spin, tolerance);
+    compareFloat(out, wheel + " steer", e.vehicle.wheels[i].steerAngle, a.vehicle.wheels[i].steerAngle,
+                 tolerance);
+  }
+  if (out.empty() && e.looseBodies.size() != a.looseBodies.size())
+    out = "loose body count " + std::to_string(e.looseBodies.size()) + " vs " +
+          std::to_string(a.looseBodies.size());
+  for (std::size_t i = 0; out.empty() && i < e.looseBodies.size(); ++i)
+    compareBody(out, "loose body " + std::to_string(i), e.looseBodies[i], a.looseBodies[i], tolerance);
+  compareFloat(out, "level clock", e.clock, a.clock, tolerance);
+  if (out.empty() && e.barrierHits != a.barrierHits)
+    out = "barrier hits " + std::to_string(e.barrierHits) + " vs " + std::to_string(a.barrierHits);
+  if (out.empty() && e.recoveries != a.recoveries)
+    out = "recoveries " + std::to_string(e.recoveries) + " vs " + std::to_string(a.recoveries);
+  if (out.empty() && e.triggersFired != a.triggersFired)
+    out = "triggers fired " + std::to_string(e.triggersFired) + " vs " + std::to_string(a.triggersFired);
+  return out;
+}
+
+}  // namespace engine
