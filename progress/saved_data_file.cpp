@@ -68,8 +68,11 @@ SavedDataCheck refused(std::string problem) { return {{}, std::move(problem)}; }
 std::string exportSavedData() {
   nlohmann::ordered_json values = nlohmann::ordered_json::object();
   for (const auto& [key, value] : PreferenceStore::snapshot()) {
+    // A value the game reads as its default (out of range) is left out: the
+    // import would refuse it.
     const auto* number = std::get_if<int32_t>(&value);
-    if (number && rangeOf(key)) values[key] = *number;
+    const std::optional<Range> range = rangeOf(key);
+    if (number && range && *number >= range->low && *number <= range->high) values[key] = *number;
   }
   nlohmann::ordered_json file = {
       {"format", kSavedDataFormat}, {"version", kSavedDataVersion}, {"values", values}};
