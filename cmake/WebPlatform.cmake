@@ -65,7 +65,8 @@ function(add_subdirectory dir)
 endfunction()
 
 # by_web_page(target): links the game for the browser and lays out
-# ${CMAKE_BINARY_DIR}/dist: the page, the script, the .wasm and the packed assets.
+# ${CMAKE_BINARY_DIR}/dist: the page, the script, the .wasm and the packed assets,
+# the web app manifest, its icons and the offline worker sw.js.
 function(by_web_page target)
   set(dist ${CMAKE_BINARY_DIR}/dist)
   file(WRITE ${CMAKE_BINARY_DIR}/web_library_functions.json "[\"\$autoResumeAudioContext\", \"\$dynCall\"]\n")
@@ -81,9 +82,27 @@ function(by_web_page target)
     "SHELL:--preload-file ${PROJECT_SOURCE_DIR}/assets@/assets"
     # The widget UI's font, at the path the desktop reads it from.
     "SHELL:--preload-file /usr/share/fonts/truetype/dejavu/DejaVuSans.ttf@/usr/share/fonts/truetype/dejavu/DejaVuSans.ttf")
-  set(page ${PROJECT_SOURCE_DIR}/engine/web/page/index.html)
-  add_custom_command(OUTPUT ${dist}/index.html
-    COMMAND ${CMAKE_COMMAND} -E copy ${page} ${dist}/index.html
-    DEPENDS ${page} VERBATIM)
-  add_custom_target(${target}_page ALL DEPENDS ${dist}/index.html)
+  set(page ${PROJECT_SOURCE_DIR}/engine/web/page)
+  add_custom_command(OUTPUT ${dist}/index.html ${dist}/manifest.json
+    COMMAND ${CMAKE_COMMAND} -E copy ${page}/index.html ${page}/manifest.json ${dist}
+    DEPENDS ${page}/index.html ${page}/manifest.json VERBATIM)
+  # The home screen's icons and the favicon, drawn by the icon tool built for
+  # this machine (the tree's compiler makes WebAssembly).
+  find_program(BY_HOST_CXX NAMES c++ g++ clang++ PATHS /usr/bin NO_DEFAULT_PATH NO_CMAKE_FIND_ROOT_PATH REQUIRED)
+  set(icons_tool ${CMAKE_BINARY_DIR}/host/make_icons)
+  set(icons ${dist}/icon-32.png ${dist}/icon-192.png ${dist}/icon-512.png ${dist}/icon-maskable-512.png)
+  add_custom_command(OUTPUT ${icons}
+    COMMAND ${CMAKE_COMMAND} -E make_directory ${CMAKE_BINARY_DIR}/host
+    COMMAND ${BY_HOST_CXX} -std=c++20 -O2 ${PROJECT_SOURCE_DIR}/tools/make_icons.cpp -lpng -o ${icons_tool}
+    COMMAND ${icons_tool} --web ${dist}
+    DEPENDS ${PROJECT_SOURCE_DIR}/tools/make_icons.cpp
+    COMMENT "Drawing the page's icons" VERBATIM)
+  add_custom_target(${target}_page ALL DEPENDS ${dist}/index.html ${dist}/manifest.json ${icons})
+  # The offline worker, named after the version and the built files' hash:
+  # written after everything else, every build (unchanged files keep its bytes).
+  add_custom_target(${target}_worker ALL
+    COMMAND ${CMAKE_COMMAND} -DDIST=${dist} -DVERSION=${PROJECT_VERSION} -DTEMPLATE=${page}/sw.js
+            -P ${PROJECT_SOURCE_DIR}/cmake/WebWorker.cmake
+    VERBATIM)
+  add_dependencies(${target}_worker ${target} ${target}_page)
 endfunction()

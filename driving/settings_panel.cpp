@@ -77,6 +77,7 @@ std::vector<SettingsPanel::Row> SettingsPanel::standardRows() {
 void SettingsPanel::open(engine::SceneObject* from) {
   returnTo_ = from;
   if (from) from->setActive(false);
+  if (message) message->text.clear();
   object().setActive(true);
 }
 

@@ -6,6 +6,7 @@
 #pragma once
 
 #include <functional>
+#include <memory>
 #include <string>
 #include <vector>
 
@@ -33,6 +34,9 @@ class SettingsPanel : public engine::Behaviour {
 
   std::vector<Row> rows;
   engine::SceneObject* backFocusMark = nullptr;  // on the BACK button, chosen after the last row
+  engine::Text* message = nullptr;               // what the save's export or import did
+  // Lives as long as the panel: a file picked after the scene has gone finds it expired.
+  std::shared_ptr<int> alive = std::make_shared<int>(0);
 
   // Shows the screen in place of `from`, which comes back on close().
   void open(engine::SceneObject* from);

@@ -1,13 +1,18 @@
 #include "scenes/settings_ui.h"
 
+#include <memory>
+#include <optional>
 #include <string>
 
 #include "driving/settings_panel.h"
+#include "engine/core/engine.h"
 #include "engine/core/scene.h"
+#include "engine/prefs/saved_file.h"
 #include "engine/ui/button.h"
 #include "engine/ui/image.h"
 #include "engine/ui/rect_transform.h"
 #include "engine/ui/text.h"
+#include "progress/saved_data_file.h"
 #include "scenes/ui_builders.h"
 #include "scenes/ui_style.h"
 
@@ -109,9 +114,40 @@ driving::SettingsPanel& buildSettingsPanel(engine::Scene& s, SceneObject& canvas
     row.focusMark = &focusFrame(s, rowObject, {rowWidth, rowHeight - 6});
   }
   auto& back = plainButton(
-      s, "SettingsBackbtn", panel, {0, -290}, {260, 64}, "BACK", [&settings] { settings.close(); },
+      s, "SettingsBackbtn", panel, {0, -290}, {200, 64}, "BACK", [&settings] { settings.close(); },
       st::kGreen);
-  settings.backFocusMark = &focusFrame(s, back, {260, 64});
+  settings.backFocusMark = &focusFrame(s, back, {200, 64});
+  // The save file: out to a file the player keeps, and back from one.
+  auto& message = s.create("SettingsMessage", &panel);
+  message.addComponent<engine::RectTransform>().place({0.5f, 0.5f}, {0, -236}, {740, 40});
+  auto& messageText = message.addComponent<engine::Text>();
+  messageText.fontSize = 20;
+  messageText.color = st::kWhite;
+  messageText.alignment = engine::TextAlignment::MiddleCenter;
+  settings.message = &messageText;
+  plainButton(
+      s, "SettingsExportbtn", panel, {-250, -290}, {200, 64}, "EXPORT",
+      [&settings] {
+        settings.message->text = engine::offerFile(progress::kSavedDataFileName, progress::exportSavedData());
+      },
+      st::kBlue);
+  plainButton(
+      s, "SettingsImportbtn", panel, {250, -290}, {200, 64}, "IMPORT",
+      [&settings] {
+        std::weak_ptr<int> alive = settings.alive;
+        engine::pickFile(progress::kSavedDataFileName,
+                         [&settings, alive](std::optional<std::string> text, const std::string& problem) {
+                           if (alive.expired()) return;
+                           std::string said = problem;
+                           if (text && progress::importSavedData(*text, said)) {
+                             // The menu shows the restored coins and levels.
+                             engine::Engine::current().loadScene("GUI");
+                             return;
+                           }
+                           settings.message->text = said;
+                         });
+      },
+      st::kBlue);
   panel.setActive(false);
   return settings;
 }

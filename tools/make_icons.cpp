@@ -2,13 +2,16 @@
 // out as a hicolor icon theme folder ready to install:
 //
 //   make_icons OUT_DIR NAME SIZE...
+//   make_icons --web OUT_DIR
 //
-// writes OUT_DIR/scalable/apps/NAME.svg and OUT_DIR/<SIZE>x<SIZE>/apps/NAME.png
-// for each SIZE. The picture is a truck seen from above, backing into a
-// parking bay on asphalt. Both forms come from the same list of shapes, so
-// the SVG and the PNGs show the same picture. The PNGs are anti-aliased by
-// sampling each pixel on a 4 x 4 grid, and hold nothing that changes between
-// runs, so the same sources give the same files.
+// The first writes OUT_DIR/scalable/apps/NAME.svg and
+// OUT_DIR/<SIZE>x<SIZE>/apps/NAME.png for each SIZE. The second writes the
+// browser page's icons side by side: icon-32.png (the favicon), icon-192.png,
+// icon-512.png and icon-maskable-512.png, whose picture fills the square and
+// keeps within the middle circle a home screen's mask may cut it to. The picture is a truck seen from above,
+// backing into a parking bay on asphalt. Both forms come from the same list of shapes, so the SVG and the
+// PNGs show the same picture. The PNGs are anti-aliased by sampling each pixel on a 4 x 4 grid, and hold
+// nothing that changes between runs, so the same sources give the same files.
 //
 // Exit status: 0 done, 1 a file could not be written, 2 usage error.
 #include <png.h>
@@ -98,8 +101,13 @@ std::string svg() {
   return out;
 }
 
+// A maskable icon's picture, shrunk about the centre to stay inside the circle
+// of 80 % of the side that every mask keeps, on a square of asphalt.
+constexpr double kMaskableScale = 0.74;
+constexpr Colour kMaskableBackground{0x33, 0x3d, 0x4a};
+
 // Straight (not premultiplied) RGBA, row by row from the top.
-std::vector<std::uint8_t> raster(int size) {
+std::vector<std::uint8_t> raster(int size, bool maskable) {
   constexpr int kGrid = 4;
   std::vector<std::uint8_t> pixels(static_cast<size_t>(size) * size * 4);
   const double scale = kCanvas / size;
@@ -110,17 +118,24 @@ std::vector<std::uint8_t> raster(int size) {
       int covered = 0;
       for (int sy = 0; sy < kGrid; ++sy) {
         for (int sx = 0; sx < kGrid; ++sx) {
-          const double x = (px + (sx + 0.5) / kGrid) * scale;
-          const double y = (py + (sy + 0.5) / kGrid) * scale;
+          double x = (px + (sx + 0.5) / kGrid) * scale;
+          double y = (py + (sy + 0.5) / kGrid) * scale;
+          if (maskable) {
+            x = kCanvas / 2 + (x - kCanvas / 2) / kMaskableScale;
+            y = kCanvas / 2 + (y - kCanvas / 2) / kMaskableScale;
+          }
           const auto& shapes = iconShapes();
+          const Colour* colour = maskable ? &kMaskableBackground : nullptr;
           for (auto it = shapes.rbegin(); it != shapes.rend(); ++it) {
             if (!inside(*it, x, y)) continue;
-            r += it->colour.r;
-            g += it->colour.g;
-            b += it->colour.b;
-            ++covered;
+            colour = &it->colour;
             break;
           }
+          if (!colour) continue;
+          r += colour->r;
+          g += colour->g;
+          b += colour->b;
+          ++covered;
         }
       }
       std::uint8_t* p = &pixels[(static_cast<size_t>(py) * size + px) * 4];
@@ -135,8 +150,8 @@ std::vector<std::uint8_t> raster(int size) {
   return pixels;
 }
 
-bool writePng(const fs::path& path, int size) {
-  const std::vector<std::uint8_t> pixels = raster(size);
+bool writePng(const fs::path& path, int size, bool maskable = false) {
+  const std::vector<std::uint8_t> pixels = raster(size, maskable);
   png_image image{};
   image.version = PNG_IMAGE_VERSION;
   image.width = static_cast<png_uint_32>(size);
@@ -166,8 +181,15 @@ bool makeFolder(const fs::path& folder) {
 }  // namespace
 
 int main(int argc, char** argv) {
+  if (argc == 3 && std::string_view(argv[1]) == "--web") {
+    const fs::path out = argv[2];
+    if (!makeFolder(out)) return 1;
+    for (const int size : {32, 192, 512})
+      if (!writePng(out / ("icon-" + std::to_string(size) + ".png"), size)) return 1;
+    return writePng(out / "icon-maskable-512.png", 512, true) ? 0 : 1;
+  }
   if (argc < 4) {
-    std::fprintf(stderr, "usage: make_icons OUT_DIR NAME SIZE...\n");
+    std::fprintf(stderr, "usage: make_icons OUT_DIR NAME SIZE...\n       make_icons --web OUT_DIR\n");
     return 2;
   }
   const fs::path out = argv[1];

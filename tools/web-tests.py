@@ -24,6 +24,10 @@ Chromium through its DevTools protocol over a pipe (no extra packages), and chec
   missing-files  a missing .data or .wasm gives a message that says what to do
   layout    on a phone, across and upright, every button is at least 44 CSS pixels
             to a finger and inside the screen
+  install   Chromium finds the page installable to a home screen (its manifest and
+            icons load, no favicon is missing)
+  offline   once the offline worker controls the page, the menu draws with the
+            server stopped
 
 It prints what it measured (download size compressed, time to the first menu
 frame, driving frame time) and closes with "N passed, N failed". Chromium is
@@ -173,10 +177,10 @@ class Browser:
         self.call("Page.navigate", {"url": url})
         return started
 
-    def reload(self):
+    def reload(self, ignore_cache=True):
         self.events = []
         started = time.monotonic()
-        self.call("Page.reload", {"ignoreCache": True})
+        self.call("Page.reload", {"ignoreCache": ignore_cache})
         return started
 
     def evaluate(self, expression):
@@ -754,6 +758,52 @@ def test_layout(browser, base, report):
         desktop(browser)
 
 
+def test_install(browser, base, report):
+    """The manifest, its icons and the favicon load and Chromium has no objection to installing."""
+    missing = []
+    browser.call("Network.enable")
+    browser.navigate(base + "index.html")
+    if browser.wait_for_console(r"page: offline copy ready", 60)[0] is None:
+        return "the offline worker never took over the page"
+    for _, event in browser.events:
+        if event.get("method") == "Network.responseReceived":
+            response = event["params"]["response"]
+            if response["status"] >= 400:
+                missing.append("%s %d" % (response["url"], response["status"]))
+    browser.call("Network.disable")
+    if missing:
+        return "requests failed: " + ", ".join(missing)
+    errors = browser.call("Page.getInstallabilityErrors").get("installabilityErrors", [])
+    if errors:
+        return "not installable: " + ", ".join(e.get("errorId", "?") for e in errors)
+    manifest = browser.call("Page.getAppManifest")
+    if manifest.get("errors"):
+        return "manifest errors: %r" % manifest["errors"]
+    return None
+
+
+def test_offline(browser, dist, publisher, report):
+    """Served by a publisher of its own (an origin of its own), the page is kept by its worker; with that
+    server stopped a reload still reaches the menu."""
+    server = subprocess.Popen([publisher, "--root", dist, "--port", "0"],
+                              stdout=subprocess.PIPE, stderr=subprocess.STDOUT, text=True)
+    try:
+        match = re.search(r"(http://127\.0\.0\.1:\d+/)", server.stdout.readline())
+        if not match:
+            return "the second publisher did not start"
+        browser.navigate(match.group(1) + "index.html?trace=1")
+        if browser.wait_for_console(r"page: offline copy ready", 60)[0] is None:
+            return "the offline worker never took over the page"
+    finally:
+        server.terminate()
+        server.wait()
+    browser.reload(ignore_cache=False)
+    if browser.wait_for_console(r'"kind":"scene".*"name":"GUI"', 60)[0] is None:
+        return "with no server the menu never loaded"
+    problem = browser.evaluate("document.getElementById('problem').offsetHeight > 0")
+    return "with no server the page shows a problem" if problem else None
+
+
 def download_size(dist):
     total = 0
     for name in ("brambleyard.wasm", "brambleyard.js", "brambleyard.data", "index.html"):
@@ -803,6 +853,8 @@ def main():
                  ("first-tap", lambda: test_first_tap(browser, base, report)),
                  ("hidden", lambda: test_hidden(browser, base, report)),
                  ("layout", lambda: test_layout(browser, base, report)),
+                 ("install", lambda: test_install(browser, base, report)),
+                 ("offline", lambda: test_offline(browser, args.dist, args.publisher, report)),
                  ("missing-files", lambda: test_missing_files(browser, base, args.dist, args.publisher, report))]
         for name, run in tests:
             if args.only and name != args.only:
