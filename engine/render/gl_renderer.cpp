@@ -159,8 +159,8 @@ bool GlRenderer::initGpu(std::string* error) {
   for (unsigned a = 0; a <= 5; ++a) glEnableVertexAttribArray(a);
   streamCapacity_ = streamQuads_ = 0;
   const std::string name = gl::rendererName();
-  instancedParticles_ =
-      name.find("llvmpipe") == std::string::npos && name.find("softpipe") == std::string::npos;
+  // A software renderer draws the particles from one vertex stream, not instanced.
+  instancedParticles_ = !isSoftwareRenderer(name);
 
   glBindVertexArray(0);
   glBindBuffer(GL_ARRAY_BUFFER, 0);
