@@ -5,6 +5,7 @@
 #include <cstdint>
 #include <vector>
 
+#include "engine/core/math.h"
 #include "engine/core/object.h"
 #include "engine/core/time.h"
 #include "engine/render/particle_system.h"
@@ -38,7 +39,7 @@ void SparkBurst::onEnable() {
   for (size_t n = 0; n < burst.size(); ++n) {
     const auto i = static_cast<uint32_t>(n);
     engine::Particle& p = burst[n];
-    const float angle = 6.2831853f * spread(i, 1);
+    const float angle = 2 * engine::kPi * spread(i, 1);
     const float out = outward * (0.25f + 0.75f * spread(i, 2));
     const engine::Vec3 across{std::cos(angle), 0, std::sin(angle)};
     p.position = centre + across * (0.8f * spread(i, 3)) + engine::Vec3{0, 0.3f, 0};

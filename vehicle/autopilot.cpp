@@ -4,6 +4,7 @@
 #include <cmath>
 
 #include "engine/base/log.h"
+#include "engine/core/math.h"
 #include "engine/core/object.h"
 #include "engine/core/time.h"
 #include "engine/core/transform.h"
@@ -268,7 +269,7 @@ void Autopilot::backUp(float speed) {
 
   float tanSteer = 0;
   if (towing) {
-    constexpr float kDeg = 3.14159265f / 180;
+    constexpr float kDeg = engine::kDegToRad;
     const float l2 = trailer->trailerLength();
     const float phi = trailer->state().hitchAngle;
     const float most = std::sin(maxHitchAim * kDeg);

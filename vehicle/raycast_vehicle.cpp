@@ -8,6 +8,8 @@
 #include <algorithm>
 #include <utility>
 
+#include "engine/core/math.h"
+
 namespace vehicle {
 
 namespace {
@@ -159,7 +161,7 @@ HeavyRaycastVehicle::HeavyRaycastVehicle(const btVehicleTuning& tuning, btRigidB
 
 btWheelInfo& HeavyRaycastVehicle::addTunedWheel(const WheelSettings& w, const btVector3& connection,
                                                 int wheelCount, btScalar mass, bool front) {
-  constexpr float kPi = 3.14159265358979f;
+  using engine::kPi;
   constexpr float kGravity = 9.81f;  // for sizing the suspension's force limit only (m/s^2)
   const btVehicleTuning tuning;
   btWheelInfo& info = addWheel(connection, btVector3(0, -1, 0), btVector3(-1, 0, 0), w.suspensionRestLength,

@@ -7,6 +7,7 @@
 #include <cmath>
 
 #include "engine/base/log.h"
+#include "engine/core/math.h"
 #include "engine/core/object.h"
 #include "engine/physics/physics_world.h"
 #include "engine/physics/rigidbody.h"
@@ -17,8 +18,7 @@
 namespace vehicle {
 
 namespace {
-constexpr float kPi = 3.14159265358979f;
-constexpr float kDeg = kPi / 180;
+constexpr float kDeg = engine::kDegToRad;
 // A gap this wide is a teleport of the tower (a recovery, a scenario), not a
 // stretched joint: the trailer is put back behind it instead of being yanked.
 constexpr float kRehitchGap = 1.0f;  // (m)

@@ -11,7 +11,7 @@
 namespace vehicle {
 
 namespace {
-constexpr float kPi = 3.14159265358979f;
+using engine::kPi;
 constexpr float kOrbitLowest = 5, kOrbitHighest = 80;  // orbit pitch (deg)
 
 float headingOf(engine::Vec3 dir) { return std::atan2(dir.x, dir.z); }

@@ -7,6 +7,7 @@
 
 #include "engine/base/log.h"
 #include "engine/core/engine.h"
+#include "engine/core/math.h"
 #include "engine/core/object.h"
 #include "engine/core/time.h"
 #include "engine/physics/physics_world.h"
@@ -19,7 +20,7 @@
 namespace vehicle {
 
 namespace {
-constexpr float kPi = 3.14159265358979f;
+using engine::kPi;
 constexpr float kPullInRate = 7;       // camera pull-in (m per second of frame time)
 constexpr float kPullInDistance = 17;  // the pull-in request ends at or below this distance (m)
 

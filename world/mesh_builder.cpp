@@ -2,7 +2,8 @@
 
 #include <algorithm>
 #include <cmath>
-#include <numbers>
+
+#include "engine/core/math.h"
 
 namespace world {
 
@@ -62,18 +63,18 @@ void MeshBuilder::frustum(Vec3 base, Vec3 axis, float r0, float r1, float length
   const Vec3 u = perpendicular(axis), v = engine::cross(axis, u);
   const Vec3 top = base + axis * length;
   const auto ring = [&](Vec3 centre, float r, int k) {
-    const float a = 2 * std::numbers::pi_v<float> * static_cast<float>(k) / static_cast<float>(sides);
+    const float a = 2 * engine::kPi * static_cast<float>(k) / static_cast<float>(sides);
     return centre + (u * std::cos(a) + v * std::sin(a)) * r;
   };
   // Smooth sides: each vertex takes the outward normal of the cone's surface.
   const float slope = (r0 - r1) / std::max(length, 1e-4f);
   const auto first = static_cast<uint32_t>(mesh_.vertices.size());
   for (int k = 0; k <= sides; ++k) {
-    const float a = 2 * std::numbers::pi_v<float> * static_cast<float>(k) / static_cast<float>(sides);
+    const float a = 2 * engine::kPi * static_cast<float>(k) / static_cast<float>(sides);
     const Vec3 out = u * std::cos(a) + v * std::sin(a);
     const Vec3 n = (out + axis * slope).normalized();
     const float along =
-        static_cast<float>(k) / static_cast<float>(sides) * 2 * std::numbers::pi_v<float> * std::max(r0, r1);
+        static_cast<float>(k) / static_cast<float>(sides) * 2 * engine::kPi * std::max(r0, r1);
     vertex(ring(base, r0, k), n, {along, 0}, colour);
     vertex(ring(top, r1, k), n, {along, length}, colour);
   }

@@ -2,9 +2,9 @@
 
 #include <algorithm>
 #include <cmath>
-#include <numbers>
 #include <random>
 
+#include "engine/core/math.h"
 #include "world/mesh_builder.h"
 
 namespace world {
@@ -18,7 +18,7 @@ const Color kGalvanised{0.62f, 0.64f, 0.66f};
 const Color kBark{0.30f, 0.21f, 0.13f};
 const Color kTurbineWhite{0.90f, 0.91f, 0.93f};
 
-constexpr float kPi = std::numbers::pi_v<float>;
+using engine::kPi;
 
 Quat yawRotation(float degrees) { return Quat::euler(0, degrees, 0); }
 

@@ -2,9 +2,9 @@
 
 #include <algorithm>
 #include <cmath>
-#include <numbers>
 #include <stdexcept>
 
+#include "engine/core/math.h"
 #include "world/mesh_builder.h"
 
 namespace world {
@@ -145,8 +145,8 @@ DeckColliders deckColliders(const RoadPath& path) {
     const Vec3 a = a0 - dir * (mitreReach(path, i) + kSeamOverlap);
     const Vec3 b = b0 + dir * (mitreReach(path, i + 1) + kSeamOverlap);
     const Vec3 along = b0 - a0;
-    const float heading = std::atan2(along.x, along.z) * 180 / std::numbers::pi_v<float>;
-    const float pitch = -std::atan2(along.y, std::hypot(along.x, along.z)) * 180 / std::numbers::pi_v<float>;
+    const float heading = std::atan2(along.x, along.z) * 180 / engine::kPi;
+    const float pitch = -std::atan2(along.y, std::hypot(along.x, along.z)) * 180 / engine::kPi;
     const Vec3 euler{pitch, heading, 0};
     const Vec3 up = Quat::euler(euler.x, euler.y, euler.z) * Vec3::up();
     const float t = path.legs[i].thickness;

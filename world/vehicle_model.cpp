@@ -2,8 +2,8 @@
 
 #include <algorithm>
 #include <cmath>
-#include <numbers>
 
+#include "engine/core/math.h"
 #include "world/mesh_builder.h"
 
 namespace world {
@@ -114,7 +114,7 @@ void running(Parts& p, const VehicleShape& s, const Frame& f, float exhaustZ, bo
     const float r = w.radius + 0.1f;
     const Vec3 c{w.hub.x + side * 0.0f, w.hub.y, w.hub.z};
     for (const float a : {-50.0f, 0.0f, 50.0f}) {
-      const float rad = a * std::numbers::pi_v<float> / 180;
+      const float rad = a * engine::kPi / 180;
       const Vec3 at{c.x, c.y + r * std::cos(rad), c.z + r * std::sin(rad)};
       p.body.box(at, {width, 0.05f, r * 0.9f}, kTrim, Quat::euler(a, 0, 0));
     }
@@ -236,7 +236,7 @@ void tractorBody(Parts& p, const VehicleShape& s, const Frame& f) {
   for (const float side : {-1.0f, 1.0f}) {
     const float x = side * (f.w / 2 - 0.1f);
     for (const float a : {-60.0f, -25.0f, 25.0f, 60.0f}) {
-      const float rad = a * std::numbers::pi_v<float> / 180, r = rearR + 0.12f;
+      const float rad = a * engine::kPi / 180, r = rearR + 0.12f;
       p.body.box({x, rearY + r * std::cos(rad), rearZ + r * std::sin(rad)}, {0.75f, 0.06f, r * 0.7f}, s.paint,
                  Quat::euler(a, 0, 0));
     }
@@ -264,7 +264,7 @@ void craneBody(Parts& p, const VehicleShape& s, const Frame& f, float zFront) {
   const float boomY = f.top + 0.55f, boomLength = f.l - 1.4f;
   const float pivotY = deckY + 1.4f;
   const Vec3 boomDir = Vec3{0, boomY - pivotY, boomLength}.normalized();
-  const float pitch = -std::atan2(boomDir.y, boomDir.z) * 180 / std::numbers::pi_v<float>;
+  const float pitch = -std::atan2(boomDir.y, boomDir.z) * 180 / engine::kPi;
   p.body.taperedBox({0, pivotY - 0.35f, turretZ + boomLength / 2}, {0.7f, 0.7f, boomLength}, 0.8f, 1.0f,
                     s.paint, Quat::euler(pitch, 0, 0));
   p.body.box({0, f.top + 0.15f, zFront - 0.9f}, {0.9f, 0.3f, 0.2f}, kTrim);  // boom rest over the cab
@@ -393,7 +393,7 @@ Mesh wheelMesh(float radius) {
     m.cylinder(face - out * 0.01f, out, radius * 0.62f, 0.03f, 14, kChrome);
     m.cylinder(face + out * 0.02f, out, radius * 0.22f, 0.05f, 10, shade(kChrome, 0.7f));
     for (int k = 0; k < 6; ++k) {
-      const float a = 2 * std::numbers::pi_v<float> * static_cast<float>(k) / 6;
+      const float a = 2 * engine::kPi * static_cast<float>(k) / 6;
       m.box(face + out * 0.025f + Vec3{std::cos(a) * radius * 0.38f, 0, std::sin(a) * radius * 0.38f},
             {0.05f, 0.02f, 0.05f}, kTrim);
     }

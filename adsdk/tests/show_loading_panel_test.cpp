@@ -7,6 +7,7 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <optional>
 #include <ostream>
 #include <string>
@@ -234,6 +235,23 @@ TEST_F(ShowLoadingPanelTest, FailSafeCountsScaledTime) {
   engine::Time::setTimeScale(1);
   EXPECT_EQ(e.scene().name(), "Start");
   EXPECT_NEAR(show().time, 21.25f, 1e-4);
+}
+
+TEST_F(ShowLoadingPanelTest, AnUnwiredStartUpIsLoggedAndThePanelStillShows) {
+  configure("1");
+  MiniADdIcon2_script::miniicon_url = kStoreLink;
+  launch();
+  show().AdSdkStartUp = nullptr;
+  frames(2);
+  ASSERT_TRUE(object("DownloadNewGameDialog").activeSelf());
+  show().CanceledNewGameStoreLink();
+  frames(1);
+  EXPECT_TRUE(object("Loading_Panel_NativeAd").activeSelf());
+  EXPECT_EQ(std::count_if(log.lines.begin(), log.lines.end(),
+                          [](const std::string& line) {
+                            return line.find("no ad SDK start-up is wired") != std::string::npos;
+                          }),
+            1);
 }
 
 struct ButtonCase {

@@ -12,6 +12,7 @@
 #include "course/parking_bar_script.h"
 #include "course/parking_bay.h"
 #include "engine/core/engine.h"
+#include "engine/core/math.h"
 #include "engine/core/time.h"
 #include "engine/physics/collider.h"
 #include "engine/physics/rigidbody.h"
@@ -218,7 +219,7 @@ TEST(ParkingBayTest, AccuracyFallsWithDistanceFromTheCentreAndTheTurn) {
   EXPECT_FLOAT_EQ(bay.check(corners(0, 0), {}, {0, 0, 1}).accuracy, 1);
   EXPECT_NEAR(bay.check(corners(2, 0), {}, {0, 0, 1}).accuracy, 1 - 0.5f / 3, 1e-5);
   EXPECT_NEAR(bay.check(corners(0, -4), {}, {0, 0, 1}).accuracy, 1 - 1.0f / 3, 1e-5);
-  const float fiveDegrees = 5 * 3.14159265f / 180;
+  const float fiveDegrees = 5 * engine::kPi / 180;
   const ParkingCheck turned = bay.check(corners(0, 0), {}, {std::sin(fiveDegrees), 0, std::cos(fiveDegrees)});
   EXPECT_TRUE(turned.aligned);
   EXPECT_NEAR(turned.accuracy, 1 - 0.5f / 3, 1e-4);

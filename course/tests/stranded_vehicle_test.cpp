@@ -176,7 +176,7 @@ TEST(StrandedVehicleTest, AJackknifedTrailerFailsTheAttempt) {
     r.run(0.1);
     ASSERT_TRUE(trailer.hitched());
     // Swing the trailer about the hitch: it turns left of the truck, a positive hitch angle.
-    const engine::Quat turn = engine::Quat::axisAngle({0, 1, 0}, -angle * 3.14159265f / 180);
+    const engine::Quat turn = engine::Quat::axisAngle({0, 1, 0}, -angle * engine::kDegToRad);
     const Vec3 hitch = r.truck->transform.transformPoint(trailer.settings.towPoint);
     const Vec3 at = hitch - turn * trailer.settings.hitchPoint;
     trailerObject.transform.setPositionAndRotation(at, turn);

@@ -10,6 +10,7 @@
 #include <span>
 
 #include "engine/audio/mixer.h"
+#include "engine/audio/synth.h"
 
 namespace effects {
 namespace {
@@ -20,7 +21,7 @@ using engine::AudioClip;
 double powerAt(const AudioClip& clip, double hz, double fromS, double toS) {
   const size_t from = static_cast<size_t>(fromS * clip.sampleRate);
   const size_t to = std::min(clip.samples.size(), static_cast<size_t>(toS * clip.sampleRate));
-  const double k = 2 * std::cos(6.283185307179586 * hz / clip.sampleRate);
+  const double k = 2 * std::cos(engine::synth::kTwoPi * hz / clip.sampleRate);
   double s1 = 0, s2 = 0;
   for (size_t i = from; i < to; ++i) {
     const double s = clip.samples[i] + k * s1 - s2;

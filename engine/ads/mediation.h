@@ -1,5 +1,5 @@
 // The ad SDK's static door for game code: each call goes to the current
-// engine's MediationSdk (added on first use) and behaves as documented there.
+// engine's MediationSdk (one of its standard systems) and behaves as documented there.
 //
 //   using engine::ads::Mediation;
 //   Mediation::requestBanner(unit, engine::ads::AdPosition::TopLeft, engine::ads::kStandardBanner);

@@ -65,17 +65,23 @@ BannerState Banner::state() const {
   return visible ? BannerState::Shown : BannerState::Hidden;
 }
 
+namespace {
+std::filesystem::path creativeFolderOf(const MediationOptions& options) {
+  return options.creativeFolder.value_or(Files::assetFolder() / "ads");
+}
+}  // namespace
+
 MediationSdk::MediationSdk(Engine& engine, MediationOptions options)
-    : engine_(engine),
-      options_(std::move(options)),
-      houseAds_(options_.creativeFolder.value_or(Files::assetFolder() / "ads")) {}
+    : engine_(engine), options_(std::move(options)), houseAds_(creativeFolderOf(options_)) {}
 
 MediationSdk& MediationSdk::install(Engine& engine, MediationOptions options) {
-  if (MediationSdk* existing = engine.system<MediationSdk>()) return *existing;
-  return engine.addSystem<MediationSdk>(engine, std::move(options));
+  MediationSdk& sdk = engine.require<MediationSdk>("ad SDK");
+  sdk.options_ = std::move(options);
+  sdk.houseAds_ = HouseAds(creativeFolderOf(sdk.options_));
+  return sdk;
 }
 
-MediationSdk& MediationSdk::current() { return install(Engine::current()); }
+MediationSdk& MediationSdk::current() { return Engine::current().require<MediationSdk>("ad SDK"); }
 
 double MediationSdk::now() const { return engine_.timeState().realtime; }
 

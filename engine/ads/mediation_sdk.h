@@ -123,11 +123,11 @@ class MediationSdk : public System {
  public:
   explicit MediationSdk(Engine& engine, MediationOptions options = {});
 
-  // The engine's SDK, added with `options` if it has none yet (options are
-  // ignored when it exists). Add it before the first frame: a System added
-  // while the engine walks its systems would disturb that walk.
+  // The engine's SDK (one of its standard systems), given `options` in place
+  // of the ones it has. Call it before the first ad call: the house ads start
+  // over from the first creative.
   static MediationSdk& install(Engine& engine, MediationOptions options = {});
-  // The current engine's SDK, added with default options if missing.
+  // The current engine's SDK.
   static MediationSdk& current();
 
   // --- Calls made by game code; each one is journaled. ---

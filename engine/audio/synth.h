@@ -7,9 +7,11 @@
 #include <cstdint>
 #include <vector>
 
+#include "engine/core/math.h"
+
 namespace engine::synth {
 
-constexpr double kTwoPi = 6.283185307179586;
+constexpr double kTwoPi = 2 * kPiDouble;
 
 // White noise in -1..1 from a 32-bit xorshift generator; its own stream, so
 // making a clip never moves the game's random sequence.

@@ -13,8 +13,7 @@ namespace detail {
 const TimeState* activeTime = nullptr;
 }
 
-Engine::Engine(EngineOptions options)
-    : screenWidth(options.screenWidth), screenHeight(options.screenHeight), options_(options) {
+void Engine::setUp() {
   routines_ = std::make_unique<RoutineScheduler>();
   persistent_ = std::make_unique<Scene>(*this, "DontDestroyOnLoad", -1);
   persistent_->live_ = true;
@@ -80,7 +79,9 @@ bool Engine::loadSceneNow(int buildIndex) {
 }
 
 void Engine::missingSystem(const char* name) {
-  Log::warning(std::string("No ") + name + " system is installed; installSystems adds every engine system");
+  Log::warning(
+      std::string("No ") + name +
+      " system is installed; an engine is built with the standard systems and the window adds its own");
   std::abort();
 }
 

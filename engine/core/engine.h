@@ -15,6 +15,7 @@
 #include <type_traits>
 #include <vector>
 
+#include "engine/base/assert.h"
 #include "engine/core/input.h"
 #include "engine/core/scene.h"
 #include "engine/core/time.h"
@@ -39,10 +40,16 @@ struct EngineOptions {
   bool headless = true;
   int screenWidth = 1280;
   int screenHeight = 720;
+  // False: an engine without the standard systems, for tests of a missing one.
+  bool standardSystems = true;
 };
 
 class Engine {
  public:
+  // Sets up the scenes and installs the standard systems (web, ads, textures,
+  // physics, particles) in their frame order. It is defined with their list in
+  // engine/systems, above those systems' libraries, so a program that builds
+  // an engine links by_engine_systems.
   explicit Engine(EngineOptions options = {});
   ~Engine();
   Engine(const Engine&) = delete;
@@ -106,14 +113,18 @@ class Engine {
       if (auto* t = dynamic_cast<T*>(s.get())) return t;
     return nullptr;
   }
-  // The installed system of a class. Every engine system is installed before
-  // the first scene (see installSystems), so a missing one is a programmer's
-  // error: it is logged with `name` and the process stops.
+  // The installed system of a class. The constructor installs the standard
+  // systems and the window adds its own, so a missing one is a programmer's
+  // error: an assertion naming it, and the process stops.
   template <class T>
   T& require(const char* name) const {
-    if (T* t = system<T>()) return *t;
-    missingSystem(name);
+    T* t = system<T>();
+    BY_ASSERT(t != nullptr, name);
+    if (!t) missingSystem(name);
+    return *t;
   }
+  // Every installed system, in the order they were added.
+  const std::vector<std::unique_ptr<System>>& systems() const { return systems_; }
   // Systems may be added at any time, even from inside another system's hook.
   template <class T, class... Args>
   T& addSystem(Args&&... args) {
@@ -155,6 +166,7 @@ class Engine {
   // Calls `fn` on the started, active and enabled behaviours of a hook's list.
   template <class Fn>
   static void each(const std::vector<Behaviour*>& list, Fn fn);
+  void setUp();  // the constructor's part that needs no system
   void applyLoad(int buildIndex);
   [[noreturn]] static void missingSystem(const char* name);
 

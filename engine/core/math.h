@@ -3,8 +3,16 @@
 
 #include <algorithm>
 #include <cmath>
+#include <numbers>
 
 namespace engine {
+
+// Pi, for the whole program: float for geometry, double where the math runs
+// in double (sound, tweens).
+constexpr float kPi = std::numbers::pi_v<float>;
+constexpr double kPiDouble = std::numbers::pi;
+constexpr float kDegToRad = kPi / 180.0f;
+constexpr float kRadToDeg = 180.0f / kPi;
 
 struct Vec3 {
   float x = 0, y = 0, z = 0;
@@ -74,7 +82,7 @@ struct Quat {
   }
   // Euler angles in degrees, applied in the order z, x, y (yaw last), as scene editors do.
   static Quat euler(float xDeg, float yDeg, float zDeg) {
-    constexpr float k = 3.14159265358979f / 180.0f;
+    constexpr float k = kDegToRad;
     return axisAngle({0, 1, 0}, yDeg * k) * axisAngle({1, 0, 0}, xDeg * k) * axisAngle({0, 0, 1}, zDeg * k);
   }
   // Rotation that turns +Z to `forward` with +Y as close to `up` as possible.
@@ -102,7 +110,5 @@ struct Quat {
 Quat slerp(Quat a, Quat b, float t);
 
 inline float clamp01(float v) { return std::clamp(v, 0.0f, 1.0f); }
-constexpr float kDegToRad = 3.14159265358979f / 180.0f;
-constexpr float kRadToDeg = 180.0f / 3.14159265358979f;
 
 }  // namespace engine

@@ -5,13 +5,13 @@
 #include <string>
 
 #include "engine/base/log.h"
+#include "engine/core/math.h"
 #include "engine/core/object.h"
 #include "engine/physics/collider.h"
 
 namespace engine {
 namespace {
 
-constexpr float kPi = 3.14159265358979f;
 constexpr float kMinExtent = 1e-4f;  // m; keeps degenerate shapes valid for Bullet
 
 Vec3 absolute(Vec3 v) { return {std::fabs(v.x), std::fabs(v.y), std::fabs(v.z)}; }

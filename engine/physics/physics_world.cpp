@@ -112,10 +112,7 @@ PhysicsWorld::~PhysicsWorld() { impl_->shutdown(); }
 
 PhysicsWorld& PhysicsWorld::get() { return of(Engine::current()); }
 
-PhysicsWorld& PhysicsWorld::of(Engine& engine) {
-  if (PhysicsWorld* w = engine.system<PhysicsWorld>()) return *w;
-  return engine.addSystem<PhysicsWorld>();
-}
+PhysicsWorld& PhysicsWorld::of(Engine& engine) { return engine.require<PhysicsWorld>("physics"); }
 
 Vec3 PhysicsWorld::gravity() const { return fromBt(impl_->world.getGravity()); }
 

@@ -48,9 +48,9 @@ class PhysicsWorld : public System {
   PhysicsWorld();
   ~PhysicsWorld() override;
 
-  // The world of the current engine, created on first use.
+  // The world of the current engine.
   static PhysicsWorld& get();
-  // The world of `engine`, created on first use.
+  // The world of `engine`, one of its standard systems.
   static PhysicsWorld& of(Engine& engine);
 
   Vec3 gravity() const;

@@ -15,6 +15,7 @@
 
 #include "engine/base/log.h"
 #include "engine/core/camera.h"
+#include "engine/core/math.h"
 #include "engine/prefs/prefs.h"
 #include "engine/render/gl_api.h"
 #include "engine/render/gl_helpers.h"
@@ -158,8 +159,8 @@ bool GlRenderer::initGpu(std::string* error) {
   for (unsigned a = 0; a <= 5; ++a) glEnableVertexAttribArray(a);
   streamCapacity_ = streamQuads_ = 0;
   const std::string name = gl::rendererName();
-  instancedParticles_ =
-      name.find("llvmpipe") == std::string::npos && name.find("softpipe") == std::string::npos;
+  // A software renderer draws the particles from one vertex stream, not instanced.
+  instancedParticles_ = !isSoftwareRenderer(name);
 
   glBindVertexArray(0);
   glBindBuffer(GL_ARRAY_BUFFER, 0);
@@ -451,7 +452,7 @@ void GlRenderer::drawSky(const CameraView& view, const Camera& camera, int w, in
   gl::setVec3(p["uCamRight"], Vec3{view.view.at(0, 0), view.view.at(0, 1), view.view.at(0, 2)});
   gl::setVec3(p["uCamUp"], Vec3{view.view.at(1, 0), view.view.at(1, 1), view.view.at(1, 2)});
   gl::setVec3(p["uCamForward"], Vec3{view.view.at(2, 0), view.view.at(2, 1), view.view.at(2, 2)});
-  const float tanHalf = std::tan(camera.fieldOfView * 0.5f * 3.14159265f / 180.0f);
+  const float tanHalf = std::tan(camera.fieldOfView * 0.5f * kPi / 180.0f);
   const float aspect = h > 0 ? static_cast<float>(w) / static_cast<float>(h) : 1.0f;
   glUniform2f(p["uTanHalf"], tanHalf * aspect, tanHalf);
   gl::setRgb(p["uSkyHorizon"], srgbToLinear(settings.sky));

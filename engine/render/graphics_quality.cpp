@@ -28,6 +28,12 @@ QualitySettings settingsFor(GraphicsQuality quality) {
       .samples = 4, .shadowMapSize = 2048, .softShadows = true, .cloudDensity = 1, .drawDistanceScale = 2};
 }
 
+bool isSoftwareRenderer(std::string_view rendererName) {
+  return rendererName.find("llvmpipe") != std::string_view::npos ||
+         rendererName.find("softpipe") != std::string_view::npos ||
+         rendererName.find("SwiftShader") != std::string_view::npos;
+}
+
 GraphicsQuality defaultQualityFor(std::string_view rendererName) {
 #ifdef __EMSCRIPTEN__
   // A page is told only "WebKit WebGL", whether a phone's GPU or the CPU draws:
@@ -35,10 +41,7 @@ GraphicsQuality defaultQualityFor(std::string_view rendererName) {
   (void)rendererName;
   return GraphicsQuality::Low;
 #else
-  const bool software = rendererName.find("llvmpipe") != std::string_view::npos ||
-                        rendererName.find("softpipe") != std::string_view::npos ||
-                        rendererName.find("SwiftShader") != std::string_view::npos;
-  return software ? GraphicsQuality::Low : GraphicsQuality::High;
+  return isSoftwareRenderer(rendererName) ? GraphicsQuality::Low : GraphicsQuality::High;
 #endif
 }
 

@@ -23,8 +23,11 @@ struct QualitySettings {
 
 QualitySettings settingsFor(GraphicsQuality quality);
 
-// The level for a renderer of this name (GL_RENDERER): low on a software
-// renderer (Mesa's llvmpipe or softpipe), high otherwise.
+// Whether the renderer of this name (GL_RENDERER) draws on the CPU: Mesa's
+// llvmpipe or softpipe, or SwiftShader.
+bool isSoftwareRenderer(std::string_view rendererName);
+// The level for a renderer of this name: low on a software renderer, high
+// otherwise (low in the browser, which is told no real name).
 GraphicsQuality defaultQualityFor(std::string_view rendererName);
 
 // The stored level, or `fallback` when none is stored; a stored value out of

@@ -43,8 +43,7 @@ void ParticleSystem::detached() {
 }
 
 ParticleSimulation& ParticleSimulation::of(Engine& engine) {
-  if (auto* s = engine.system<ParticleSimulation>()) return *s;
-  return engine.addSystem<ParticleSimulation>(engine);
+  return engine.require<ParticleSimulation>("particle simulation");
 }
 
 void ParticleSimulation::frameStart() {

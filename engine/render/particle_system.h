@@ -69,7 +69,7 @@ class ParticleSystem : public Component {
 };
 
 // Ages the particle systems of active objects once a frame, at frame start.
-// Created on first use by the first system that joins a live scene.
+// One of the engine's standard systems.
 class ParticleSimulation : public System {
  public:
   explicit ParticleSimulation(Engine& engine) : engine_(&engine) {}

@@ -3,10 +3,11 @@
 #include <cmath>
 #include <utility>
 
+#include "engine/core/math.h"
+
 namespace engine {
 namespace {
 
-constexpr float kPi = 3.14159265358979f;
 constexpr int kSegments = 32;  // around the sphere and the cylinder
 constexpr int kRings = 16;     // pole to pole on the sphere
 

@@ -6,6 +6,8 @@
 #include <cstdint>
 #include <mutex>
 
+#include "engine/core/math.h"
+
 namespace engine {
 namespace {
 
@@ -104,7 +106,7 @@ Rgb dirt(float u, float v, int x, int y, int n) {
 }
 
 Rgb sand(float u, float v, int x, int y, int n) {
-  const float ripple = 0.5f + 0.5f * std::sin((v * 12 + 0.6f * fractal(u, v, 4, 2, 51)) * 6.2831853f);
+  const float ripple = 0.5f + 0.5f * std::sin((v * 12 + 0.6f * fractal(u, v, 4, 2, 51)) * (2 * kPi));
   Rgb c = mix({0.76f, 0.68f, 0.50f}, {0.86f, 0.79f, 0.61f}, 0.6f * ripple + 0.4f * fractal(u, v, 8, 2, 52));
   return scale(c, 0.94f + 0.12f * grain(x, y, n, 53));
 }

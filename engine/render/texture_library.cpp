@@ -11,8 +11,7 @@ namespace engine {
 namespace fs = std::filesystem;
 
 TextureLibrary& TextureLibrary::of(Engine& engine) {
-  if (auto* library = engine.system<TextureLibrary>()) return *library;
-  return engine.addSystem<TextureLibrary>();
+  return engine.require<TextureLibrary>("texture library");
 }
 
 std::shared_ptr<const Texture> TextureLibrary::find(std::string_view name) {

@@ -38,7 +38,7 @@ class TextureLibrary : public System {
   TextureLibrary() = default;
   explicit TextureLibrary(Options options) : options_(std::move(options)) {}
 
-  // The engine's library, added with default options when it has none.
+  // The engine's library, one of its standard systems.
   static TextureLibrary& of(Engine& engine);
 
   // The texture for `name`, or null (see above). The pointer stays valid while

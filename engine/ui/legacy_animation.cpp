@@ -2,6 +2,7 @@
 
 #include <cmath>
 
+#include "engine/core/math.h"
 #include "engine/core/object.h"
 #include "engine/core/time.h"
 
@@ -31,8 +32,7 @@ void LegacyAnimation::update() {
 }
 
 void LegacyAnimation::pose(double t) {
-  constexpr double kTwoPi = 6.283185307179586;
-  const float swing = period > 0 ? static_cast<float>(std::sin(kTwoPi * t / period)) : 0.0f;
+  const float swing = period > 0 ? static_cast<float>(std::sin(2 * kPiDouble * t / period)) : 0.0f;
   const Vec3 angles = rotateAmplitude * swing;
   transform().setLocalPositionAndRotation(restPosition_ + moveAmplitude * swing,
                                           restRotation_ * Quat::euler(angles.x, angles.y, angles.z));

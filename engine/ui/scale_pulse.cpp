@@ -2,6 +2,7 @@
 
 #include <cmath>
 
+#include "engine/core/math.h"
 #include "engine/core/object.h"
 #include "engine/core/time.h"
 
@@ -14,9 +15,8 @@ void ScalePulse::onEnable() {
 
 void ScalePulse::update() {
   elapsed_ += unscaledTime ? Time::unscaledDeltaTime() : Time::deltaTime();
-  constexpr double kTwoPi = 6.283185307179586;
   // 0 at rest, 1 at the peak: half a cosine wave shifted up.
-  const float wave = static_cast<float>(0.5 - 0.5 * std::cos(kTwoPi * frequency * elapsed_));
+  const float wave = static_cast<float>(0.5 - 0.5 * std::cos(2 * kPiDouble * frequency * elapsed_));
   transform().setLocalScale(rest_ * (1 + amplitude * wave));
 }
 

@@ -13,12 +13,8 @@ class WebSystem : public System {
   void frameStart() override { client_.poll(); }
   WebClient& client() { return client_; }
 
-  // The client of the current engine; a client is added on first use.
-  static WebClient& get() {
-    Engine& e = Engine::current();
-    if (auto* s = e.system<WebSystem>()) return s->client();
-    return e.addSystem<WebSystem>().client();
-  }
+  // The client of the current engine, one of its standard systems.
+  static WebClient& get() { return Engine::current().require<WebSystem>("web").client(); }
 
  private:
   WebClient client_;

@@ -1,10 +1,8 @@
-// Every engine system, installed in one place and in one order. The order is
-// the order of each frame's system hooks (frame start, fixed step, render), so
-// it is part of the frame order. A run installs the platform's systems before
-// its first scene; a windowed run's frame loop adds the window's (drawing, UI
-// and ad painting, the pointer, sound) once the window is open, so their
-// start-up log lines follow the window's. It lives with the window because
-// this is the one engine library that links them all.
+// The systems that differ from an engine's standard ones (which its
+// constructor installs, see engine/systems/standard_systems.cpp): the ad SDK's
+// options of a run and the window's systems. A windowed run's frame loop adds
+// the window's systems once the window is open, so their start-up log lines
+// follow the window's; they come after the standard ones in the frame order.
 #pragma once
 
 #include "engine/ads/mediation_sdk.h"
@@ -18,7 +16,7 @@ struct SystemSetup {
   ads::MediationOptions ads = {};  // how the ad SDK behaves (overlays closing by themselves)
 };
 
-// Call once, on a fresh engine.
+// Call before the first frame.
 void installSystems(Engine& engine, const SystemSetup& setup = {});
 // The window's systems, in their order: what runWindowed adds on opening the
 // window unless they are installed already.

@@ -7,11 +7,11 @@
 #include <algorithm>
 #include <cmath>
 #include <filesystem>
-#include <numbers>
 #include <optional>
 #include <string_view>
 
 #include "engine/base/log.h"
+#include "engine/core/math.h"
 #include "engine/core/object.h"
 #include "engine/ui/button.h"
 #include "engine/ui/image.h"
@@ -48,7 +48,7 @@ Vec2 edgePoint(Rect rect, float turn) {
   return {c.x + dx * t, c.y + dy * t};
 }
 
-constexpr float kTurn = 2 * std::numbers::pi_v<float>;
+constexpr float kTurn = 2 * kPi;
 
 void fillRect(ImDrawList& list, Rect r, const Color& color, float rounding) {
   if (r.width <= 0 || r.height <= 0 || color.a <= 0) return;

@@ -231,7 +231,7 @@ struct WindowedLoop {
       Log::warning("No window: " + error);
       return 1;
     }
-    // The window's systems follow the platform's (installSystems), unless a
+    // The window's systems follow the standard ones the engine was built with, unless a
     // caller that adds a system of its own after them has installed them.
     if (!engine->system<GlRenderer>()) installWindowSystems(*engine);
     renderer = &engine->require<GlRenderer>("GlRenderer");

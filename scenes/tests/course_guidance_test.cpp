@@ -9,6 +9,7 @@
 
 #include "driving/guidance.h"
 #include "engine/core/engine.h"
+#include "engine/core/math.h"
 #include "engine/core/object.h"
 #include "engine/ui/rect_transform.h"
 #include "vehicle/vehicle_camera.h"
@@ -18,7 +19,7 @@ namespace {
 
 using engine::Vec3;
 
-constexpr float kPi = 3.14159265f;
+using engine::kPi;
 
 float headingOf(Vec3 a, Vec3 b) { return std::atan2(b.x - a.x, b.z - a.z) * 180 / kPi; }
 

@@ -10,6 +10,7 @@
 #include <string>
 
 #include "engine/core/engine.h"
+#include "engine/core/math.h"
 #include "engine/core/object.h"
 #include "engine/physics/collider.h"
 #include "engine/physics/physics_world.h"
@@ -132,7 +133,7 @@ TEST_P(CourseRoad, BarrierFlushWithEveryEdge) {
 
 // Where `v`'s footprint (a grid over it) meets the deck at the volume's height.
 int footprintPointsOnDeck(const world::RoadPath& road, const world::Volume& v, int& points) {
-  const float yaw = v.yaw * 3.14159265f / 180;
+  const float yaw = v.yaw * engine::kPi / 180;
   const Vec3 ahead{std::sin(yaw), 0, std::cos(yaw)}, right{ahead.z, 0, -ahead.x};
   int on = 0;
   points = 0;

@@ -16,6 +16,7 @@
 #include "driving/play_ui.h"
 #include "engine/base/files.h"
 #include "engine/core/engine.h"
+#include "engine/core/math.h"
 #include "engine/physics/collider.h"
 #include "engine/physics/physics_world.h"
 #include "engine/prefs/prefs.h"
@@ -113,7 +114,7 @@ TEST_P(GamePlayScene, LaysOutTheStoredLevel) {
   EXPECT_NEAR(at.z, placed.z, 1e-3f);
   const float yaw = L.level == 3 ? ui->Endposes[3]->transform.eulerAngles().y : L.yaw;
   const Vec3 heading = goal.transform.forward();
-  const float rad = yaw * 3.14159265f / 180;
+  const float rad = yaw * engine::kPi / 180;
   EXPECT_NEAR(heading.x, std::sin(rad), 1e-4f);
   EXPECT_NEAR(heading.z, std::cos(rad), 1e-4f);
 

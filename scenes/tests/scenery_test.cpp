@@ -17,6 +17,7 @@
 #include "effects/turning_sky.h"
 #include "engine/base/files.h"
 #include "engine/core/engine.h"
+#include "engine/core/math.h"
 #include "engine/core/object.h"
 #include "engine/core/scene.h"
 #include "engine/prefs/prefs.h"
@@ -236,7 +237,7 @@ TEST(WindTurbine, ItsFourBladesTurnRoundTheHubBesideTheRoadAhead) {
   EXPECT_NEAR(engine::dot(after - centre, axle), 0, 1e-3f) << "in the plane across the axle";
   const float turned =
       std::acos(std::clamp(engine::dot((before - centre) / radius, (after - centre) / radius), -1.0f, 1.0f));
-  EXPECT_NEAR(turned * 180 / 3.14159265f, rotor->speed * 1.0f, 2.0f) << "speed degrees in a second";
+  EXPECT_NEAR(turned * 180 / engine::kPi, rotor->speed * 1.0f, 2.0f) << "speed degrees in a second";
   for (int i = 1; i < 4; ++i)
     EXPECT_NEAR(engine::dot(tip(i) - centre, tip(0) - centre) / (radius * radius), i == 2 ? -1.0f : 0.0f,
                 1e-3f)

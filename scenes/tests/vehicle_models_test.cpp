@@ -4,6 +4,7 @@
 #include <filesystem>
 
 #include "engine/core/engine.h"
+#include "engine/core/math.h"
 #include "engine/physics/collider.h"
 #include "engine/physics/rigidbody.h"
 #include "scenes/vehicle_factory.h"
@@ -107,7 +108,7 @@ TEST_P(VehicleAgainstBarrier, StaysOnTheDeckSide) {
   const auto& model = models[static_cast<size_t>(std::get<0>(GetParam()))];
   const BarrierCase c = std::get<1>(GetParam());
   BarrierDeck d(model, c.angleDeg, c.kmh);
-  const float toBarrier = 1.5f / std::sin(c.angleDeg * 3.14159265f / 180) / (c.kmh / 3.6f);
+  const float toBarrier = 1.5f / std::sin(c.angleDeg * engine::kDegToRad) / (c.kmh / 3.6f);
   float mostX = -100, mostY = -100;
   for (int i = 0; i < static_cast<int>((toBarrier + 3) * 60); ++i) {
     d.e.frame(1.0 / 60);

@@ -6,6 +6,7 @@
 #include <cmath>
 #include <ostream>
 
+#include "engine/core/math.h"
 #include "engine/core/time.h"
 #include "truck_fixture.h"
 
@@ -103,10 +104,10 @@ TEST(VehicleCameraTest, SwingsRoundByTheDampingAndFrameTimeOfEachFrame) {
     s.engine.frame(c.dt);
     const engine::Vec3 fwd = s.truck->transform.forward();
     const float wanted = std::atan2(fwd.x, fwd.z);
-    const float lag = std::remainder(wanted - before, 2 * 3.14159265f);
+    const float lag = std::remainder(wanted - before, 2 * engine::kPi);
     ASSERT_GT(std::fabs(lag), 0.02f);  // enough lag to tell the blends apart
     const float t = 1 - std::exp(-c.damping * static_cast<float>(c.dt));
-    EXPECT_NEAR(std::remainder(cameraYaw(s) - (before + lag * t), 2 * 3.14159265f), 0, 1e-3f);
+    EXPECT_NEAR(std::remainder(cameraYaw(s) - (before + lag * t), 2 * engine::kPi), 0, 1e-3f);
   }
 }
 
@@ -122,8 +123,8 @@ TEST(VehicleCameraTest, SwingsTheShortWayRoundAcrossTheBackwardHeading) {
     const float before = cameraYaw(s);
     s.body->setPose(s.position(), engine::Quat::euler(0, c.toDeg, 0));
     s.engine.frame(1.0 / 60);
-    const float turned = std::remainder(cameraYaw(s) - before, 2 * 3.14159265f);
-    const float wanted = std::remainder((c.toDeg - c.fromDeg) * engine::kDegToRad, 2 * 3.14159265f);
+    const float turned = std::remainder(cameraYaw(s) - before, 2 * engine::kPi);
+    const float wanted = std::remainder((c.toDeg - c.fromDeg) * engine::kDegToRad, 2 * engine::kPi);
     EXPECT_GT(turned * wanted, 0);                    // towards it the short way
     EXPECT_LT(std::fabs(turned), std::fabs(wanted));  // and only part of the way
   }
@@ -160,7 +161,7 @@ TEST(VehicleCameraTest, FollowsATargetMovedThroughItsParentOrSwappedBetweenSteps
   rig.transform.setPositionAndRotation({-8, 1, 12}, engine::Quat::axisAngle({0, 1, 0}, 1.0f));
   s.engine.frame(0.001);
   EXPECT_NEAR(distanceToTarget(), 24, 1e-3f) << "the parent moved";
-  EXPECT_GT(std::remainder(yaw() - before, 2 * 3.14159265f), 0) << "the parent turned";
+  EXPECT_GT(std::remainder(yaw() - before, 2 * engine::kPi), 0) << "the parent turned";
 }
 
 // Each view stands where it belongs round a truck facing +z.

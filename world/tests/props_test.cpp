@@ -7,8 +7,8 @@
 
 #include <cmath>
 #include <map>
-#include <numbers>
 
+#include "engine/core/math.h"
 #include "world/mesh_builder.h"
 
 namespace {
@@ -86,7 +86,7 @@ TEST(WindTurbine, RotorHasThreeBladesAThirdOfATurnApart) {
   for (const auto& v : rotor.vertices) {
     const float r = std::hypot(v.position.x, v.position.y);
     if (r < 0.7f * length) continue;
-    const float degrees = std::atan2(-v.position.x, v.position.y) * 180 / std::numbers::pi_v<float>;
+    const float degrees = std::atan2(-v.position.x, v.position.y) * 180 / engine::kPi;
     ++sectors[static_cast<int>(std::lround((degrees < -1 ? degrees + 360 : degrees) / 120)) % 3];
     const float offBlade = std::remainder(degrees, 120.0f);
     EXPECT_LT(std::abs(offBlade), 6) << "at " << degrees << " degrees";

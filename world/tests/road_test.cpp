@@ -5,9 +5,9 @@
 #include <gtest/gtest.h>
 
 #include <cmath>
-#include <numbers>
 #include <stdexcept>
 
+#include "engine/core/math.h"
 #include "world/mesh_builder.h"
 
 namespace {
@@ -18,7 +18,7 @@ using world::RoadLeg;
 using world::RoadPath;
 
 Vec3 heading(float degrees) {
-  const float r = degrees * std::numbers::pi_v<float> / 180;
+  const float r = degrees * engine::kPi / 180;
   return {std::sin(r), 0, std::cos(r)};
 }
 
@@ -56,7 +56,7 @@ class RoadJoint : public ::testing::TestWithParam<Turn> {};
 TEST_P(RoadJoint, PavesTheBandRoundTheBendWithoutGapsOrTeeth) {
   const RoadPath path = bend(GetParam().step, GetParam().joints);
   const float half = path.width / 2;
-  const float mitre = half / std::cos(GetParam().step / 2 * std::numbers::pi_v<float> / 180);
+  const float mitre = half / std::cos(GetParam().step / 2 * engine::kPi / 180);
   int inside = 0, outside = 0;
   for (float x = -40; x <= 60; x += 0.37f) {
     for (float z = -5; z <= 180; z += 0.37f) {

@@ -7,6 +7,7 @@
 #include <cmath>
 
 #include "engine/core/engine.h"
+#include "engine/core/math.h"
 #include "engine/physics/collider.h"
 #include "engine/physics/physics_world.h"
 
@@ -130,7 +131,7 @@ TEST(RigidbodyTest, BodyTurnsAboutItsOffsetCenterOfMass) {
   body.setCenterOfMass({1, 0, 0});
   e.frame(0.02);
   EXPECT_EQ(o.transform.position(), Vec3{}) << "the transform stays at the object's origin";
-  body.setAngularVelocity({0, 3.14159265f, 0});
+  body.setAngularVelocity({0, kPi, 0});
   e.runFor(0.5, 0.02);  // a quarter turn about the center of mass
   const Vec3 center = body.worldCenterOfMass();
   EXPECT_NEAR(center.x, 1, 1e-3f);

@@ -7,6 +7,7 @@
 
 #include "engine/core/behaviour.h"
 #include "engine/core/engine.h"
+#include "engine/core/math.h"
 #include "engine/physics/collider.h"
 #include "engine/physics/physics_world.h"
 #include "engine/physics/rigidbody.h"
@@ -249,7 +250,7 @@ TEST(TriggerTest, SwingingVolumeIsHeardOnEveryPass) {
     std::vector<long long> touching;            // frames stepped from an overlapping pose
     bool wasTouching = false;
     for (int i = 0; i < kFrames; ++i) {
-      const float y = 1.5f + c.amplitude * std::cos(6.2831853f * static_cast<float>(i) / kPeriod);
+      const float y = 1.5f + c.amplitude * std::cos(2 * kPi * static_cast<float>(i) / kPeriod);
       volume.transform.setPosition({0, y, 0});
       const bool touches = std::fabs(y) < 1.0f;  // two unit boxes, centres apart along y
       if (touches != wasTouching) touching.push_back(e.timeState().frameCount + 1);

@@ -26,19 +26,19 @@ TEST(GraphicsQualityTest, EachLevelUpDrawsAtLeastAsMuch) {
   EXPECT_LT(medium.drawDistanceScale, high.drawDistanceScale);
 }
 
-TEST(GraphicsQualityTest, SoftwareRenderersDefaultToLow) {
+TEST(GraphicsQualityTest, SoftwareRenderersAreKnownAndDefaultToLow) {
   struct Case {
     const char* name;
-    GraphicsQuality expected;
+    bool software;
   };
   for (const Case c :
-       {Case{"llvmpipe (LLVM 15.0.6, 256 bits)", GraphicsQuality::Low},
-        Case{"softpipe", GraphicsQuality::Low},
-        Case{"ANGLE (Google, Vulkan 1.3.0 (SwiftShader Device (Subzero)), SwiftShader driver)",
-             GraphicsQuality::Low},
-        Case{"AMD Radeon RX 6600 (radeonsi, navi23, LLVM 15.0.6, DRM 3.49)", GraphicsQuality::High},
-        Case{"", GraphicsQuality::High}})
-    EXPECT_EQ(engine::defaultQualityFor(c.name), c.expected) << c.name;
+       {Case{"llvmpipe (LLVM 15.0.6, 256 bits)", true}, Case{"softpipe", true},
+        Case{"ANGLE (Google, Vulkan 1.3.0 (SwiftShader Device (Subzero)), SwiftShader driver)", true},
+        Case{"AMD Radeon RX 6600 (radeonsi, navi23, LLVM 15.0.6, DRM 3.49)", false}, Case{"", false}}) {
+    EXPECT_EQ(engine::isSoftwareRenderer(c.name), c.software) << c.name;
+    EXPECT_EQ(engine::defaultQualityFor(c.name), c.software ? GraphicsQuality::Low : GraphicsQuality::High)
+        << c.name;
+  }
 }
 
 class StoredQualityTest : public ::testing::Test {

@@ -5,6 +5,8 @@
 #include <algorithm>
 #include <cmath>
 
+#include "engine/core/math.h"
+
 namespace {
 
 using engine::MeshShape;
@@ -54,7 +56,7 @@ TEST_P(PrimitiveMeshTest, FillsTheUnitBoundsWithOutwardFacingTriangles) {
   EXPECT_NEAR(volume, GetParam().volume, GetParam().tolerance);
 }
 
-constexpr float kPi = 3.14159265f;
+using engine::kPi;
 
 INSTANTIATE_TEST_SUITE_P(
     Shapes, PrimitiveMeshTest,

@@ -6,6 +6,7 @@
 
 #include "engine/base/tests/test_support.h"
 #include "engine/core/engine.h"
+#include "engine/core/math.h"
 #include "engine/core/time.h"
 #include "engine/ui/animator.h"
 #include "engine/ui/image.h"
@@ -306,7 +307,7 @@ TEST(LegacyAnimationTest, EachFramePosesToTheBitFromTheWrappedClock) {
     const double frame = i % 9 == 4 ? 1.0 / 3 : 1.0 / 60;  // a third of a second is over two periods
     e.frame(frame);
     clock = std::fmod(clock + static_cast<float>(frame), static_cast<double>(clip.period));
-    const float swing = static_cast<float>(std::sin(6.283185307179586 * clock / clip.period));
+    const float swing = static_cast<float>(std::sin(2 * kPiDouble * clock / clip.period));
     const Vec3 angles = clip.rotateAmplitude * swing;
     twin.transform.setLocalPositionAndRotation(restPosition + clip.moveAmplitude * swing,
                                                restRotation * Quat::euler(angles.x, angles.y, angles.z));
