@@ -1,9 +1,10 @@
 // The score of one attempt at a level: a clock that runs in game time from the
 // moment driving starts until the vehicle parks, the barriers it hit on the way
 // and, in Precise parking, how accurately it parked. On completion it turns them
-// into one to three stars, keeps the best time and the most stars of the level
-// in the preference store ("best_time_<n>" in ms, "stars_<n>"), shows them on
-// the complete dialog and writes one log line with all of it. Each recovery
+// into one to three stars, works out the best time and the most stars of the
+// level to keep ("best_time_<n>" in ms, "stars_<n>"), shows them on the complete
+// dialog and writes one log line with all of it. The parking goal stores them
+// (takeResults) with the rest of the completion, all or nothing. Each recovery
 // of the vehicle (stranded_vehicle.h) takes a star off, never below one.
 #pragma once
 
@@ -11,8 +12,10 @@
 #include <cstdint>
 #include <optional>
 #include <string>
+#include <vector>
 
 #include "engine/core/behaviour.h"
+#include "engine/prefs/prefs.h"
 
 namespace engine {
 class Image;
@@ -45,8 +48,10 @@ class LevelScore : public engine::Behaviour {
   void barrierHit();  // counted only while the clock runs
   void recovered();   // the vehicle was put back on the road: a star less, never below one
   // The vehicle parked on level `level`; `accuracy` only in Precise parking.
-  // The first call stops the clock, scores and stores; later calls change nothing.
+  // The first call stops the clock and scores; later calls change nothing.
   void finish(int32_t level, std::optional<float> accuracy);
+  // The records the finish raised, to be stored; empty until then and after the first call.
+  std::vector<engine::PreferenceStore::Write> takeResults();
 
   float elapsed() const { return elapsed_; }  // (s of game time)
   bool running() const { return running_; }
@@ -64,6 +69,7 @@ class LevelScore : public engine::Behaviour {
   int hits_ = 0;
   int recoveries_ = 0;
   int stars_ = 0;
+  std::vector<engine::PreferenceStore::Write> results_;
 };
 
 }  // namespace course
