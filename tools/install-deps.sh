@@ -12,7 +12,7 @@ packages=(
   libcurl4-openssl-dev
   libpugixml-dev
   libssl-dev
-  libpng-dev
+  libpng-dev zlib1g-dev
   nlohmann-json3-dev
   libcpp-httplib-dev
   libgtest-dev libgmock-dev libbenchmark-dev
