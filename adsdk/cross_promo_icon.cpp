@@ -15,6 +15,7 @@
 #include "engine/ui/image.h"
 #include "engine/web/url_opener.h"
 #include "engine/web/url_scheme.h"
+#include "engine/web/web_options.h"
 #include "engine/web/web_system.h"
 
 namespace adsdk {
@@ -244,9 +245,15 @@ Routine CrossPromoIcon::obtainAndShow(Picture picture) {
   std::string bytes;
   bool fromCache = false;
   if (engine::Files::exists(*file)) {
-    if (std::optional<std::string> text = engine::Files::readText(*file)) {
+    // Capped as a download is; a cached file that is too large or not a regular
+    // file is fetched again, and the download replaces it.
+    std::string error;
+    if (std::optional<std::string> text =
+            engine::Files::readFile(*file, engine::WebOptions{}.maxBodyBytes, "cached icon", &error)) {
       bytes = std::move(*text);
       fromCache = true;
+    } else {
+      engine::Log::warning("Cross-promotion icon: " + printable(error));
     }
   }
   if (!fromCache) {

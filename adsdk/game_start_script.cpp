@@ -90,16 +90,14 @@ void GameStartScript::userDetailsXmlPath() {
 
 engine::Routine GameStartScript::LoadFile(std::filesystem::path xmlFile) {
   if (xmlFile.filename().string().find("meta") != std::string::npos) co_return;
-  std::error_code ec;
-  const std::uintmax_t size = std::filesystem::file_size(xmlFile, ec);
-  if (!ec && size > kMaxStartupDocumentBytes) {
-    engine::Log::write("Start-up document not read: " + xmlFile.filename().string() + ": " +
-                       std::to_string(size) + " bytes, over the cap of " +
-                       std::to_string(kMaxStartupDocumentBytes));
+  // Capped, and only a regular file: a FIFO or a device in the folder is refused at once.
+  std::string error;
+  const std::optional<std::string> text =
+      engine::Files::readFile(xmlFile, kMaxStartupDocumentBytes, "start-up document", &error);
+  if (!text) {
+    engine::Log::write("Start-up document not read: " + xmlFile.filename().string() + ": " + error);
     co_return;
   }
-  const std::optional<std::string> text = engine::Files::readText(xmlFile);
-  if (!text) throw std::runtime_error("start-up document unreadable: " + xmlFile.filename().string());
   decipherAndParse(*text, xmlFile.filename().string());
 }
 

@@ -4,6 +4,7 @@
 #include <cmath>
 #include <cstdio>
 #include <string>
+#include <utility>
 #include <vector>
 
 #include "engine/base/log.h"
@@ -60,6 +61,8 @@ void LevelScore::recovered() {
   if (!finished_) ++recoveries_;
 }
 
+std::vector<engine::PreferenceStore::Write> LevelScore::takeResults() { return std::exchange(results_, {}); }
+
 void LevelScore::update() {
   if (running_) elapsed_ += static_cast<float>(engine::Time::deltaTime());
 }
@@ -77,16 +80,15 @@ void LevelScore::finish(int32_t level, std::optional<float> accuracy) {
   const std::string timeKey = progress::keys::bestTimeKey(level);
   const std::string starsKey = progress::keys::starsKey(level);
   const int32_t best = PreferenceStore::getInt(timeKey);
-  // Best time and stars in one transaction: both are kept or neither.
   std::vector<PreferenceStore::Write> writes;
-  if (best <= 0 || ms < best) writes.emplace_back(timeKey, ms);
+  newBest_ = best <= 0 || ms < best;
+  if (newBest_) writes.emplace_back(timeKey, ms);
   if (PreferenceStore::getInt(starsKey) < stars_) writes.emplace_back(starsKey, stars_);
-  const bool saved = writes.empty() || PreferenceStore::setAll(writes);
-  if (!saved) engine::Log::warning("level " + std::to_string(level) + ": the result could not be saved");
-  const int32_t bestNow = PreferenceStore::getInt(timeKey);
+  // Stored by the parking goal with the rest of the completion, in one transaction.
+  results_ = std::move(writes);
+  const int32_t bestNow = newBest_ ? ms : best;
 
-  if (timeLabel)
-    timeLabel->text = "TIME " + timeText(ms) + "   BEST " + timeText(bestNow) + (saved ? "" : "   NOT SAVED");
+  if (timeLabel) timeLabel->text = "TIME " + timeText(ms) + "   BEST " + timeText(bestNow);
   if (starsLabel) starsLabel->text = std::to_string(stars_) + " / 3 STARS";
   if (accuracyLabel)
     accuracyLabel->text = accuracy ? "ACCURACY " + std::to_string(std::lround(*accuracy * 100)) + "%" : "";

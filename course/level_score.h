@@ -1,9 +1,10 @@
 // The score of one attempt at a level: a clock that runs in game time from the
 // moment driving starts until the vehicle parks, the barriers it hit on the way
 // and, in Precise parking, how accurately it parked. On completion it turns them
-// into one to three stars, keeps the best time and the most stars of the level
-// in the preference store ("best_time_<n>" in ms, "stars_<n>"), shows them on
-// the complete dialog and writes one log line with all of it. Each recovery
+// into one to three stars, works out the best time and the most stars of the
+// level to keep ("best_time_<n>" in ms, "stars_<n>"), shows them on the complete
+// dialog and writes one log line with all of it. The parking goal stores them
+// (takeResults) with the rest of the completion, all or nothing. Each recovery
 // of the vehicle (stranded_vehicle.h) takes a star off, never below one.
 #pragma once
 
@@ -14,6 +15,7 @@
 #include <vector>
 
 #include "engine/core/behaviour.h"
+#include "engine/prefs/prefs.h"
 
 namespace engine {
 class Image;
@@ -52,8 +54,10 @@ class LevelScore : public engine::Behaviour {
   void barrierHit();  // counted only while the clock runs
   void recovered();   // the vehicle was put back on the road: a star less, never below one
   // The vehicle parked on level `level`; `accuracy` only in Precise parking.
-  // The first call stops the clock, scores and stores; later calls change nothing.
+  // The first call stops the clock and scores; later calls change nothing.
   void finish(int32_t level, std::optional<float> accuracy);
+  // The records the finish raised, to be stored; empty until then and after the first call.
+  std::vector<engine::PreferenceStore::Write> takeResults();
 
   float elapsed() const { return elapsed_; }  // (s of game time)
   bool running() const { return running_; }
@@ -62,6 +66,7 @@ class LevelScore : public engine::Behaviour {
   int recoveries() const { return recoveries_; }
   int stars() const { return stars_; }                         // 0 until finished
   std::optional<float> accuracy() const { return accuracy_; }  // what finish was given
+  bool newBest() const { return newBest_; }                    // finish beat the stored best time
 
   void update() override;  // the clock
 
@@ -73,6 +78,8 @@ class LevelScore : public engine::Behaviour {
   int recoveries_ = 0;
   int stars_ = 0;
   std::optional<float> accuracy_;
+  bool newBest_ = false;
+  std::vector<engine::PreferenceStore::Write> results_;
 };
 
 }  // namespace course

@@ -61,10 +61,33 @@ void ParkingbarScript::setParkingMode(int stored) {
 }
 
 void ParkingbarScript::pay(int32_t amount) {
-  const int32_t balance = engine::PreferenceStore::getInt(kCash) + amount;
-  engine::PreferenceStore::setInt(kCash, balance);
+  unsavedCoins_ += amount;
   cashnmber += amount;
-  if (cashText) cashText->text = " " + std::to_string(balance);
+  if (cashText) cashText->text = " " + std::to_string(engine::PreferenceStore::getInt(kCash) + unsavedCoins_);
+}
+
+bool ParkingbarScript::saveCompletion() {
+  std::vector<engine::PreferenceStore::Write> writes;
+  if (unsavedCoins_ != 0) writes.emplace_back(kCash, engine::PreferenceStore::getInt(kCash) + unsavedCoins_);
+  if (unlockL) {
+    const int32_t reached = engine::PreferenceStore::getInt(kLevelNumber) + 1;
+    writes.emplace_back(kLevelNumber, reached);
+    if (engine::PreferenceStore::getInt(kCompare) < reached) writes.emplace_back(kCompare, reached);
+  }
+  if (score) {
+    for (engine::PreferenceStore::Write& write : score->takeResults())
+      unsavedResults_.push_back(std::move(write));
+  }
+  writes.insert(writes.end(), unsavedResults_.begin(), unsavedResults_.end());
+  if (!writes.empty() && !engine::PreferenceStore::setAll(writes)) {
+    // Kept for the next completion of this load, if there is one.
+    engine::Log::warning("level complete: the progress could not be saved; none of it was kept");
+    return false;
+  }
+  unsavedCoins_ = 0;
+  unsavedResults_.clear();
+  unlockL = false;
+  return true;
 }
 
 void ParkingbarScript::onTriggerEnter(engine::Collider& other) {
@@ -186,15 +209,7 @@ engine::Routine ParkingbarScript::completed() {
   engine::Log::write("Successs");
   setActive(PointsPanel, false);
   setActive(CompletePanel, true);
-  if (unlockL) {
-    // The next level and the furthest level reached in one transaction.
-    const int32_t reached = engine::PreferenceStore::getInt(kLevelNumber) + 1;
-    std::vector<engine::PreferenceStore::Write> writes = {{kLevelNumber, reached}};
-    if (engine::PreferenceStore::getInt(kCompare) < reached) writes.emplace_back(kCompare, reached);
-    if (!engine::PreferenceStore::setAll(writes))
-      engine::Log::warning("level complete: the unlocked level could not be saved");
-  }
-  unlockL = false;
+  setActive(saveFailedText, !saveCompletion());
   engine::AudioListener::setVolume(0);
   placements::MediationAds::showAd(placements::MediationAds::_interstitialOnGpEndId);
   placements::MediationAds::hideBanner();

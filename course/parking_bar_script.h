@@ -15,13 +15,18 @@
 //
 // Coins and progress live in the preference store: "cashin" (balance),
 // "level_number" (level being played), "compare" (highest unlocked level).
-// `cashnmber`, shown as the coins earned, is every coin this goal paid.
+// `cashnmber`, shown as the coins earned, is every coin this goal paid. The
+// HUD counts the coins up as they are paid; the store gets them at completion,
+// with the level, the furthest level and the score's records, in one
+// transaction, so that a failed write leaves none of them half-written.
 #pragma once
 
 #include <cstdint>
 #include <optional>
+#include <vector>
 
 #include "engine/core/behaviour.h"
+#include "engine/prefs/prefs.h"
 #include "progress/player_settings.h"
 
 namespace engine {
@@ -47,11 +52,13 @@ class ParkingbarScript : public engine::Behaviour {
   engine::SceneObject* rcpanel = nullptr;        // on-screen driving controls; off on arrival
   engine::SceneObject* PointsPanel = nullptr;    // results panel with the three tally bars
   engine::SceneObject* outerr = nullptr;         // "Outer", set at completion when the button delay is on
-  engine::Slider* PBar = nullptr;                // the goal's progress bar; 0 when a collider leaves
-                                                 // (in Precise parking, filled over the hold)
-  engine::Slider* TimeSlider = nullptr;          // time tally bar (maximum at least 100)
-  engine::Slider* BonusSlider = nullptr;         // bonus tally bar (maximum at least 49)
-  engine::Slider* StuntsSlider = nullptr;        // stunts tally bar (maximum at least 149)
+  engine::SceneObject* saveFailedText =
+      nullptr;                             // on the complete panel: on when the completion was not stored
+  engine::Slider* PBar = nullptr;          // the goal's progress bar; 0 when a collider leaves
+                                           // (in Precise parking, filled over the hold)
+  engine::Slider* TimeSlider = nullptr;    // time tally bar (maximum at least 100)
+  engine::Slider* BonusSlider = nullptr;   // bonus tally bar (maximum at least 49)
+  engine::Slider* StuntsSlider = nullptr;  // stunts tally bar (maximum at least 149)
 
   bool unlockL = true;   // a completion may still advance "level_number" and "compare"
   bool bslider = false;  // the bonus bar is counting
@@ -67,6 +74,7 @@ class ParkingbarScript : public engine::Behaviour {
   engine::Text* TTimeText = nullptr;        // the time bar's count, "+N"
   engine::Text* cashEarned = nullptr;       // the total at the end, " N"
   engine::Text* cashText = nullptr;         // the HUD's coin balance, " N", kept up with every payment
+                                            // (the stored balance plus what this load has not stored yet)
   ParkingBay* bay = nullptr;                // the bay's lines and state; null: Precise never arms
   LevelScore* score = nullptr;              // told of the arrival; may be null
 
@@ -85,12 +93,17 @@ class ParkingbarScript : public engine::Behaviour {
   void onTriggerExit(engine::Collider& other) override;   // bar reset, for any collider
 
   // Timed sequences, in game time.
-  engine::Routine Ddelay();     // 5 s, then the points panel and the time bar
-  engine::Routine completed();  // 2 s, then the level-complete panel, progress, mute and ads
+  engine::Routine Ddelay();  // 5 s, then the points panel and the time bar
+  // 2 s, then the level-complete panel, progress, mute and ads. The coins paid
+  // since arrival, the next and furthest level and the score's records are
+  // stored then, in one transaction: all of them or, on a failed write, none
+  // (and `saveFailedText` comes on).
+  engine::Routine completed();
 
   // Stores the mode ("parking_mode", 0 Arcade, anything else Precise) and uses it from now on.
   void setParkingMode(int stored);
-  float heldFor() const { return heldFor_; }  // (s) the vehicle has stood parked so far
+  float heldFor() const { return heldFor_; }              // (s) the vehicle has stood parked so far
+  int32_t coinsToStore() const { return unsavedCoins_; }  // paid, not in "cashin" until completion (coins)
 
  private:
   void tally();  // update's work while a bar is counting
@@ -98,12 +111,15 @@ class ParkingbarScript : public engine::Behaviour {
   bool count(engine::Slider* bar, int32_t target, float rate, engine::Text* label);
   // The arrival itself, in either mode; `accuracy` of the parking in Precise.
   void arrive(engine::Collider& vehicle, std::optional<float> accuracy);
-  void pay(int32_t amount);       // into "cashin", the earned total and the HUD
+  void pay(int32_t amount);       // into the coins to store, the earned total and the HUD
+  bool saveCompletion();          // completed()'s one transaction; false when nothing could be stored
   void showHold(float fraction);  // Precise: the goal's bar fills over the hold; off at 0
 
   engine::Collider* waiting_ = nullptr;  // Precise: the vehicle's collider inside the volume
   float heldFor_ = 0;
-  bool parked_ = false;  // Precise: the hold completed and the arrival ran
+  bool parked_ = false;       // Precise: the hold completed and the arrival ran
+  int32_t unsavedCoins_ = 0;  // paid since the last stored completion, not in "cashin" yet (coins)
+  std::vector<engine::PreferenceStore::Write> unsavedResults_;  // the score's records, not stored yet
 };
 
 }  // namespace course

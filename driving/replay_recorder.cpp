@@ -163,6 +163,7 @@ void ReplayRecorder::recordFrame() {
   }
   if (score->finished()) {
     if (auto s = captureDrive(frame_)) replay_.snapshots.push_back(std::move(*s));
+    newBest_ = score->newBest();
     end(true);
     return;
   }
@@ -182,9 +183,9 @@ void ReplayRecorder::end(bool completed) {
   std::filesystem::create_directories(folder, ec);
   const std::string bytes = engine::encodeReplay(replay_);
   if (!engine::Files::writeTextAtomic(folder / "last.byrp", bytes)) return;
-  // finish() has stored the best time already: this drive is the best when it equals it.
+  // The completion's records are stored later, with the rest of the tally: ask the score.
   const int level = replay_.header.level;
-  if (completed && PreferenceStore::getInt(keys::bestTimeKey(level)) == replay_.result.timeMs)
+  if (completed && newBest_)
     engine::Files::writeTextAtomic(folder / ("level_" + std::to_string(level) + "_best.byrp"), bytes);
 }
 

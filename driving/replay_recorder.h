@@ -51,6 +51,7 @@ class ReplayRecorder : public engine::System {
 
   Config config_;
   bool recording_ = false;
+  bool newBest_ = false;  // the finished drive beat the stored best time
   engine::Replay replay_;
   std::uint32_t frame_ = 0;
   std::optional<vehicle::PlayerControlReading> heard_;  // what the vehicle read in the frame just run

@@ -168,6 +168,7 @@ SceneObject& buildGoal(engine::Scene& s, const GamePlayUi& ui, SceneObject& rcca
   bar.SStuntsText = ui.stuntsText;
   bar.TTimeText = ui.timeText;
   bar.cashEarned = ui.cashEarned;
+  bar.saveFailedText = ui.completeSaveFailed;
   bar.cashText = ui.cash;
   bar.bay = &bay;
   bar.score = &score;

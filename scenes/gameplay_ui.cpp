@@ -36,6 +36,10 @@
 namespace scenes {
 namespace {
 
+// The notices that something went wrong, and the one said when progress was not stored.
+const engine::Color kWarningColour{1, 0.55f, 0.48f};
+constexpr const char* kSaveFailed = "PROGRESS COULD NOT BE SAVED";
+
 using driving::PlayUI;
 using engine::Color;
 using engine::SceneObject;
@@ -254,9 +258,8 @@ void purchaseNotices(engine::Scene& s, SceneObject& room, GamePlayUi& ui) {
   };
   for (const Notice& n :
        {Notice{&ui.purchasedText, "PurchasedText", "PURCHASED!", Color{0.45f, 0.92f, 0.55f}},
-        Notice{&ui.lowCashText, "LowCashText", "NOT ENOUGH COINS", Color{1, 0.55f, 0.48f}},
-        Notice{&ui.saveFailedText, "SaveFailedText", "PROGRESS COULD NOT BE SAVED",
-               Color{1, 0.55f, 0.48f}}}) {
+        Notice{&ui.lowCashText, "LowCashText", "NOT ENOUGH COINS", kWarningColour},
+        Notice{&ui.saveFailedText, "SaveFailedText", kSaveFailed, kWarningColour}}) {
     auto& notice = label(s, n.name, room, {0.5f, 0.5f}, {0, 150}, {560, 70}, n.text, 36);
     notice.color = n.colour;
     auto& plate = notice.object().addComponent<engine::Image>();
@@ -571,6 +574,12 @@ void completeCard(engine::Scene& s, SceneObject& outer, GamePlayUi& ui) {
   label(s, "EarnedLabel", complete, {0.5f, 0.5f}, {0, -28}, {500, 32}, "COINS EARNED", 24);
   ui.cashEarned = &label(s, "cashEarned", complete, {0.5f, 0.5f}, {0, -68}, {400, 48}, "", 44);
   ui.cashEarned->color = st::kAmber;
+  // Off unless the completion could not be stored; under the buttons.
+  auto& saveFailed =
+      label(s, "CompleteSaveFailedText", complete, {0.5f, 0.5f}, {0, -226}, {900, 32}, kSaveFailed, 24);
+  saveFailed.color = kWarningColour;
+  saveFailed.object().setActive(false);
+  ui.completeSaveFailed = &saveFailed.object();
   auto& completeRestart = button(s, "CompleteRestartbtn", complete, {0.5f, 0.5f}, {-330, -160}, {300, 84},
                                  "RESTART", onController(&PlayUI::OnCompleteRestart), st::kBlue, 32);
   auto& completeHome = button(s, "CompleteHomebtn", complete, {0.5f, 0.5f}, {0, -160}, {300, 84}, "HOME",

@@ -54,8 +54,9 @@ struct GamePlayUi {
   engine::Text* stuntsText = nullptr;
   engine::Text* bonusText = nullptr;
   engine::Text* cashEarned = nullptr;
-  engine::Text* completeTime = nullptr;   // the complete dialog's time and best time
-  engine::Text* completeStars = nullptr;  // "N / 3 STARS"
+  engine::SceneObject* completeSaveFailed = nullptr;  // the complete dialog's "PROGRESS COULD NOT BE SAVED"
+  engine::Text* completeTime = nullptr;               // the complete dialog's time and best time
+  engine::Text* completeStars = nullptr;              // "N / 3 STARS"
   std::array<engine::Image*, 3> completeStarImages{};
   engine::Text* completeAccuracy = nullptr;  // "ACCURACY 84%" in Precise parking
   engine::Text* completeReasons = nullptr;   // why each star not won was missed

@@ -12,7 +12,7 @@ packages=(
   libcurl4-openssl-dev
   libpugixml-dev
   libssl-dev
-  libpng-dev
+  libpng-dev zlib1g-dev
   nlohmann-json3-dev
   libcpp-httplib-dev
   libgtest-dev libgmock-dev libbenchmark-dev
@@ -21,6 +21,8 @@ packages=(
   xvfb xauth libgl1-mesa-dri mesa-utils
   libmcrypt-dev
   clang libclang-rt-14-dev clang-format
+  # Instruction counts for the tests that check how work grows.
+  valgrind
   desktop-file-utils appstream groff-base dpkg-dev file lintian
   # The browser build: the compiler, its optimiser's parser, unpacking Debian's
   # source packages of the libraries, SQLite's amalgamation tool, and the

@@ -4,6 +4,7 @@
 #include "adsdk/cross_promo_icon.h"
 
 #include <gtest/gtest.h>
+#include <sys/stat.h>
 
 #include <algorithm>
 #include <cstdio>
@@ -224,6 +225,28 @@ TEST_F(IconTest, SecondLaunchReadsTheCacheAndMakesNoRequest) {
   EXPECT_EQ(shownFile(), "com.pub.game.png");
   frames(64 * 13);
   EXPECT_EQ(server.requests(), requestsBefore);
+}
+
+// A FIFO without a writer, or a link to an endless device, where a cached
+// picture should be: refused at once with a warning, fetched again, and the
+// download takes its place.
+TEST_F(IconTest, ACachedPictureThatIsNotAFileIsFetchedAgain) {
+  for (const char* kind : {"fifo", "device"}) {
+    SCOPED_TRACE(kind);
+    launch();
+    fs::remove(cached(".png"));
+    if (kind == std::string("fifo")) {
+      ASSERT_EQ(::mkfifo(cached(".png").c_str(), 0600), 0);
+    } else {
+      fs::create_symlink("/dev/zero", cached(".png"));
+    }
+    serveAll();
+    addIcon();
+    PelmoraAds::arrpackages[0] = server.url(kMainPath);
+    ASSERT_TRUE(runUntil([&] { return shown(); }));
+    EXPECT_TRUE(fs::is_regular_file(fs::symlink_status(cached(".png"))));
+    EXPECT_EQ(engine::Files::readText(cached(".png")), mainPng);
+  }
 }
 
 TEST_F(IconTest, OnlyTheMainPictureCachedShowsItAloneForTheLaunch) {

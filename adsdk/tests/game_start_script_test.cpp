@@ -6,6 +6,7 @@
 #include "adsdk/game_start_script.h"
 
 #include <gtest/gtest.h>
+#include <sys/stat.h>
 
 #include <algorithm>
 #include <fstream>
@@ -258,8 +259,38 @@ TEST_P(BothBranches, DocumentOverTheCapIsNamedInTheLogAndNotRead) {
   ASSERT_TRUE(loggedStartingWith(prefix));
   for (const std::string& line : log.lines) {
     if (line.rfind(prefix, 0) == 0) {
-      EXPECT_NE(line.find(std::to_string(kMaxStartupDocumentBytes)), std::string::npos) << line;
+      // The web client says the cap in bytes, the file reader as "4 MiB".
+      EXPECT_TRUE(line.find(std::to_string(kMaxStartupDocumentBytes)) != std::string::npos ||
+                  line.find("larger than " + engine::Files::sizeText(kMaxStartupDocumentBytes)) !=
+                      std::string::npos)
+          << line;
     }
+  }
+}
+
+// A FIFO without a writer or an endless device where the start-up document
+// should be is refused at once on either branch, and the game goes on without
+// a configuration.
+TEST_P(BothBranches, DocumentThatIsNotAFileIsRefusedAtOnce) {
+  engine::PublisherSettings::set("platform_branch", GetParam());
+  for (const char* kind : {"fifo", "device"}) {
+    SCOPED_TRACE(kind);
+    const std::filesystem::path document = assets / (std::string(kBundle) + ".xml");
+    std::filesystem::remove(document);
+    if (kind == std::string("fifo")) {
+      ASSERT_EQ(::mkfifo(document.c_str(), 0600), 0);
+    } else {
+      std::filesystem::create_symlink("/dev/zero", document);
+    }
+    log.lines.clear();
+    launch();
+    EXPECT_FALSE(PelmoraAds::packageName.has_value()) << "the SDK must not be configured";
+    // The other branch looks only at regular files in the folder; Android's names it.
+    if (GetParam() == std::string("android")) {
+      EXPECT_TRUE(loggedStartingWith("Start-up document not read: " + std::string(kBundle) +
+                                     ".xml: not a regular file"));
+    }
+    EXPECT_FALSE(loggedStartingWith("Routine ended by an exception"));
   }
 }
 

@@ -11,12 +11,14 @@
 #include <spawn.h>
 #include <sys/wait.h>
 #include <unistd.h>
+#include <zlib.h>
 
 #include <algorithm>
 #include <chrono>
 #include <cstdlib>
 #include <filesystem>
 #include <fstream>
+#include <map>
 #include <memory>
 #include <mutex>
 #include <optional>
@@ -73,11 +75,14 @@ class PublishedFolder {
 // The server on a free port, serving on its own thread.
 class RunningServer {
  public:
-  explicit RunningServer(const fs::path& root)
-      : server_(root, [this](const std::string& line) {
-          const std::lock_guard lock(mutex_);
-          lines_.push_back(line);
-        }) {
+  explicit RunningServer(const fs::path& root, PublisherLimits limits = {})
+      : server_(
+            root,
+            [this](const std::string& line) {
+              const std::lock_guard lock(mutex_);
+              lines_.push_back(line);
+            },
+            limits) {
     const std::optional<int> bound = server_.bind(0);
     if (!bound) ADD_FAILURE() << "cannot bind 127.0.0.1";
     port = bound.value_or(0);
@@ -239,15 +244,33 @@ TEST(PublisherServerTest, ASecondServerCannotHaveTheSamePort) {
   EXPECT_FALSE(second.bind(first.port)) << "both would serve, taking turns with the connections";
 }
 
-// A connection to the server that sends `text` (maybe nothing) and then stays silent.
+// A socket connected to the server on 127.0.0.1 from `from` (all of 127/8 is
+// this machine, so clients can come from other addresses), or -1.
+int connectFrom(int port, const char* from) {
+  const int fd = ::socket(AF_INET, SOCK_STREAM | SOCK_CLOEXEC, 0);
+  sockaddr_in source{};
+  source.sin_family = AF_INET;
+  ::inet_pton(AF_INET, from, &source.sin_addr);
+  sockaddr_in address{};
+  address.sin_family = AF_INET;
+  address.sin_port = htons(static_cast<uint16_t>(port));
+  address.sin_addr.s_addr = htonl(INADDR_LOOPBACK);
+  if (fd < 0 || ::bind(fd, reinterpret_cast<sockaddr*>(&source), sizeof source) != 0 ||
+      ::connect(fd, reinterpret_cast<sockaddr*>(&address), sizeof address) != 0) {
+    if (fd >= 0) ::close(fd);
+    return -1;
+  }
+  return fd;
+}
+
+// A connection to the server that sends `text` (maybe nothing) and then stays
+// silent; from 127.0.0.2, so that it counts against another address than the
+// normal clients'.
 class SilentClient {
  public:
-  SilentClient(int port, const std::string& text) : fd_(::socket(AF_INET, SOCK_STREAM, 0)) {
-    sockaddr_in address{};
-    address.sin_family = AF_INET;
-    address.sin_port = htons(static_cast<uint16_t>(port));
-    address.sin_addr.s_addr = htonl(INADDR_LOOPBACK);
-    connected_ = fd_ >= 0 && ::connect(fd_, reinterpret_cast<sockaddr*>(&address), sizeof address) == 0;
+  SilentClient(int port, const std::string& text, const char* from = "127.0.0.2")
+      : fd_(connectFrom(port, from)) {
+    connected_ = fd_ >= 0;
     if (connected_ && !text.empty()) connected_ = ::send(fd_, text.data(), text.size(), 0) > 0;
   }
   ~SilentClient() {
@@ -256,6 +279,7 @@ class SilentClient {
   SilentClient(const SilentClient&) = delete;
   SilentClient& operator=(const SilentClient&) = delete;
   bool connected() const { return connected_; }
+  int fd() const { return fd_; }
   // Whether the server has closed the connection within `ms` (after an error
   // response, maybe).
   bool droppedWithin(int ms) {
@@ -295,8 +319,208 @@ TEST(PublisherServerTest, SlowClientsAreTimedOutWhileOthersAreServed) {
   EXPECT_EQ(result->status, 200);
   EXPECT_LT(seconds, 1.0);
 
-  // Each slow client is dropped once it has been silent for a moment.
+  // Each slow client is dropped once it has been silent for a moment, or at
+  // once past the 16 connections one address may hold.
   for (const auto& c : slow) EXPECT_TRUE(c->droppedWithin(3000));
+}
+
+// What came back for one request: the status, the headers (names in lower
+// case) and the body, read as Content-Length says.
+struct Answer {
+  int status = 0;
+  std::map<std::string, std::string> headers;
+  std::string body;
+};
+
+// The answers in `raw`, one after the other.
+std::vector<Answer> answersIn(std::string raw) {
+  std::vector<Answer> answers;
+  for (size_t end; (end = raw.find("\r\n\r\n")) != std::string::npos;) {
+    Answer a;
+    std::istringstream head(raw.substr(0, end));
+    std::string line;
+    std::getline(head, line);
+    a.status = std::atoi(line.substr(9, 3).c_str());
+    while (std::getline(head, line)) {
+      const size_t colon = line.find(':');
+      std::string name = line.substr(0, colon);
+      std::transform(name.begin(), name.end(), name.begin(), [](unsigned char c) { return std::tolower(c); });
+      if (line.ends_with('\r')) line.pop_back();
+      a.headers[name] = line.substr(colon + 2);
+    }
+    const size_t length = std::stoul(a.headers["content-length"]);
+    a.body = raw.substr(end + 4, length);
+    raw.erase(0, end + 4 + length);
+    answers.push_back(a);
+  }
+  return answers;
+}
+
+// Sends `text` on one connection and reads until the server closes it (a few seconds at most).
+std::string roundTrip(int port, const std::string& text) {
+  const int fd = connectFrom(port, "127.0.0.1");
+  EXPECT_GE(fd, 0);
+  if (fd < 0) return {};
+  EXPECT_EQ(::send(fd, text.data(), text.size(), MSG_NOSIGNAL), static_cast<ssize_t>(text.size()));
+  std::string raw;
+  char buffer[64 * 1024];
+  pollfd p{fd, POLLIN, 0};
+  while (::poll(&p, 1, 3000) > 0) {
+    const ssize_t n = ::recv(fd, buffer, sizeof buffer, 0);
+    if (n <= 0) break;
+    raw.append(buffer, static_cast<size_t>(n));
+  }
+  ::close(fd);
+  return raw;
+}
+
+Answer get(int port, const std::string& path, const std::string& headers = {}) {
+  const std::vector<Answer> answers = answersIn(
+      roundTrip(port, "GET " + path + " HTTP/1.1\r\nHost: x\r\n" + headers + "Connection: close\r\n\r\n"));
+  EXPECT_EQ(answers.size(), 1u);
+  return answers.empty() ? Answer{} : answers[0];
+}
+
+std::string gunzip(const std::string& packed) {
+  z_stream z{};
+  EXPECT_EQ(inflateInit2(&z, 15 + 16), Z_OK);
+  std::string out(1 << 20, '\0');
+  z.next_in = reinterpret_cast<Bytef*>(const_cast<char*>(packed.data()));
+  z.avail_in = static_cast<uInt>(packed.size());
+  z.next_out = reinterpret_cast<Bytef*>(out.data());
+  z.avail_out = static_cast<uInt>(out.size());
+  EXPECT_EQ(inflate(&z, Z_FINISH), Z_STREAM_END);
+  out.resize(z.total_out);
+  inflateEnd(&z);
+  return out;
+}
+
+struct RangeCase {
+  const char* name;
+  const char* range;
+  int status;
+  const char* body;          // of "<LumoAds/>", 10 bytes
+  const char* contentRange;  // empty: none
+};
+void PrintTo(const RangeCase& c, std::ostream* os) { *os << c.name; }
+
+class PublisherRangeTest : public ::testing::TestWithParam<RangeCase> {};
+
+TEST_P(PublisherRangeTest, AnswersTheBytesAskedFor) {
+  const RangeCase& c = GetParam();
+  PublishedFolder folder;
+  RunningServer server(folder.root);
+  // Asked with gzip too: a range is of the file as it is.
+  Answer a = server.port ? get(server.port, "/adconfig.xml",
+                               std::string("Range: ") + c.range + "\r\nAccept-Encoding: gzip\r\n")
+                         : Answer{};
+  EXPECT_EQ(a.status, c.status);
+  EXPECT_EQ(a.body, c.body);
+  EXPECT_EQ(a.headers["content-length"], std::to_string(std::string(c.body).size()));
+  EXPECT_EQ(a.headers.count("content-encoding"), 0u);
+  EXPECT_EQ(a.headers["content-range"], c.contentRange);
+  EXPECT_EQ(a.headers["access-control-allow-origin"], "*");
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Ranges, PublisherRangeTest,
+    ::testing::Values(RangeCase{"FirstBytes", "bytes=0-3", 206, "<Lum", "bytes 0-3/10"},
+                      RangeCase{"FromAnOffset", "bytes=5-", 206, "Ads/>", "bytes 5-9/10"},
+                      RangeCase{"LastBytes", "bytes=-3", 206, "s/>", "bytes 7-9/10"},
+                      RangeCase{"EndPastTheFile", "bytes=8-100", 206, "/>", "bytes 8-9/10"},
+                      RangeCase{"StartPastTheFile", "bytes=1000000-", 416, "", "bytes */10"},
+                      RangeCase{"EmptySuffix", "bytes=-0", 416, "", "bytes */10"},
+                      RangeCase{"Backwards", "bytes=5-2", 200, "<LumoAds/>", ""},
+                      RangeCase{"SeveralRanges", "bytes=0-1,4-5", 200, "<LumoAds/>", ""},
+                      RangeCase{"OtherUnit", "pages=0-1", 200, "<LumoAds/>", ""}),
+    [](const auto& info) { return std::string(info.param.name); });
+
+TEST(PublisherServerTest, ServesGzipWhenAsked) {
+  PublishedFolder folder;
+  const std::string script(5000, 'x');
+  write(folder.root / "game" / "big.js", script);
+  write(folder.root / "game" / "game.wasm.gz", "made beforehand");
+  RunningServer server(folder.root);
+
+  Answer packed = get(server.port, "/game/big.js", "Accept-Encoding: br, gzip;q=0.8\r\n");
+  EXPECT_EQ(packed.status, 200);
+  EXPECT_EQ(packed.headers["content-encoding"], "gzip");
+  EXPECT_EQ(packed.headers["vary"], "Accept-Encoding");
+  EXPECT_EQ(packed.headers["content-type"], "text/javascript; charset=utf-8");
+  EXPECT_LT(packed.body.size(), script.size());
+  EXPECT_EQ(gunzip(packed.body), script);
+
+  Answer beside = get(server.port, "/game/game.wasm", "Accept-Encoding: gzip\r\n");
+  EXPECT_EQ(beside.headers["content-encoding"], "gzip");
+  EXPECT_EQ(beside.headers["content-type"], "application/wasm");
+  EXPECT_EQ(beside.body, "made beforehand") << "the .gz beside the file";
+
+  // Not asked, refused with q=0, or a picture: the file as it is.
+  for (const std::string& accept : {std::string(), std::string("Accept-Encoding: gzip;q=0\r\n")}) {
+    Answer a = get(server.port, "/game/big.js", accept);
+    EXPECT_EQ(a.headers.count("content-encoding"), 0u) << accept;
+    EXPECT_EQ(a.body, script);
+    EXPECT_EQ(a.headers["vary"], "Accept-Encoding");
+  }
+  EXPECT_EQ(get(server.port, "/ICON.PNG", "Accept-Encoding: gzip\r\n").body, kPng);
+}
+
+TEST(PublisherServerTest, AnswersPipelinedRequestsInOrder) {
+  PublishedFolder folder;
+  RunningServer server(folder.root);
+  const std::vector<Answer> answers =
+      answersIn(roundTrip(server.port,
+                          "GET /adconfig.xml HTTP/1.1\r\nHost: x\r\n\r\n"
+                          "POST /data.json HTTP/1.1\r\nHost: x\r\nContent-Length: 4\r\n\r\nbody"
+                          "GET /nothing.xml HTTP/1.1\r\nHost: x\r\n\r\n"
+                          "GET /data.json HTTP/1.1\r\nHost: x\r\nConnection: close\r\n\r\n"));
+  ASSERT_EQ(answers.size(), 4u);
+  EXPECT_EQ(answers[0].status, 200);
+  EXPECT_EQ(answers[0].body, "<LumoAds/>");
+  EXPECT_EQ(answers[1].status, 405);
+  EXPECT_EQ(answers[2].status, 404);
+  EXPECT_EQ(answers[3].status, 200);
+  EXPECT_EQ(answers[3].body, "{}");
+}
+
+// Clients that send their head a byte at a time, more of them than one address
+// may hold: past the limit they are refused with 503 at once, the rest are
+// dropped at the head's deadline, and a client from another address is served
+// meanwhile. Lowered limits keep the test short.
+TEST(PublisherServerTest, TricklingClientsAreBoundedAndDropped) {
+  PublishedFolder folder;
+  RunningServer server(folder.root,
+                       PublisherLimits{.headerSeconds = 0.5, .connections = 512, .perAddress = 8});
+  std::vector<std::unique_ptr<SilentClient>> slow;
+  for (int i = 0; i < 40; ++i) slow.push_back(std::make_unique<SilentClient>(server.port, "G"));
+  for (const auto& client : slow) ASSERT_TRUE(client->connected());
+
+  // One byte from each every 0.1 s for 2 s, as long as the server keeps the connection.
+  std::vector<bool> open(slow.size(), true);
+  std::vector<std::string> received(slow.size());
+  bool served = false;
+  for (int round = 0; round < 20; ++round) {
+    for (size_t i = 0; i < slow.size(); ++i) {
+      if (!open[i]) continue;
+      char buffer[512];
+      ssize_t n;
+      while ((n = ::recv(slow[i]->fd(), buffer, sizeof buffer, MSG_DONTWAIT)) > 0)
+        received[i].append(buffer, static_cast<size_t>(n));
+      if (n == 0 || ::send(slow[i]->fd(), "E", 1, MSG_NOSIGNAL) < 0) open[i] = false;
+    }
+    if (round == 2) {
+      Answer normal = get(server.port, "/adconfig.xml");
+      served = normal.status == 200 && normal.body == "<LumoAds/>";
+    }
+    std::this_thread::sleep_for(std::chrono::milliseconds(100));
+  }
+  EXPECT_TRUE(served) << "a client from another address waited behind the slow ones";
+  int refused = 0;
+  for (size_t i = 0; i < slow.size(); ++i) {
+    EXPECT_FALSE(open[i]) << "client " << i << " still held after 2 s";
+    if (received[i].starts_with("HTTP/1.1 503 ")) ++refused;
+  }
+  EXPECT_EQ(refused, 40 - 8);
 }
 
 TEST(PublisherServerTest, RefusesARootThatIsNoFolder) {

@@ -125,22 +125,15 @@ TEST_P(CompletesLevel, AutopilotParksAndIsPaid) {
   EXPECT_EQ(end["prefs"]["level_number"], level + 1);
   EXPECT_EQ(end["prefs"]["compare"], level + 1);
 
-  // Coins: the arrival reward (300, then 200 or 700 more), then the time,
-  // stunts and bonus bars, each paying what it counted.
-  const size_t arrivalWrites = level >= 5 ? 2 : 1;
-  ASSERT_EQ(balance.size(), arrivalWrites + 3);
-  EXPECT_EQ(balance[0], 300);
-  EXPECT_EQ(balance[arrivalWrites - 1], arrivalReward(level));
-  const int time = balance[arrivalWrites] - balance[arrivalWrites - 1];
-  const int stunts = balance[arrivalWrites + 1] - balance[arrivalWrites];
-  const int bonus = balance[arrivalWrites + 2] - balance[arrivalWrites + 1];
-  EXPECT_GE(time, 20);
-  EXPECT_LE(time, 100);
-  EXPECT_GE(stunts, 30);
-  EXPECT_LE(stunts, 149);
-  EXPECT_GE(bonus, 10);
-  EXPECT_LE(bonus, 49);
-  EXPECT_EQ(end["prefs"]["cashin"], arrivalReward(level) + time + stunts + bonus);
+  // Coins: the arrival reward (300, then 200 or 700 more) and the time, stunts
+  // and bonus bars (20..100, 30..149, 10..49), stored once with the rest of the
+  // completion.
+  ASSERT_EQ(balance.size(), 1u);
+  EXPECT_EQ(end["prefs"]["cashin"], balance[0]);
+  const int bars = balance[0] - arrivalReward(level);
+  EXPECT_GE(bars, 20 + 30 + 10);
+  EXPECT_LE(bars, 100 + 149 + 49);
+  EXPECT_EQ(std::find(active.begin(), active.end(), "CompleteSaveFailedText"), active.end()) << "saved";
 }
 
 std::vector<Drive> drives() {

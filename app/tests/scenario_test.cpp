@@ -1,19 +1,16 @@
 #include "app/scenario.h"
 
 #include <gtest/gtest.h>
-#include <linux/perf_event.h>
-#include <sys/ioctl.h>
 #include <sys/stat.h>
-#include <sys/syscall.h>
 #include <unistd.h>
 
 #include <cstdlib>
 #include <filesystem>
 #include <fstream>
-#include <functional>
 #include <optional>
 #include <string>
 
+#include "engine/base/tests/test_support.h"
 #include "engine/core/behaviour.h"
 #include "engine/core/reflection.h"
 #include "scenes/scenes.h"
@@ -200,44 +197,49 @@ TEST_F(ScenarioParse, AFileWithDistinctKeysInEachObjectLoads) {
   EXPECT_EQ(s->steps.size(), 3u);
 }
 
-// User-space instructions retired while `work` runs; nothing where the
-// machine gives no such counter.
-std::optional<long long> instructionsOf(const std::function<void()>& work) {
-  perf_event_attr attr{};
-  attr.type = PERF_TYPE_HARDWARE;
-  attr.size = sizeof attr;
-  attr.config = PERF_COUNT_HW_INSTRUCTIONS;
-  attr.disabled = 1;
-  attr.exclude_kernel = 1;
-  attr.exclude_hv = 1;
-  const int fd = static_cast<int>(::syscall(SYS_perf_event_open, &attr, 0, -1, -1, 0));
-  if (fd < 0) return std::nullopt;
-  ::ioctl(fd, PERF_EVENT_IOC_RESET, 0);
-  ::ioctl(fd, PERF_EVENT_IOC_ENABLE, 0);
-  work();
-  ::ioctl(fd, PERF_EVENT_IOC_DISABLE, 0);
-  long long count = 0;
-  const bool read = ::read(fd, &count, sizeof count) == sizeof count;
-  ::close(fd);
-  return read ? std::optional<long long>(count) : std::nullopt;
-}
-
 std::string framesSteps(size_t n) {
   std::string text = R"({"steps":[)";
   for (size_t i = 0; i < n; ++i) text += i ? R"(,{"frames":0})" : R"({"frames":0})";
   return text + "]}";
 }
 
-// Checking twice the steps costs about twice the work (it once grew with the square).
-TEST_F(ScenarioParse, CheckingGrowsLinearlyWithTheSteps) {
-  const std::string small = framesSteps(20000), large = framesSteps(40000);
+// Checks a scenario of $BY_SCENARIO_STEPS frame steps once; the linear check
+// below runs it under callgrind, which counts the instructions of the check alone.
+TEST_F(ScenarioParse, DISABLED_CheckOnce) {
+  const char* steps = std::getenv("BY_SCENARIO_STEPS");
+  ASSERT_NE(steps, nullptr);
+  const std::string text = framesSteps(std::stoul(steps));
   std::string error;
-  const auto check = [&](const std::string& text) {
-    return [&] { EXPECT_TRUE(app::parseScenarioText(text, "s.json", catalogue, &error)) << error; };
-  };
-  const std::optional<long long> a = instructionsOf(check(small)), b = instructionsOf(check(large));
-  if (!a || !b) GTEST_SKIP() << "no instruction counter here";
-  EXPECT_LT(static_cast<double>(*b) / static_cast<double>(*a), 2.5) << *a << " then " << *b;
+  EXPECT_TRUE(app::parseScenarioText(text, "s.json", catalogue, &error)) << error;
+}
+
+// Instructions callgrind counted inside app::parseScenarioText while this test
+// program checked a scenario of `steps` steps; nothing when that failed.
+std::optional<long long> checkInstructions(size_t steps) {
+  const engine::test::TempFolder tmp;
+  const std::filesystem::path out = tmp / "callgrind.out";
+  const std::string command =
+      "BY_SCENARIO_STEPS=" + std::to_string(steps) +
+      " valgrind --tool=callgrind --toggle-collect='app::parseScenarioText*' --callgrind-out-file=" +
+      out.string() + " /proc/" + std::to_string(::getpid()) +
+      "/exe --gtest_also_run_disabled_tests --gtest_filter=ScenarioParse.DISABLED_CheckOnce >" +
+      (tmp / "log").string() + " 2>&1";
+  if (std::system(command.c_str()) != 0) return std::nullopt;
+  std::ifstream in(out);
+  for (std::string line; std::getline(in, line);)
+    if (line.rfind("summary: ", 0) == 0) return std::stoll(line.substr(9));
+  return std::nullopt;
+}
+
+// Checking twice the steps costs about twice the work (it once grew with the
+// square). The work is an instruction count, the same on every machine;
+// valgrind comes with the project's packages (tools/install-deps.sh).
+TEST_F(ScenarioParse, CheckingGrowsLinearlyWithTheSteps) {
+  ASSERT_EQ(std::system("valgrind --version >/dev/null 2>&1"), 0) << "valgrind is missing: make deps";
+  const std::optional<long long> a = checkInstructions(4000), b = checkInstructions(8000);
+  ASSERT_TRUE(a && b) << "callgrind gave no count";
+  ASSERT_GT(*a, 0);
+  EXPECT_LT(static_cast<double>(*b) / static_cast<double>(*a), 2.3) << *a << " then " << *b;
 }
 
 TEST_F(ScenarioParse, RefusesWhatNoScenarioHolds) {

@@ -1,5 +1,5 @@
-// The level's score: the clock, barrier hits, the stars and the records kept
-// in the preference store.
+// The level's score: the clock, barrier hits, the stars and the records it
+// hands over to be kept in the preference store.
 #include "course/level_score.h"
 
 #include <gtest/gtest.h>
@@ -102,7 +102,7 @@ TEST(LevelScoreTest, TheClockRunsInGameTimeFromStartToFinish) {
   EXPECT_EQ(s.score->stars(), 2);
 }
 
-TEST(LevelScoreTest, FinishStoresTheBestTimeAndTheMostStarsAndShowsThem) {
+TEST(LevelScoreTest, FinishKeepsTheBestTimeAndTheMostStarsAndShowsThem) {
   struct Run {
     double seconds;
     int hits;
@@ -124,6 +124,8 @@ TEST(LevelScoreTest, FinishStoresTheBestTimeAndTheMostStarsAndShowsThem) {
     first.e.runFor(r.seconds, 0.02);
     for (int i = 0; i < r.hits; ++i) score.barrierHit();
     score.finish(7, std::nullopt);
+    ASSERT_TRUE(engine::PreferenceStore::setAll(score.takeResults()));  // as the parking goal does
+    EXPECT_TRUE(score.takeResults().empty()) << "handed over once";
     EXPECT_NEAR(GameState::getInt("best_time_7"), r.bestMs, 25);
     EXPECT_EQ(GameState::getInt("stars_7"), r.stars);
   }
@@ -143,6 +145,7 @@ TEST(LevelScoreTest, OnlyTheFirstFinishCountsAndLightsTheStarsEarned) {
   s.score->finish(0, 0.9f);
   s.score->finish(0, 0.1f);  // a second arrival in the same load
   EXPECT_EQ(s.score->stars(), 3);
+  ASSERT_TRUE(engine::PreferenceStore::setAll(s.score->takeResults()));
   EXPECT_EQ(GameState::getInt("stars_0"), 3);
   EXPECT_EQ(s.log.startingWith("Level 0 parked").size(), 1u);
   EXPECT_EQ(s.stars->text, "3 / 3 STARS");

@@ -9,6 +9,7 @@
 #include <vector>
 
 #include "course/course_operations.h"
+#include "course/level_score.h"
 #include "engine/base/random.h"
 #include "engine/core/application.h"
 #include "engine/core/engine.h"
@@ -16,6 +17,7 @@
 #include "engine/core/time.h"
 #include "engine/physics/collider.h"
 #include "engine/physics/rigidbody.h"
+#include "engine/prefs/prefs.h"
 #include "engine/ui/animator.h"
 #include "engine/ui/slider.h"
 #include "engine/ui/text.h"
@@ -171,6 +173,8 @@ struct GoalScene {
   bool runToCompletion() {
     return runUntil([&] { return !log.startingWith("Successs").empty(); });
   }
+  // The player's coins: stored, and paid since arrival (stored at completion).
+  int coins() const { return test_support::GameState::getInt("cashin") + script->coinsToStore(); }
 };
 
 TEST(ParkingbarScriptTest, OnlyAColliderTaggedPlayerArrives) {
@@ -214,7 +218,8 @@ TEST(ParkingbarScriptTest, ArrivalRewardDependsOnTheLevel) {
     test_support::GameState::setInt("level_number", c.level);
     test_support::GameState::setInt("cashin", 75);
     g.arrive();
-    EXPECT_EQ(test_support::GameState::getInt("cashin"), 75 + c.paid);
+    EXPECT_EQ(g.coins(), 75 + c.paid);
+    EXPECT_EQ(test_support::GameState::getInt("cashin"), 75) << "stored with the rest at completion";
     EXPECT_EQ(test_support::GameState::getInt("level_number"), c.level) << "arrival leaves the level alone";
   }
 }
@@ -226,7 +231,7 @@ TEST(ParkingbarScriptTest, DrivingInFreezesTheVehicleAndHandsOverToTheFinishCame
   ASSERT_TRUE(g.runUntil([&] { return g.body->isKinematic(); }, 3));
   EXPECT_FALSE(g.anim->getBool("cal"));
   EXPECT_EQ(g.switches, (Lines{"rccam off", "finalCam on", "shashka on", "rcpanel off"}));
-  EXPECT_EQ(test_support::GameState::getInt("cashin"), 300);
+  EXPECT_EQ(g.coins(), 300);
 
   const Vec3 parked = g.truck->transform.position();
   g.e.runFor(1);
@@ -252,7 +257,7 @@ TEST(ParkingbarScriptTest, VehicleWithoutABodyStillArrives) {
   auto& box = bumper.addComponent<engine::BoxCollider>();
   g.script->onTriggerEnter(box);
   EXPECT_FALSE(g.body->isKinematic()) << "only the entering collider's own object is frozen";
-  EXPECT_EQ(test_support::GameState::getInt("cashin"), 300);
+  EXPECT_EQ(g.coins(), 300);
   EXPECT_FALSE(g.rccam->activeSelf());
   EXPECT_TRUE(g.runUntil([&] { return g.script->tslider; }, 6));
 }
@@ -264,7 +269,7 @@ TEST(ParkingbarScriptTest, BarsCountFrameByFrameAndHandOverOnTheFrameAfterTheirT
   g.arrive();
   ASSERT_TRUE(g.runUntil([&] { return g.script->tslider; }, 6, kStep));
   ASSERT_FLOAT_EQ(engine::Time::deltaTime(), 0.025f);
-  const int before = test_support::GameState::getInt("cashin");
+  const int before = g.coins();
 
   for (int frame = 1; frame <= 20; ++frame) {
     SCOPED_TRACE(frame);
@@ -273,12 +278,12 @@ TEST(ParkingbarScriptTest, BarsCountFrameByFrameAndHandOverOnTheFrameAfterTheirT
     EXPECT_EQ(g.timeText->text, "+" + std::to_string(frame));
     EXPECT_TRUE(g.script->tslider);
   }
-  EXPECT_EQ(test_support::GameState::getInt("cashin"), before) << "nothing is paid while counting";
+  EXPECT_EQ(g.coins(), before) << "nothing is paid while counting";
 
   g.e.frame(kStep);  // 21st: the hand-over
   EXPECT_FALSE(g.script->tslider);
   EXPECT_TRUE(g.script->sslider);
-  EXPECT_EQ(test_support::GameState::getInt("cashin"), before + 20);
+  EXPECT_EQ(g.coins(), before + 20);
   EXPECT_EQ(g.script->cashnmber, 320);
   EXPECT_EQ(g.stuntsBar->value(), 0);
   EXPECT_EQ(g.timeText->text, "+20");
@@ -293,7 +298,7 @@ TEST(ParkingbarScriptTest, BarsCountFrameByFrameAndHandOverOnTheFrameAfterTheirT
   EXPECT_TRUE(g.script->sslider);
   g.e.frame(kStep);  // 46th: hand-over to the bonus bar
   EXPECT_TRUE(g.script->bslider);
-  EXPECT_EQ(test_support::GameState::getInt("cashin"), before + 50);
+  EXPECT_EQ(g.coins(), before + 50);
   EXPECT_EQ(g.bonusBar->value(), 0);
 
   for (int frame = 47; frame <= 56; ++frame) g.e.frame(kStep);
@@ -302,7 +307,7 @@ TEST(ParkingbarScriptTest, BarsCountFrameByFrameAndHandOverOnTheFrameAfterTheirT
   EXPECT_EQ(g.cashEarned->text, "");
   g.e.frame(kStep);  // 57th: the last hand-over
   EXPECT_FALSE(g.script->bslider);
-  EXPECT_EQ(test_support::GameState::getInt("cashin"), before + 60);
+  EXPECT_EQ(g.coins(), before + 60);
   EXPECT_EQ(g.cashEarned->text, " 360");
   EXPECT_FALSE(g.completePanel->activeSelf()) << "the complete panel waits two seconds";
 }
@@ -357,6 +362,41 @@ TEST(ParkingbarScriptTest, CompletionAdvancesTheLevelAndRaisesCompareOnlyUpward)
   }
 }
 
+// A disk that fills up at the completion, at the first write or half-way
+// through: the coins, the level, the furthest level and the score's records
+// are all stored or none is, and the complete dialog says so.
+TEST(ParkingbarScriptTest, ACompletionIsStoredWholeOrNotAtAll) {
+  for (int steps : {-1, 0, 1, 3}) {
+    SCOPED_TRACE("writes fail after " + std::to_string(steps));
+    GoalScene g;
+    LevelScore& score = g.goal->addComponent<LevelScore>();
+    g.script->score = &score;
+    engine::SceneObject& saveFailed = g.object("SaveFailed", false);
+    g.script->saveFailedText = &saveFailed;
+    test_support::GameState::setInt("level_number", 5);
+    test_support::GameState::setInt("compare", 5);
+    test_support::GameState::setInt("cashin", 250);
+    g.smallTargets();
+    score.startClock();
+    g.e.runFor(1);
+    g.arrive();
+    ASSERT_TRUE(g.runUntil([&] { return g.script->bslider; }, 30));
+    engine::PreferenceStore::failWritesAfterForTesting(steps);
+    const bool completed = g.runToCompletion();
+    engine::PreferenceStore::failWritesAfterForTesting(-1);
+    ASSERT_TRUE(completed);
+    ASSERT_TRUE(g.completePanel->activeSelf());
+    const bool saved = steps < 0;
+    EXPECT_EQ(test_support::GameState::getInt("cashin"), saved ? 250 + 500 + 60 : 250);
+    EXPECT_EQ(test_support::GameState::getInt("level_number"), saved ? 6 : 5);
+    EXPECT_EQ(test_support::GameState::getInt("compare"), saved ? 6 : 5);
+    EXPECT_EQ(test_support::GameState::getInt("stars_5"), saved ? 3 : 0);
+    EXPECT_EQ(test_support::GameState::getInt("best_time_5") > 0, saved);
+    EXPECT_EQ(saveFailed.activeSelf(), !saved);
+    EXPECT_EQ(g.log.startingWith("level complete: the progress could not be saved").size(), saved ? 0u : 1u);
+  }
+}
+
 TEST(ParkingbarScriptTest, CompletionTwoSecondsAfterTheLastBarMutesAndCallsTheEndOfGameAds) {
   struct Case {
     const char* name;
@@ -398,7 +438,7 @@ TEST(ParkingbarScriptTest, SecondEntryPaysAgainAndRunsTheTallyAgainButAdvancesTh
   g.arrive();
   g.e.runFor(4);
   g.arrive();  // its Ddelay ends after the first completion
-  EXPECT_EQ(test_support::GameState::getInt("cashin"), 600);
+  EXPECT_EQ(g.coins(), 600);
 
   ASSERT_TRUE(g.runToCompletion());
   EXPECT_EQ(test_support::GameState::getInt("level_number"), 3);

@@ -85,7 +85,7 @@ struct PreciseScene {
     body->stop();
     body->setVelocity(velocity);
   }
-  bool arrived() const { return GameState::getInt("cashin") > 0; }
+  bool arrived() const { return script->coinsToStore() > 0; }  // paid on arrival, stored at completion
   void run(double seconds) { e.runFor(seconds, kFrame); }
 };
 
@@ -157,7 +157,7 @@ TEST(PreciseParkingTest, CompletesAfterTheHoldWithTheCountdownShown) {
   EXPECT_LT(p.bay->holdLeft(), 0.2f);
   p.run(0.2);
   EXPECT_TRUE(p.arrived());
-  EXPECT_EQ(GameState::getInt("cashin"), 300) << "then the arrival as in Arcade";
+  EXPECT_EQ(p.script->coinsToStore(), 300) << "then the arrival as in Arcade";
   EXPECT_TRUE(p.body->isKinematic());
   EXPECT_TRUE(p.score->finished());
   EXPECT_EQ(p.bay->holdLeft(), 0);

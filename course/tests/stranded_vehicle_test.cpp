@@ -135,6 +135,7 @@ TEST(StrandedVehicleTest, RecoverWaitsFiveSecondsBetweenUsesAndCostsAStarEach) {
   EXPECT_EQ(r.stranded->recoveries(), 2);
   r.score->finish(0, std::nullopt);  // a quick clean drive: three stars, two taken
   EXPECT_EQ(r.score->stars(), 1);
+  ASSERT_TRUE(engine::PreferenceStore::setAll(r.score->takeResults()));  // as the parking goal does
   EXPECT_EQ(test_support::GameState::getInt("stars_0"), 1);
 }
 

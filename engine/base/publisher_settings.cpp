@@ -29,9 +29,11 @@ std::string withoutQuotedInput(std::string message) {
 }  // namespace
 
 bool PublisherSettings::load(const std::filesystem::path& path) {
-  const std::optional<std::string> text = Files::readText(path);
+  std::string error;
+  const std::optional<std::string> text =
+      Files::readFile(path, kMaxSettingsFileBytes, "settings file", &error);
   if (!text) {
-    Log::warning("settings: no settings file at " + path.string());
+    Log::warning("settings: " + error);
     return false;
   }
   return loadText(*text, path);

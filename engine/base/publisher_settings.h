@@ -7,6 +7,7 @@
 // written to the log, since one of them is a secret. Main thread only.
 #pragma once
 
+#include <cstddef>
 #include <filesystem>
 #include <optional>
 #include <string>
@@ -15,11 +16,15 @@
 
 namespace engine {
 
+// The most a settings file may hold: it is a few hundred bytes in practice.
+inline constexpr std::size_t kMaxSettingsFileBytes = 1024 * 1024;
+
 class PublisherSettings {
  public:
-  // Merges the file's keys into the settings. A missing file adds nothing; a file that
-  // is not a flat object of strings adds nothing either and is named in a log line with
-  // the parse error. Returns whether the file was read and applied.
+  // Merges the file's keys into the settings. A missing file adds nothing; nor does a
+  // file that is larger than kMaxSettingsFileBytes, not a regular file (a FIFO, a
+  // device) or not a flat object of strings: each is named in a log line with the
+  // reason. Returns whether the file was read and applied.
   static bool load(const std::filesystem::path& path);
   // The same for the file's text; `path` only names it in the log.
   static bool loadText(std::string_view text, const std::filesystem::path& path);

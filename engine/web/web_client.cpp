@@ -4,6 +4,7 @@
 #include <curl/curl.h>
 #include <netinet/in.h>
 #include <sys/socket.h>
+#include <sys/stat.h>
 
 #include <algorithm>
 #include <cerrno>
@@ -162,6 +163,25 @@ curl_socket_t openSocket(void* user, curlsocktype purpose, curl_sockaddr* addres
   return socket(address->family, address->socktype, address->protocol);
 }
 
+// Why a file:// URL is not read, or empty. curl would open a FIFO and wait for a
+// writer for ever, or read a device; only regular files (and missing ones,
+// which curl reports itself) go on to curl.
+std::string fileRefusal(const std::string& url) {
+  CURLU* parsed = curl_url();
+  if (!parsed) return {};
+  std::string refused;
+  char* path = nullptr;
+  if (curl_url_set(parsed, CURLUPART_URL, url.c_str(), 0) == CURLUE_OK &&
+      curl_url_get(parsed, CURLUPART_PATH, &path, CURLU_URLDECODE) == CURLUE_OK) {
+    struct stat info {};
+    if (::stat(path, &info) == 0 && !S_ISREG(info.st_mode))
+      refused = S_ISDIR(info.st_mode) ? "a folder, not a file" : "not a regular file";
+    curl_free(path);
+  }
+  curl_url_cleanup(parsed);
+  return refused;
+}
+
 std::string overCapText(std::size_t cap) { return "body exceeds " + std::to_string(cap) + " bytes"; }
 
 std::string describeFailure(CURLcode code, CURL* easy, const BodySink& sink, const char* errorBuffer) {
@@ -220,6 +240,7 @@ std::shared_ptr<WebRequest> WebClient::get(std::string url) {
 
   std::string refused = refusal(target);
   if (refused.empty() && !multi_) refused = "web client unavailable";
+  if (refused.empty() && urlScheme(target) == "file") refused = fileRefusal(target);
   if (!refused.empty()) {
     refused_.push_back({request, std::move(refused)});
     return request;

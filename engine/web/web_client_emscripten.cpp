@@ -12,10 +12,11 @@
 #include <emscripten.h>
 
 #include <cstdlib>
-#include <fstream>
-#include <iterator>
+#include <optional>
+#include <string>
 #include <utility>
 
+#include "engine/base/files.h"
 #include "engine/web/url_scheme.h"
 #include "engine/web/web_client.h"
 #include "engine/web/web_inbox.h"
@@ -185,14 +186,13 @@ void WebClient::poll() {
 void WebClient::finish(Transfer& transfer, int /*unused*/) {
   WebRequest& request = *transfer.request;
   if (transfer.isFile) {
-    std::ifstream in(filePath(request.url()), std::ios::binary);
-    std::string body(std::istreambuf_iterator<char>(in), {});
-    if (!in.is_open() || in.bad()) {
-      request.error_ = "cannot read file";
-    } else if (body.size() > options_.maxBodyBytes) {
-      request.error_ = "body exceeds " + std::to_string(options_.maxBodyBytes) + " bytes";
+    // Capped while it is read, and only a regular file: a device never fills memory.
+    std::string error;
+    if (std::optional<std::string> body =
+            Files::readFile(filePath(request.url()), options_.maxBodyBytes, "file", &error)) {
+      request.body_ = std::move(*body);
     } else {
-      request.body_ = std::move(body);
+      request.error_ = error;
     }
   } else {
     request.httpStatus_ = by_fetch_status(transfer.fetchId);

@@ -1,7 +1,10 @@
 #include "engine/base/publisher_settings.h"
 
 #include <gtest/gtest.h>
+#include <sys/stat.h>
 
+#include <filesystem>
+#include <ostream>
 #include <string>
 
 #include "engine/base/files.h"
@@ -91,6 +94,47 @@ INSTANTIATE_TEST_SUITE_P(
                       R"({"cipher_passphrase": "Br4mbl3y4rdK3y16", "icon_server_url": 8642})"},
         MalformedCase{"Empty", ""}),
     [](const testing::TestParamInfo<MalformedCase>& info) { return std::string(info.param.name); });
+
+// What stands at the settings path and the reason the one log line gives.
+struct UnreadableCase {
+  const char* name;
+  const char* reason;
+};
+
+void PrintTo(const UnreadableCase& c, std::ostream* os) { *os << c.name; }
+
+class SettingsUnreadableTest : public PublisherSettingsTest,
+                               public testing::WithParamInterface<UnreadableCase> {};
+
+// Neither a FIFO without a writer nor an endless device holds the start-up up or
+// fills memory, and a file past the cap is not parsed.
+TEST_P(SettingsUnreadableTest, RefusedAtOnceWithOneLine) {
+  const std::string name = GetParam().name;
+  const auto path = tmp / "settings.json";
+  if (name == "Fifo") {
+    ASSERT_EQ(::mkfifo(path.c_str(), 0600), 0);
+  } else if (name == "EndlessDevice") {
+    std::filesystem::create_symlink("/dev/zero", path);
+  } else if (name == "Folder") {
+    std::filesystem::create_directory(path);
+  } else {
+    writeFile("{\"icon_server_url\": \"" + std::string(kMaxSettingsFileBytes, 'x') + "\"}");
+  }
+  EXPECT_FALSE(PublisherSettings::load(path));
+  EXPECT_EQ(PublisherSettings::get("icon_server_url"), std::nullopt);
+  ASSERT_EQ(log.lines.size(), 1u);
+  EXPECT_TRUE(logMentions(path.string())) << log.lines[0];
+  EXPECT_TRUE(logMentions(GetParam().reason)) << log.lines[0];
+}
+
+INSTANTIATE_TEST_SUITE_P(Paths, SettingsUnreadableTest,
+                         testing::Values(UnreadableCase{"Fifo", "not a regular file"},
+                                         UnreadableCase{"EndlessDevice", "not a regular file"},
+                                         UnreadableCase{"Folder", "is a folder"},
+                                         UnreadableCase{"OverTheCap", "larger than 1 MiB"}),
+                         [](const testing::TestParamInfo<UnreadableCase>& info) {
+                           return std::string(info.param.name);
+                         });
 
 TEST_F(PublisherSettingsTest, EnvironmentOverridesKnownKeysWithoutLoggingValues) {
   ASSERT_TRUE(PublisherSettings::load(
