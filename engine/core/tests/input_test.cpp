@@ -20,15 +20,15 @@ struct EdgeCase {
 };
 
 TEST(InputStateTest, APressMarksItsFrameOnceAndARepeatWhileHeldDoesNot) {
-  const auto k = static_cast<size_t>(Key::Space);
-  const auto b = static_cast<size_t>(GamepadButton::South);
+  static constexpr auto k = static_cast<size_t>(Key::Space);
+  static constexpr auto b = static_cast<size_t>(GamepadButton::South);
   for (const EdgeCase& c :
        {EdgeCase{"key", [](InputState&in, bool down) { in.setKey(Key::Space, down); },
-                 [k](const InputState&in) { return in.held[k]; },
-                 [k](const InputState&in) { return in.pressedThisFrame[k]; }},
+                 [](const InputState&in) { return in.held[k]; },
+                 [](const InputState&in) { return in.pressedThisFrame[k]; }},
         EdgeCase{"button", [](InputState&in, bool down) { in.setGamepadButton(GamepadButton::South, down); },
-                 [b](const InputState&in) { return in.gamepadHeld[b]; },
-                 [b](const InputState&in) { return in.gamepadPressed[b]; }}}) {
+                 [](const InputState&in) { return in.gamepadHeld[b]; },
+                 [](const InputState&in) { return in.gamepadPressed[b]; }}}) {
     SCOPED_TRACE(c.name);
     InputState in;
     c.set(in, true);

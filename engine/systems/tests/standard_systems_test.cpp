@@ -18,7 +18,10 @@ TEST(StandardSystems, ADefaultEngineHasThemInTheirFrameOrder) {
                                                  typeid(TextureLibrary), typeid(PhysicsWorld),
                                                  typeid(ParticleSimulation)};
   std::vector<std::type_index> installed;
-  for (const auto& s : e.systems()) installed.emplace_back(typeid(*s));
+  for (const auto& s : e.systems()) {
+    const auto& system = *s;
+    installed.emplace_back(typeid(system));
+  }
   EXPECT_EQ(installed, expected);
   EXPECT_EQ(&PhysicsWorld::of(e), e.system<PhysicsWorld>());
   EXPECT_EQ(&ads::MediationSdk::current(), e.system<ads::MediationSdk>());
