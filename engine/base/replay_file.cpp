@@ -292,6 +292,8 @@ void noteReplayAction(ReplayAction action) {
   if (const auto& observer = actionObserver()) observer(action);
 }
 
+std::uint32_t replayChecksum(std::string_view bytes) { return crc32(bytes); }
+
 std::uint64_t contentHash(std::string_view bytes) {
   std::uint64_t h = 1469598103934665603ull;
   for (const char c : bytes) {

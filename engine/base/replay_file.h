@@ -113,7 +113,8 @@ struct Replay {
   ReplayResult result;
 };
 
-std::uint64_t contentHash(std::string_view bytes);  // FNV-1a 64
+std::uint64_t contentHash(std::string_view bytes);     // FNV-1a 64
+std::uint32_t replayChecksum(std::string_view bytes);  // the closing CRC-32 of all bytes before it
 std::string encodeReplay(const Replay& replay);
 // On damage returns nothing and sets `error` to one line.
 std::optional<Replay> decodeReplay(std::string_view bytes, std::string* error);
