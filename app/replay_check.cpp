@@ -83,7 +83,8 @@ int verifyReplay(const RunOptions& options) {
   PrefsStep prefs;
   prefs.values = {{keys::kLevelNumber, h.level},
                   {keys::kParkingMode, h.parkingMode},
-                  {keys::kModelNumber, h.vehicleModel}};
+                  {keys::kModelNumber, h.vehicleModel},
+                  {keys::kTrailer, h.trailer}};
   if (h.vehicleModel > 0) prefs.values.emplace_back("car" + std::to_string(h.vehicleModel), 1);
   start.steps = {prefs, LoadStep{"GamePlay"}, FramesStep{2}, ClickStep{"Selectbtn"},
                  FramesStep{static_cast<long long>(replay->result.frames) + 2}};

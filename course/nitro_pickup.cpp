@@ -42,6 +42,7 @@ void nos::onTriggerEnter(engine::Collider& other) {
   if (auto* body = root.getComponent<engine::Rigidbody>())
     body->addForce(transform().forward() * (kPushFactor * d), engine::ForceMode::Acceleration);
   NOS = true;
+  ++taken_;
   NOSDESTROY();
   engine::Log::write("Nos");
 }

@@ -25,8 +25,11 @@ class nos : public engine::Behaviour {
   // Hides the pickup's sprite (the SpriteRenderer on its own object); the volume stays.
   void NOSDESTROY();
 
+  int taken() const { return taken_; }  // pushes given so far
+
  private:
   int inside_ = 0;  // the vehicle's colliders inside the volume
+  int taken_ = 0;
 };
 
 }  // namespace course

@@ -41,6 +41,7 @@ void player_Car::onTriggerEnter(engine::Collider& other) {
   if (volume.compareTag(progress::names::kStuntStartTag)) {
     setCameraControl(false);
     checker = true;
+    ++stunts;
     engine::Time::setTimeScale(kStuntTimeScale);
   }
   if (volume.compareTag(progress::names::kStuntEndTag)) {

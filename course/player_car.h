@@ -19,6 +19,7 @@ class player_Car : public engine::Behaviour {
   engine::SceneObject* Player_Car_Camera = nullptr;  // driving camera: VehicleCamera and SmoothFollow1 on it
   int switcher = 0;                                  // current viewpoint, 0..2
   bool checker = false;                              // a stunt is in progress
+  int stunts = 0;                                    // stunt volumes entered
   engine::SceneObject* stunt_point_One = nullptr;    // viewpoint 0
   engine::SceneObject* Stunt_Point_Two = nullptr;    // viewpoint 1
   engine::SceneObject* Stunt_Point_Three = nullptr;  // viewpoint 2

@@ -5,6 +5,7 @@
 
 #include "course/level_score.h"
 #include "engine/base/log.h"
+#include "engine/base/replay_file.h"
 #include "engine/core/input.h"
 #include "engine/core/object.h"
 #include "engine/core/time.h"
@@ -139,6 +140,7 @@ void StrandedVehicle::recover() {
   lastRecover_ = now;
   ++recoveries_;
   if (score) score->recovered();
+  engine::noteReplayAction(engine::ReplayAction::Recover);
   engine::Log::write("Recovered at waypoint " + std::to_string(passed_));
 }
 

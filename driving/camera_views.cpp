@@ -3,6 +3,7 @@
 #include <cmath>
 
 #include "driving/play_ui.h"
+#include "engine/base/replay_file.h"
 #include "engine/core/engine.h"
 #include "engine/core/input.h"
 #include "engine/core/object.h"
@@ -44,6 +45,7 @@ void CameraViews::show(CameraView view) {
 void CameraViews::next() {
   const int following = (static_cast<int>(view()) + 1) % vehicle::VehicleCamera::kViewCount;
   GameSettings::setCameraView(static_cast<CameraView>(following));
+  engine::noteReplayAction(engine::ReplayAction::NextCamera);
 }
 
 bool CameraViews::drivingControlsShown() const {

@@ -7,6 +7,7 @@
 
 #include "course/level_score.h"
 #include "engine/base/log.h"
+#include "engine/base/replay_file.h"
 #include "engine/core/application.h"
 #include "engine/core/engine.h"
 #include "engine/core/math.h"
@@ -185,6 +186,7 @@ void PlayUI::HideCarCpanel() {
 
 void PlayUI::OnPause() {
   engine::Log::write("Pauseee");
+  engine::noteReplayAction(engine::ReplayAction::Pause);
   setActive(RcPanel, false);
   engine::Time::setTimeScale(kPausedTimeScale);
   setActive(PausePanel, true);
@@ -203,6 +205,7 @@ void PlayUI::OnPause() {
 void PlayUI::OnResume() {
   bigBannerToBanner();
   engine::Log::write("HBB Bresume");
+  engine::noteReplayAction(engine::ReplayAction::Resume);
   setActive(RcPanel, true);
   setActive(PausePanel, false);
   engine::Time::setTimeScale(1);
@@ -218,6 +221,7 @@ void PlayUI::OnRestart() {
 void PlayUI::OnRetry() {
   bigBannerToBanner();
   engine::Log::write("Retry");
+  engine::noteReplayAction(engine::ReplayAction::Retry);
   SceneFlags::retryDrive = true;
   loadScene("GamePlay");
 }

@@ -5,6 +5,11 @@
 #include <utility>
 
 #include "course/level_score.h"
+#include "course/nitro_pickup.h"
+#include "course/parking_bay.h"
+#include "course/player_car.h"
+#include "course/stranded_vehicle.h"
+#include "driving/camera_views.h"
 #include "driving/play_ui.h"
 #include "engine/base/files.h"
 #include "engine/base/log.h"
@@ -15,6 +20,7 @@
 #include "progress/keys.h"
 #include "vehicle/autopilot.h"
 #include "vehicle/control_axes.h"
+#include "vehicle/trailer.h"
 #include "vehicle/vehicle_controller.h"
 #include "world/course_file.h"
 
@@ -24,6 +30,8 @@ namespace {
 
 namespace keys = progress::keys;
 using engine::PreferenceStore;
+
+constexpr std::size_t kMaxActions = 1u << 20;  // far past any drive; bounds a stuck key
 
 course::LevelScore* driveScore() {
   PlayUI* ui = PlayUI::inst;
@@ -58,6 +66,29 @@ vehicle::Autopilot* drivenAutopilot() {
   return model ? model->getComponent<vehicle::Autopilot>() : nullptr;
 }
 
+// Plays back a recorded button press through the same function the button calls.
+void perform(engine::ReplayAction action) {
+  PlayUI* ui = PlayUI::inst;
+  switch (action) {
+    case engine::ReplayAction::Recover:
+      if (engine::SceneObject* model = drivenModel())
+        if (auto* stranded = model->getComponent<course::StrandedVehicle>()) stranded->recover();
+      break;
+    case engine::ReplayAction::NextCamera:
+      if (CameraViews* views = CameraViews::current()) views->next();
+      break;
+    case engine::ReplayAction::Pause:
+      if (ui) ui->OnPause();
+      break;
+    case engine::ReplayAction::Resume:
+      if (ui) ui->OnResume();
+      break;
+    case engine::ReplayAction::Retry:
+      if (ui) ui->OnRetry();
+      break;
+  }
+}
+
 bool autopilotDrives() {
   const vehicle::Autopilot* pilot = drivenAutopilot();
   return pilot && pilot->isActiveAndEnabled() && pilot->engaged();
@@ -69,6 +100,7 @@ engine::ReplayHeader driveHeader(const std::filesystem::path& assetFolder) {
   engine::ReplayHeader h;
   h.level = PreferenceStore::getInt(keys::kLevelNumber, 0);
   h.parkingMode = PreferenceStore::getInt(keys::kParkingMode, 0);
+  h.trailer = PreferenceStore::getInt(keys::kTrailer, 0);
   h.vehicleModel = PlayUI::inst ? PlayUI::inst->ModleNum : PreferenceStore::getInt(keys::kModelNumber, 0);
   if (const auto bytes = engine::Files::readText(world::coursePath(assetFolder.string(), h.level)))
     h.courseHash = engine::contentHash(*bytes);
@@ -86,11 +118,26 @@ std::optional<engine::ReplaySnapshot> captureDrive(std::uint32_t frame) {
   if (auto* controller = model->getComponent<vehicle::VehicleController>())
     for (const vehicle::WheelState& w : controller->wheels())
       s.vehicle.wheels.push_back({w.suspensionLength, w.spin, w.steerAngle});
+  // The trailer's body is the rig's, not a loose one, hitched or not yet.
+  const auto* trailer = model->getComponent<vehicle::Trailer>();
+  const engine::SceneObject* trailerBody = trailer ? trailer->body : nullptr;
+  if (trailerBody && trailer->hitched()) {
+    s.vehicle.hasTrailer = true;
+    s.vehicle.trailer = bodyState(*trailer->body, trailer->body->getComponent<engine::Rigidbody>());
+    s.vehicle.hitchAngle = trailer->state().hitchAngle;
+  }
+  int nitro = 0;
   for (const auto& object : engine::Engine::current().scene().objects()) {
-    if (object.get() == model || !object->activeInHierarchy()) continue;
+    if (const auto* pickup = object->getComponent<course::nos>()) nitro += pickup->taken();
+    if (const auto* bay = object->getComponent<course::ParkingBay>(); bay && bay->isActiveAndEnabled())
+      s.bayHold = bay->holdLeft();
+    if (object.get() == model || object.get() == trailerBody || !object->activeInHierarchy()) continue;
     auto* loose = object->getComponent<engine::Rigidbody>();
     if (loose && !loose->isKinematic()) s.looseBodies.push_back(bodyState(*object, loose));
   }
+  s.nitroTaken = static_cast<std::uint16_t>(nitro);
+  if (const auto* stunts = model->getComponent<course::player_Car>())
+    s.stunts = static_cast<std::uint16_t>(stunts->stunts);
   s.clock = score->elapsed();
   s.barrierHits = static_cast<std::uint16_t>(score->barrierHits());
   s.recoveries = static_cast<std::uint16_t>(score->recoveries());
@@ -115,9 +162,13 @@ ReplayRecorder::ReplayRecorder(Config config) : config_(std::move(config)) {
   vehicle::setPlayerControlsObserver([this](const vehicle::PlayerControlReading& r) {
     if (recording_) heard_ = r;
   });
+  engine::setReplayActionObserver([this](engine::ReplayAction action) {
+    if (recording_ && replay_.actions.size() < kMaxActions) replay_.actions.push_back({frame_, action});
+  });
 }
 
 ReplayRecorder::~ReplayRecorder() {
+  engine::setReplayActionObserver({});
   vehicle::setPlayerControlsObserver({});
   if (recording_) end(false);
 }
@@ -226,6 +277,9 @@ void ReplayPlayer::frameStart() {
   } else {
     ++frame_;
   }
+  // Presses taken after the physics of an earlier frame, before this frame's physics.
+  while (nextAction_ < replay_.actions.size() && replay_.actions[nextAction_].frame < frame_)
+    perform(replay_.actions[nextAction_++].action);
   const auto& snapshots = replay_.snapshots;
   if (nextSnapshot_ < snapshots.size() && snapshots[nextSnapshot_].frame == frame_) {
     const auto now = captureDrive(frame_);

@@ -86,6 +86,7 @@ class ReplayPlayer : public engine::System {
   bool done_ = false;
   std::uint32_t frame_ = 0;
   std::size_t nextInput_ = 0;
+  std::size_t nextAction_ = 0;
   std::size_t nextSnapshot_ = 0;
   engine::ReplayControls onAxes_;  // what this player holds on the control axes now
   bool autopilotOn_ = false;       // whether this player has the autopilot driving

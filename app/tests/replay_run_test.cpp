@@ -6,12 +6,15 @@
 #include <unistd.h>
 
 #include <algorithm>
+#include <cmath>
 #include <cstdlib>
 #include <filesystem>
 #include <fstream>
 #include <nlohmann/json.hpp>
 #include <sstream>
 #include <string>
+#include <utility>
+#include <vector>
 
 #include "engine/base/replay_file.h"
 
@@ -80,9 +83,24 @@ class ReplayRun : public ::testing::Test {
     return run("--verify-replay " + file.string(), name);
   }
 
-  static engine::Replay decoded() {
+  // Runs `steps` (a scenario's steps) into data folder `name`: the run and its last.byrp.
+  static std::pair<GameRun, std::string> record(const std::string& name, const std::string& steps) {
+    const fs::path scenario = *dir_ / (name + ".json");
+    std::ofstream(scenario) << R"({"network":"offline","steps":)" << steps << "}";
+    GameRun r = run("--scenario " + scenario.string(), name);
+    return {r, readAll(*dir_ / name / "replays" / "last.byrp")};
+  }
+
+  // The first snapshot frame after `frame`.
+  static std::uint32_t snapshotAfter(const engine::Replay& replay, std::uint32_t frame) {
+    for (const auto& s : replay.snapshots)
+      if (s.frame > frame) return s.frame;
+    return 0;
+  }
+
+  static engine::Replay decoded(const std::string* bytes = nullptr) {
     std::string error;
-    auto replay = engine::decodeReplay(*bytes_, &error);
+    auto replay = engine::decodeReplay(bytes ? *bytes : *bytes_, &error);
     EXPECT_TRUE(replay) << error;
     return replay ? *replay : engine::Replay{};
   }
@@ -116,15 +134,77 @@ TEST_F(ReplayRun, AChangedInputDivergesAtTheNextSnapshot) {
     if (in.controls.steerEased != 0 && !steer) steer = &in;
   ASSERT_NE(steer, nullptr) << "the drive steers on the player's controls";
   steer->controls.steerEased = -steer->controls.steerEased;
-  std::uint32_t expected = 0;
-  for (const auto& s : replay.snapshots)
-    if (s.frame > steer->frame) {
-      expected = s.frame;
-      break;
-    }
+  const std::uint32_t expected = snapshotAfter(replay, steer->frame);
   const GameRun v = verify(engine::encodeReplay(replay), "changed");
   EXPECT_EQ(v.exitCode, 1) << v.out << v.err;
   EXPECT_EQ(v.out.rfind("diverged at frame " + std::to_string(expected) + ": ", 0), 0u) << v.out;
+}
+
+// RECOVER, the camera change and pause/resume act once on their frame: the
+// replay presses them again there, and without them it goes elsewhere.
+TEST_F(ReplayRun, ADriveWithButtonActionsVerifies) {
+  const auto [recorded, bytes] = record("actions", R"([
+      {"prefs":{"level_number":1,"driving_help_seen":1}},{"load":"GamePlay"},{"frames":2},
+      {"click":"Selectbtn"},{"run":1},{"controls":{"throttle":1,"steer":0.5}},{"run":1.5},
+      {"call":"StrandedVehicle.recover"},{"call":"CameraViews.next"},{"run":0.5},
+      {"call":"PlayUI.OnPause"},{"run":0.3},{"call":"PlayUI.OnResume"},
+      {"controls":{}},{"autopilot":true},{"run":90}])");
+  ASSERT_EQ(recorded.exitCode, 0) << recorded.err;
+  ASSERT_FALSE(recorded.parkedLine.empty());
+  engine::Replay replay = decoded(&bytes);
+  std::vector<engine::ReplayAction> kinds;
+  for (const auto& a : replay.actions) kinds.push_back(a.action);
+  using A = engine::ReplayAction;
+  EXPECT_EQ(kinds, (std::vector<A>{A::Recover, A::NextCamera, A::Pause, A::Resume}));
+
+  const GameRun v = verify(bytes, "actions-verify");
+  EXPECT_EQ(v.exitCode, 0) << v.out << v.err;
+  EXPECT_EQ(v.parkedLine, recorded.parkedLine);
+
+  // Without the recover the vehicle is elsewhere at the next snapshot.
+  const std::uint32_t recoverAt = replay.actions.front().frame;
+  replay.actions.clear();
+  const GameRun without = verify(engine::encodeReplay(replay), "actions-dropped");
+  EXPECT_EQ(without.exitCode, 1) << without.out << without.err;
+  EXPECT_EQ(
+      without.out.rfind("diverged at frame " + std::to_string(snapshotAfter(replay, recoverAt)) + ": ", 0),
+      0u)
+      << without.out;
+}
+
+// A rig: the snapshots carry the trailer's body and hitch angle, the drive
+// reproduces, and a changed steer shows at the next snapshot.
+TEST_F(ReplayRun, ARigReproducesAndAChangedInputDiverges) {
+  const auto [recorded, bytes] = record("rig", R"([
+      {"prefs":{"level_number":1,"driving_help_seen":1,"MNum":9,"car9":1,"trailer":1}},{"load":"GamePlay"},{"frames":2},
+      {"click":"Selectbtn"},{"run":1},{"controls":{"throttle":1,"steer":0.4}},{"run":2},
+      {"controls":{"throttle":1}},{"run":1},{"controls":{}},{"autopilot":true},{"run":60}])");
+  ASSERT_EQ(recorded.exitCode, 0) << recorded.err;
+  engine::Replay replay = decoded(&bytes);
+  EXPECT_EQ(replay.header.trailer, 1);
+  ASSERT_FALSE(replay.snapshots.empty());
+  float widest = 0;
+  for (const auto& s : replay.snapshots) {
+    EXPECT_TRUE(s.vehicle.hasTrailer) << "frame " << s.frame;
+    widest = std::max(widest, std::fabs(s.vehicle.hitchAngle));
+  }
+  EXPECT_GT(widest, 0.01f) << "the steer swings the trailer";
+
+  const GameRun v = verify(bytes, "rig-verify");
+  EXPECT_EQ(v.exitCode, 0) << v.out << v.err;
+  EXPECT_EQ(v.parkedLine, recorded.parkedLine);
+
+  engine::ReplayInput* steer = nullptr;
+  for (auto& in : replay.inputs)
+    if (in.controls.steerEased != 0 && !steer) steer = &in;
+  ASSERT_NE(steer, nullptr);
+  steer->controls.steerEased = -steer->controls.steerEased;
+  const GameRun changed = verify(engine::encodeReplay(replay), "rig-changed");
+  EXPECT_EQ(changed.exitCode, 1) << changed.out << changed.err;
+  EXPECT_EQ(
+      changed.out.rfind("diverged at frame " + std::to_string(snapshotAfter(replay, steer->frame)) + ": ", 0),
+      0u)
+      << changed.out;
 }
 
 TEST_F(ReplayRun, AnotherVersionCourseOrADamagedFileIsRefusedInOneLine) {

@@ -1,9 +1,11 @@
 #include "engine/base/replay_file.h"
 
 #include <array>
+#include <bit>
 #include <cmath>
 #include <cstring>
 #include <type_traits>
+#include <utility>
 
 namespace engine {
 
@@ -13,7 +15,7 @@ constexpr char kMagic[4] = {'B', 'Y', 'R', 'P'};
 constexpr std::size_t kMaxWheels = 32;
 constexpr std::size_t kMaxLooseBodies = 4096;
 constexpr std::size_t kMaxGameVersion = 64;
-enum Tag : std::uint8_t { kHeader = 'H', kInput = 'I', kSnapshot = 'S', kResult = 'R' };
+enum Tag : std::uint8_t { kHeader = 'H', kInput = 'I', kAction = 'A', kSnapshot = 'S', kResult = 'R' };
 // Which controls an input record carries.
 enum ControlBit : std::uint8_t {
   kThrottleBit = 1,
@@ -38,15 +40,22 @@ std::uint32_t crc32(std::string_view bytes) {
   return c ^ 0xFFFFFFFFu;
 }
 
+// The unsigned integer of a type's width, for its bytes.
+template <class T>
+using Unsigned =
+    std::conditional_t<sizeof(T) == 1, std::uint8_t,
+                       std::conditional_t<sizeof(T) == 2, std::uint16_t,
+                                          std::conditional_t<sizeof(T) == 4, std::uint32_t, std::uint64_t>>>;
+
 class Writer {
  public:
   std::string out;
+  // Little-endian, whatever the host; floats as their IEEE-754 bits.
   template <class T>
   void put(T value) {
-    static_assert(std::is_trivially_copyable_v<T>);
-    char raw[sizeof(T)];
-    std::memcpy(raw, &value, sizeof(T));
-    out.append(raw, sizeof(T));
+    static_assert(std::is_arithmetic_v<T>);
+    const auto bits = std::bit_cast<Unsigned<T>>(value);
+    for (std::size_t i = 0; i < sizeof(T); ++i) out.push_back(static_cast<char>((bits >> (8 * i)) & 0xFF));
   }
   void floats(const float* v, int n) {
     for (int i = 0; i < n; ++i) put(v[i]);
@@ -65,7 +74,7 @@ class Writer {
     put(std::uint32_t{0});
     fill();
     const auto length = static_cast<std::uint32_t>(out.size() - lengthAt - 4);
-    std::memcpy(&out[lengthAt], &length, 4);
+    for (std::size_t i = 0; i < 4; ++i) out[lengthAt + i] = static_cast<char>((length >> (8 * i)) & 0xFF);
   }
 };
 
@@ -76,14 +85,16 @@ class Reader {
   bool atEnd() const { return at_ == bytes_.size(); }
   template <class T>
   T get() {
-    T value{};
+    static_assert(std::is_arithmetic_v<T>);
     if (!ok_ || bytes_.size() - at_ < sizeof(T)) {
       ok_ = false;
-      return value;
+      return T{};
     }
-    std::memcpy(&value, bytes_.data() + at_, sizeof(T));
+    Unsigned<T> bits = 0;
+    for (std::size_t i = 0; i < sizeof(T); ++i)
+      bits |= static_cast<Unsigned<T>>(static_cast<std::uint8_t>(bytes_[at_ + i])) << (8 * i);
     at_ += sizeof(T);
-    return value;
+    return std::bit_cast<T>(bits);
   }
   void floats(float* v, int n) {
     for (int i = 0; i < n; ++i) v[i] = get<float>();
@@ -131,6 +142,7 @@ std::optional<ReplayHeader> readHeader(Reader& r, std::string* error) {
   h.courseHash = r.get<std::uint64_t>();
   h.vehicleModel = r.get<std::int32_t>();
   h.parkingMode = r.get<std::int32_t>();
+  h.trailer = r.get<std::int32_t>();
   h.seed = r.get<std::uint64_t>();
   h.frameTime = r.get<double>();
   if (!r.ok() || !r.atEnd()) {
@@ -142,8 +154,8 @@ std::optional<ReplayHeader> readHeader(Reader& r, std::string* error) {
     return std::nullopt;
   }
   if (h.level < 0 || h.level > 99 || h.vehicleModel < 0 || h.vehicleModel > 99 || h.parkingMode < 0 ||
-      h.parkingMode > 1) {
-    *error = "level, vehicle model or parking mode out of range";
+      h.parkingMode > 1 || h.trailer < 0 || h.trailer > 99) {
+    *error = "level, vehicle model, parking mode or trailer out of range";
     return std::nullopt;
   }
   return h;
@@ -202,12 +214,21 @@ bool readSnapshot(Reader& r, ReplaySnapshot& s, std::string* error) {
   s.clock = r.get<float>();
   s.barrierHits = r.get<std::uint16_t>();
   s.recoveries = r.get<std::uint16_t>();
-  s.triggersFired = r.get<std::uint16_t>();
-  if (!r.ok() || !r.atEnd()) {
+  s.nitroTaken = r.get<std::uint16_t>();
+  s.stunts = r.get<std::uint16_t>();
+  s.bayHold = r.get<float>();
+  const auto trailer = r.get<std::uint8_t>();
+  s.vehicle.hasTrailer = trailer == 1;
+  if (s.vehicle.hasTrailer) {
+    r.body(s.vehicle.trailer);
+    s.vehicle.hitchAngle = r.get<float>();
+  }
+  if (!r.ok() || !r.atEnd() || trailer > 1) {
     *error = "snapshot record of the wrong length";
     return false;
   }
-  bool allFinite = finite(s.vehicle.body) && std::isfinite(s.clock);
+  bool allFinite = finite(s.vehicle.body) && std::isfinite(s.clock) && std::isfinite(s.bayHold) &&
+                   finite(s.vehicle.trailer) && std::isfinite(s.vehicle.hitchAngle);
   for (const BodyState& b : s.looseBodies) allFinite = allFinite && finite(b);
   if (!allFinite) {
     *error = "snapshot at frame " + std::to_string(s.frame) + " holds a number that is not finite";
@@ -256,7 +277,22 @@ void compareBody(std::string& out, const std::string& what, const BodyState& e, 
                  tolerance);
 }
 
+std::function<void(ReplayAction)>& actionObserver() {
+  static std::function<void(ReplayAction)> observer;
+  return observer;
+}
+
 }  // namespace
+
+void setReplayActionObserver(std::function<void(ReplayAction)> observer) {
+  actionObserver() = std::move(observer);
+}
+
+void noteReplayAction(ReplayAction action) {
+  if (const auto& observer = actionObserver()) observer(action);
+}
+
+std::uint32_t replayChecksum(std::string_view bytes) { return crc32(bytes); }
 
 std::uint64_t contentHash(std::string_view bytes) {
   std::uint64_t h = 1469598103934665603ull;
@@ -280,12 +316,20 @@ std::string encodeReplay(const Replay& replay) {
     w.put(h.courseHash);
     w.put(h.vehicleModel);
     w.put(h.parkingMode);
+    w.put(h.trailer);
     w.put(h.seed);
     w.put(h.frameTime);
   });
-  // Inputs and snapshots interleave in frame order, as they were recorded.
-  std::size_t nextSnapshot = 0;
+  // Inputs, actions and snapshots interleave in frame order, as they were recorded.
+  std::size_t nextSnapshot = 0, nextAction = 0;
   const auto putSnapshotsUpTo = [&](std::uint64_t frame) {
+    for (; nextAction < replay.actions.size() && replay.actions[nextAction].frame <= frame; ++nextAction) {
+      const ReplayActionAt& a = replay.actions[nextAction];
+      w.record(kAction, [&] {
+        w.put(a.frame);
+        w.put(static_cast<std::uint8_t>(a.action));
+      });
+    }
     for (; nextSnapshot < replay.snapshots.size() && replay.snapshots[nextSnapshot].frame <= frame;
          ++nextSnapshot) {
       const ReplaySnapshot& s = replay.snapshots[nextSnapshot];
@@ -303,7 +347,14 @@ std::string encodeReplay(const Replay& replay) {
         w.put(s.clock);
         w.put(s.barrierHits);
         w.put(s.recoveries);
-        w.put(s.triggersFired);
+        w.put(s.nitroTaken);
+        w.put(s.stunts);
+        w.put(s.bayHold);
+        w.put(static_cast<std::uint8_t>(s.vehicle.hasTrailer));
+        if (s.vehicle.hasTrailer) {
+          w.body(s.vehicle.trailer);
+          w.put(s.vehicle.hitchAngle);
+        }
       });
     }
   };
@@ -350,13 +401,11 @@ std::optional<Replay> decodeReplay(std::string_view bytes, std::string* error) {
   };
   if (bytes.size() > kMaxReplayBytes) return fail("larger than 64 MiB");
   if (bytes.size() < 10 || std::memcmp(bytes.data(), kMagic, 4) != 0) return fail("not a replay file");
-  std::uint16_t version = 0;
-  std::memcpy(&version, bytes.data() + 4, 2);
+  const auto version = Reader(bytes.substr(4, 2)).get<std::uint16_t>();
   if (version != kReplayFormatVersion)
     return fail("replay format version " + std::to_string(version) + ", this build reads " +
                 std::to_string(kReplayFormatVersion));
-  std::uint32_t storedCrc = 0;
-  std::memcpy(&storedCrc, bytes.data() + bytes.size() - 4, 4);
+  const auto storedCrc = Reader(bytes.substr(bytes.size() - 4)).get<std::uint32_t>();
   const std::string_view body = bytes.substr(0, bytes.size() - 4);
   if (crc32(body) != storedCrc) return fail("damaged (checksum mismatch): cut short or altered");
 
@@ -398,6 +447,19 @@ std::optional<Replay> decodeReplay(std::string_view bytes, std::string* error) {
         replay.snapshots.push_back(std::move(s));
         break;
       }
+      case kAction: {
+        ReplayActionAt a;
+        a.frame = r.get<std::uint32_t>();
+        const auto action = r.get<std::uint8_t>();
+        if (!r.ok() || !r.atEnd()) return fail("action record of the wrong length");
+        if (action < 1 || action > kReplayActionCount)
+          return fail("unknown action " + std::to_string(action));
+        if (!replay.actions.empty() && a.frame < replay.actions.back().frame)
+          return fail("action frames falling at frame " + std::to_string(a.frame));
+        a.action = static_cast<ReplayAction>(action);
+        replay.actions.push_back(a);
+        break;
+      }
       case kResult:
         if (!readResult(r, replay.result, &why)) return fail(why);
         haveResult = true;
@@ -409,6 +471,7 @@ std::optional<Replay> decodeReplay(std::string_view bytes, std::string* error) {
   if (!haveResult) return fail("no result record");
   const std::uint32_t frames = replay.result.frames;
   if ((!replay.inputs.empty() && replay.inputs.back().frame > frames) ||
+      (!replay.actions.empty() && replay.actions.back().frame > frames) ||
       (!replay.snapshots.empty() && replay.snapshots.back().frame > frames))
     return fail("records past the last frame " + std::to_string(frames));
   return replay;
@@ -434,12 +497,21 @@ std::string compareSnapshots(const ReplaySnapshot& e, const ReplaySnapshot& a, f
   for (std::size_t i = 0; out.empty() && i < e.looseBodies.size(); ++i)
     compareBody(out, "loose body " + std::to_string(i), e.looseBodies[i], a.looseBodies[i], tolerance);
   compareFloat(out, "level clock", e.clock, a.clock, tolerance);
-  if (out.empty() && e.barrierHits != a.barrierHits)
-    out = "barrier hits " + std::to_string(e.barrierHits) + " vs " + std::to_string(a.barrierHits);
-  if (out.empty() && e.recoveries != a.recoveries)
-    out = "recoveries " + std::to_string(e.recoveries) + " vs " + std::to_string(a.recoveries);
-  if (out.empty() && e.triggersFired != a.triggersFired)
-    out = "triggers fired " + std::to_string(e.triggersFired) + " vs " + std::to_string(a.triggersFired);
+  if (out.empty() && e.vehicle.hasTrailer != a.vehicle.hasTrailer)
+    out = std::string("trailer ") + (e.vehicle.hasTrailer ? "hitched vs not" : "not hitched vs hitched");
+  if (e.vehicle.hasTrailer && a.vehicle.hasTrailer) {
+    compareBody(out, "trailer", e.vehicle.trailer, a.vehicle.trailer, tolerance);
+    compareFloat(out, "hitch angle", e.vehicle.hitchAngle, a.vehicle.hitchAngle, tolerance);
+  }
+  const std::pair<const char*, std::pair<int, int>> counts[] = {
+      {"barrier hits", {e.barrierHits, a.barrierHits}},
+      {"recoveries", {e.recoveries, a.recoveries}},
+      {"nitro pickups taken", {e.nitroTaken, a.nitroTaken}},
+      {"stunts", {e.stunts, a.stunts}}};
+  for (const auto& [what, n] : counts)
+    if (out.empty() && n.first != n.second)
+      out = std::string(what) + " " + std::to_string(n.first) + " vs " + std::to_string(n.second);
+  compareFloat(out, "bay hold", e.bayHold, a.bayHold, tolerance);
   return out;
 }
 

@@ -9,6 +9,7 @@
 
 #include <cstddef>
 #include <cstdint>
+#include <functional>
 #include <optional>
 #include <string>
 #include <string_view>
@@ -16,7 +17,7 @@
 
 namespace engine {
 
-inline constexpr std::uint16_t kReplayFormatVersion = 1;
+inline constexpr std::uint16_t kReplayFormatVersion = 2;
 inline constexpr std::uint32_t kSnapshotInterval = 30;                 // frames between snapshots
 inline constexpr std::size_t kMaxReplayBytes = 64u << 20;              // about a day of driving
 inline constexpr std::uint32_t kMaxReplayFrames = 60u * 60 * 60 * 24;  // 24 h at 60 frames a second
@@ -28,6 +29,7 @@ struct ReplayHeader {
   std::uint64_t courseHash = 0;  // FNV-1a 64 of the course file's bytes
   std::int32_t vehicleModel = 0;
   std::int32_t parkingMode = 0;  // 0 Arcade, 1 Precise
+  std::int32_t trailer = 0;      // the rig's entry, as the preference trailer; 0 none
   std::uint64_t seed = 1;
   double frameTime = 1.0 / 60.0;  // real seconds a frame (s)
 };
@@ -46,6 +48,20 @@ struct ReplayInput {
   ReplayControls controls;
 };
 
+// A button the player pressed that acts once: taken after the physics of its
+// frame, played back before the physics of the next.
+enum class ReplayAction : std::uint8_t { Recover = 1, NextCamera, Pause, Resume, Retry };
+inline constexpr std::uint8_t kReplayActionCount = 5;
+struct ReplayActionAt {
+  std::uint32_t frame = 0;
+  ReplayAction action = ReplayAction::Recover;
+  bool operator==(const ReplayActionAt&) const = default;
+};
+// Where the game's buttons report an action they took (the recorder listens).
+// One observer; empty removes it.
+void setReplayActionObserver(std::function<void(ReplayAction)> observer);
+void noteReplayAction(ReplayAction action);
+
 // A rigid body's pose and velocities, world frame.
 struct BodyState {
   float position[3] = {};            // (m)
@@ -58,10 +74,13 @@ struct WheelSnapshot {
   float spin = 0;              // (rad)
   float steerAngle = 0;        // (rad)
 };
-// The driven vehicle; a rig adds its trailer here later.
+// The driven vehicle and, when one is hitched, its trailer.
 struct VehicleSnapshot {
   BodyState body;
   std::vector<WheelSnapshot> wheels;  // at most 32
+  bool hasTrailer = false;
+  BodyState trailer;     // when hasTrailer
+  float hitchAngle = 0;  // (rad) when hasTrailer
 };
 struct ReplaySnapshot {
   std::uint32_t frame = 0;
@@ -70,7 +89,9 @@ struct ReplaySnapshot {
   float clock = 0;                     // the level's clock (s of game time)
   std::uint16_t barrierHits = 0;
   std::uint16_t recoveries = 0;
-  std::uint16_t triggersFired = 0;  // nitro pickups and other one-shot triggers gone off
+  std::uint16_t nitroTaken = 0;  // pushes the nitro pickups have given
+  std::uint16_t stunts = 0;      // stunt volumes entered
+  float bayHold = 0;             // the bay's hold countdown (s), 0 while not parked
 };
 
 // What the drive came to, written when it ends.
@@ -87,11 +108,13 @@ struct ReplayResult {
 struct Replay {
   ReplayHeader header;
   std::vector<ReplayInput> inputs;        // changes only, frames rising
+  std::vector<ReplayActionAt> actions;    // frames not falling, in the order taken
   std::vector<ReplaySnapshot> snapshots;  // frames rising
   ReplayResult result;
 };
 
-std::uint64_t contentHash(std::string_view bytes);  // FNV-1a 64
+std::uint64_t contentHash(std::string_view bytes);     // FNV-1a 64
+std::uint32_t replayChecksum(std::string_view bytes);  // the closing CRC-32 of all bytes before it
 std::string encodeReplay(const Replay& replay);
 // On damage returns nothing and sets `error` to one line.
 std::optional<Replay> decodeReplay(std::string_view bytes, std::string* error);

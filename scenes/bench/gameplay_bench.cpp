@@ -31,6 +31,7 @@
 #include <string>
 #include <vector>
 
+#include "driving/replay_recorder.h"
 #include "engine/base/files.h"
 #include "engine/base/log.h"
 #include "engine/core/engine.h"
@@ -220,6 +221,43 @@ void BM_Level14AutopilotRun(benchmark::State& state) {
   gSteps = std::llround(simulated / static_cast<double>(state.iterations()) / 0.02);
 }
 BENCHMARK(BM_Level14AutopilotRun)->Unit(benchmark::kMillisecond)->Iterations(3);
+
+// The same drive with the replay recorder on (1) or off (0): the recording's
+// share of the frame, and the file's size per minute of driving.
+void BM_Level14Recording(benchmark::State& state) {
+  engine::Log::setStderr(false);
+  engine::Files::setAssetFolder(fs::path(BY_SOURCE_DIR) / "assets");
+  const bool recordOn = state.range(0) != 0;
+  double simulated = 0, bytes = 0;
+  for (auto _ : state) {
+    state.PauseTiming();
+    const fs::path data = scratch();
+    auto e = loadLevel(data);
+    if (recordOn)
+      e->addSystem<driving::ReplayRecorder>(
+          driving::ReplayRecorder::Config{data, engine::Files::assetFolder(), "bench", 1, kFrame});
+    bool parked = false;
+    const int handle = engine::Log::attach([&](std::string_view l) { parked = parked || l == "Successs"; });
+    const double startTime = engine::Time::time();
+    state.ResumeTiming();
+    while (!parked && engine::Time::time() - startTime < kLimitSeconds) e->frame(kFrame);
+    e->frame(kFrame);  // the recorder closes the drive at the next frame's start
+    state.PauseTiming();
+    simulated += engine::Time::time() - startTime;
+    if (!parked) state.SkipWithError("the autopilot did not park within the limit");
+    engine::Log::detach(handle);
+    e.reset();
+    std::error_code ec;
+    bytes += static_cast<double>(fs::file_size(data / "replays" / "last.byrp", ec));
+    if (recordOn && ec) state.SkipWithError("no replay written");
+    engine::PreferenceStore::close();
+    fs::remove_all(data, ec);
+    state.ResumeTiming();
+  }
+  state.counters["sim_s"] = simulated / static_cast<double>(state.iterations());
+  if (recordOn) state.counters["replay_kib_per_min"] = bytes / 1024 / (simulated / 60);
+}
+BENCHMARK(BM_Level14Recording)->Arg(0)->Arg(1)->Unit(benchmark::kMillisecond)->Iterations(1);
 
 void BM_Level14AutopilotRun_Baseline(benchmark::State& state) {
   engine::Log::setStderr(false);
