@@ -384,6 +384,39 @@ void gauges(engine::Scene& s, SceneObject& rc, GamePlayUi& ui) {
   ui.gauges = &hud;
 }
 
+// Under the top bar beside the speedometer, on only while a trailer is
+// hitched: the hitch angle in words over a bar whose mark swings with the
+// trailer (centre straight, the ends the hitch's stops), and under it the
+// amber warning while reversing at a dangerous angle.
+void hitchGauge(engine::Scene& s, SceneObject& rc, driving::DriveGauges& hud) {
+  auto& plate = widget(s, "HitchGauge", rc, {0, 1}, {930, -150}, {190, 70});
+  auto& glass = plate.addComponent<engine::Image>();
+  glass.color = kGlass;
+  glass.raycastTarget = false;
+  hud.hitchLabel = &label(s, "HitchAngle", plate, {0.5f, 1}, {0, -22}, {180, 36}, "HITCH 0\u00B0", 26);
+  auto& bar = widget(s, "HitchBar", plate, {0.5f, 0}, {0, 18}, {2 * hud.hitchBarHalfWidth, 8});
+  auto& track = bar.addComponent<engine::Image>();
+  track.color = st::kNight;
+  track.raycastTarget = false;
+  auto& centre = widget(s, "HitchCentre", bar, {0.5f, 0.5f}, {0, 0}, {2, 14}).addComponent<engine::Image>();
+  centre.color = st::kWhite.withAlpha(0.6f);
+  centre.raycastTarget = false;
+  auto& mark = widget(s, "HitchMark", bar, {0.5f, 0.5f}, {0, 0}, {10, 18});
+  auto& markImage = mark.addComponent<engine::Image>();
+  markImage.color = st::kAmber;
+  markImage.raycastTarget = false;
+  hud.hitch = &plate;
+  hud.hitchMark = &mark;
+  auto& warning = label(s, "JackknifeWarning", rc, {0, 1}, {930, -210}, {190, 40}, "JACKKNIFE!", 28);
+  warning.color = st::kInk;
+  auto& warningPlate = warning.object().addComponent<engine::Image>();
+  warningPlate.color = st::kAmber;
+  warningPlate.raycastTarget = false;
+  hud.jackknife = &warning.object();
+  plate.setActive(false);
+  warning.object().setActive(false);
+}
+
 // The guidance arrow and the distance to the goal under the controls
 // button; the map top right.
 void guidanceAndMap(engine::Scene& s, SceneObject& rc, GamePlayUi& ui) {
@@ -415,6 +448,7 @@ driving::LevelClock& drivingControls(engine::Scene& s, SceneObject& canvas, Game
   topButtons(s, rc, ui);
   auto& clock = hudTopBar(s, rc, ui);
   gauges(s, rc, ui);
+  hitchGauge(s, rc, *ui.gauges);
   guidanceAndMap(s, rc, ui);
   SceneObject& help = drivingHelpCard(s, canvas);
   rc.addComponent<driving::DrivingHelp>().overlay = &help;

@@ -124,9 +124,12 @@ engine::SceneObject& buildTrailer(engine::Scene& s, const world::TrailerModel& m
   auto& box = root.addComponent<engine::BoxCollider>();
   box.size = model.body.size;
   box.center = model.body.centre;
-  root.addComponent<engine::MeshRenderer>(engine::Primitive::Box, model.body.size, model.body.colour).offset =
-      model.body.centre;
-  if (model.body.style != world::TrailerStyle::Box) {
+  // In a window the drawn trailer (world::showTrailer) shows it; primitives stand in headless.
+  const bool drawn = !engine::Application::headless();
+  if (!drawn)
+    root.addComponent<engine::MeshRenderer>(engine::Primitive::Box, model.body.size, model.body.colour)
+        .offset = model.body.centre;
+  if (!drawn && model.body.style != world::TrailerStyle::Box) {
     // The drawbar (farm, pole) or the pole itself: a thin beam from the body to the hitch eye.
     const Vec3 eye = model.settings.hitchPoint;
     const float from = model.body.centre.z;
@@ -138,9 +141,11 @@ engine::SceneObject& buildTrailer(engine::Scene& s, const world::TrailerModel& m
     auto& wheel = s.create("TrailerWheel", &root);
     wheel.transform.setLocalPosition(w.position - Vec3{0, w.suspensionRestLength, 0});
     wheel.transform.setLocalEulerAngles({0, 0, 90});
-    wheel.addComponent<engine::MeshRenderer>(
-        engine::Primitive::Cylinder, Vec3{2 * w.radius, 0.5f, 2 * w.radius}, Color{0.1f, 0.1f, 0.11f});
+    if (!drawn)
+      wheel.addComponent<engine::MeshRenderer>(
+          engine::Primitive::Cylinder, Vec3{2 * w.radius, 0.5f, 2 * w.radius}, Color{0.1f, 0.1f, 0.11f});
   }
+  if (drawn) world::showTrailer(s, root, model);
   auto& hitch = tower.addComponent<vehicle::Trailer>();
   hitch.settings = model.settings;
   hitch.body = &root;

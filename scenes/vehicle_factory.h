@@ -18,8 +18,8 @@ namespace scenes {
 engine::SceneObject& buildVehicle(engine::Scene& scene, const world::VehicleModel& model,
                                   engine::SceneObject* parent = nullptr);
 
-// Builds a trailer (a root object "Trailer": rigid body, its collider, a
-// box body and wheels drawn from primitives) and hitches it behind `tower`,
+// Builds a trailer (a root object "Trailer": rigid body, its collider, its
+// drawn body and wheels, primitives headless) and hitches it behind `tower`,
 // which gets the vehicle::Trailer behaviour. The trailer comes and goes with
 // the tower's object.
 engine::SceneObject& buildTrailer(engine::Scene& scene, const world::TrailerModel& model,

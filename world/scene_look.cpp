@@ -1,5 +1,6 @@
 #include "world/scene_look.h"
 
+#include <algorithm>
 #include <memory>
 #include <string>
 
@@ -139,6 +140,29 @@ void showVehicle(engine::Scene& s, SceneObject& root, const VehicleModel& model)
     SceneObject* tyre = wheel ? wheel->findChild("Tyre") : nullptr;
     if (tyre)
       tyre->addComponent<engine::MeshInstance>(look->wheels[i], finish(SurfaceTexture::None, 1, 0.2f, 24));
+  }
+}
+
+void showTrailer(engine::Scene& s, SceneObject& root, const TrailerModel& model) {
+  const TrailerShape shape = trailerShape(model);
+  std::string data = std::to_string(static_cast<int>(shape.style)) + sizeKey("", shape.size) +
+                     sizeKey("", shape.centre) + sizeKey("", shape.hitchPoint) +
+                     sizeKey("", {shape.paint.r, shape.paint.g, shape.paint.b});
+  for (const WheelShape& w : shape.wheels) data += sizeKey("", w.hub) + std::to_string(w.radius);
+  const auto look = sharedOnce<VehicleLook>("trailer " + fingerprint(data), [&] {
+    TrailerMeshes m = buildTrailerMeshes(shape);
+    VehicleLook out{shareMesh(std::move(m.body)), {}, {}, {}, shareMesh(std::move(m.tailLamps)), {}, {}, {}};
+    for (auto& w : m.wheels) out.wheels.push_back(shareMesh(std::move(w)));
+    return out;
+  });
+  show(s, "Bodywork", root, look->body, finish(SurfaceTexture::None, 1, 0.55f, 48));
+  show(s, "TailLamps", root, look->tailLamps,
+       finish(SurfaceTexture::None, 1, 0.6f, 64, {0.35f, 0.02f, 0.01f}));
+  size_t i = 0;
+  for (int c = 0; c < root.transform.childCount(); ++c) {
+    SceneObject* child = root.child(c);
+    if (!child || child->name != "TrailerWheel" || i >= look->wheels.size()) continue;
+    child->addComponent<engine::MeshInstance>(look->wheels[i++], finish(SurfaceTexture::None, 1, 0.2f, 24));
   }
 }
 

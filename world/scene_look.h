@@ -6,6 +6,7 @@
 
 #include "engine/core/math.h"
 #include "world/road_path.h"
+#include "world/trailer_file.h"
 #include "world/vehicle_file.h"
 
 namespace engine {
@@ -38,6 +39,11 @@ engine::MeshInstance& showBay(engine::Scene& scene, engine::SceneObject& goal, f
 // brake and reverse ones lit by a vehicle::VehicleLamps on the root), the
 // roof on its "Roof" child and tyres on each wheel's "Tyre" child.
 void showVehicle(engine::Scene& scene, engine::SceneObject& root, const VehicleModel& model);
+
+// The trailer built from `model` under its root: its body of the model's
+// style and tail lamps, and tyres on the root's "TrailerWheel" children, in
+// the order of the model's wheels.
+void showTrailer(engine::Scene& scene, engine::SceneObject& root, const TrailerModel& model);
 
 // The wind turbine: a tower from `groundY` up to the nacelle at `axle` (in the
 // turbine's frame), and the three-bladed rotor on `firstBlade`, which turns it.

@@ -401,7 +401,160 @@ Mesh wheelMesh(float radius) {
   return m.take();
 }
 
+// ---- trailers ------------------------------------------------------------------
+
+// A mudguard over each pair of trailer wheels: a flat plate above the tyres.
+void trailerGuards(MeshBuilder& m, const TrailerShape& s) {
+  for (const WheelShape& w : s.wheels)
+    m.box({w.hub.x, w.hub.y + w.radius + 0.08f, w.hub.z}, {kTyreWidth + 0.1f, 0.05f, 2 * w.radius + 0.2f},
+          kTrim);
+}
+
+// Tail lamps and a bumper bar across the rear at `y`, the rear face at `z`.
+void trailerTail(MeshBuilder& body, MeshBuilder& lamps, float width, float y, float z) {
+  body.box({0, y, z - 0.05f}, {width - 0.2f, 0.18f, 0.12f}, kTrim);
+  for (const float side : {-1.0f, 1.0f})
+    lamps.box({side * (width / 2 - 0.3f), y + 0.2f, z - 0.02f}, {0.3f, 0.14f, 0.05f}, kTailLamp);
+}
+
+void boxTrailer(MeshBuilder& m, MeshBuilder& lamps, const TrailerShape& s) {
+  const float w = s.size.x, bottom = s.centre.y - s.size.y / 2, top = s.centre.y + s.size.y / 2;
+  const float front = s.centre.z + s.size.z / 2, rear = s.centre.z - s.size.z / 2;
+  m.box(s.centre, s.size, s.paint);
+  // Roof rim, the rear doors' seam and a rub rail along each side.
+  m.box({0, top + 0.03f, s.centre.z}, {w + 0.06f, 0.06f, s.size.z + 0.04f}, shade(s.paint, 0.7f));
+  m.box({0, s.centre.y, rear - 0.01f}, {0.05f, s.size.y - 0.1f, 0.02f}, kTrim);
+  for (const float side : {-1.0f, 1.0f})
+    m.box({side * (w / 2 + 0.02f), bottom + 0.25f, s.centre.z}, {0.03f, 0.12f, s.size.z * 0.96f},
+          shade(s.paint, 0.6f));
+  // The frame under the body down to the axles, and the kingpin plate.
+  const float frameY = bottom - 0.15f;
+  for (const float side : {-1.0f, 1.0f})
+    m.box({side * 0.5f, frameY, s.centre.z}, {0.2f, 0.3f, s.size.z - 0.2f}, kTrim);
+  m.box({0, bottom - 0.04f, s.hitchPoint.z - 0.6f}, {1.6f, 0.08f, 2.0f}, kSteel);
+  m.cylinder({0, bottom - 0.3f, s.hitchPoint.z}, Vec3::up(), 0.08f, 0.3f, 8, kChrome);
+  // Landing legs a third of the way back, with their feet on the ground and a crank.
+  const float legZ = front - s.size.z * 0.28f, legTop = bottom - 0.05f;
+  for (const float side : {-1.0f, 1.0f}) {
+    const float x = side * 0.9f;
+    m.box({x, (legTop + s.groundY + 0.1f) / 2, legZ}, {0.16f, legTop - s.groundY - 0.1f, 0.16f}, kSteel);
+    m.box({x, s.groundY + 0.05f, legZ}, {0.4f, 0.1f, 0.4f}, kTrim);
+  }
+  m.box({0, legTop - 0.6f, legZ}, {1.8f, 0.08f, 0.08f}, kSteel);
+  m.box({w / 2 - 0.15f, legTop - 0.5f, legZ}, {0.3f, 0.06f, 0.06f}, kChrome);
+  // The under-run bumper hung at the rear, tail lamps over it, and the guards.
+  float hubY = bottom;
+  for (const WheelShape& wh : s.wheels) hubY = std::min(hubY, wh.hub.y);
+  for (const float side : {-1.0f, 1.0f})
+    m.box({side * 0.8f, (bottom + hubY) / 2, rear + 0.15f}, {0.1f, bottom - hubY, 0.1f}, kTrim);
+  trailerTail(m, lamps, w, hubY, rear + 0.15f);
+  lamps.box({0, bottom + 0.15f, rear - 0.02f}, {0.6f, 0.08f, 0.04f}, kTailLamp);
+  trailerGuards(m, s);
+}
+
+void farmTrailer(MeshBuilder& m, MeshBuilder& lamps, const TrailerShape& s) {
+  const float w = s.size.x, bottom = s.centre.y - s.size.y / 2, top = s.centre.y + s.size.y / 2;
+  const float front = s.centre.z + s.size.z / 2, rear = s.centre.z - s.size.z / 2, floorT = 0.12f;
+  // An open bed: a floor and four sides with a rail on top, stakes on the sides.
+  m.box({0, bottom + floorT / 2, s.centre.z}, {w, floorT, s.size.z}, shade(s.paint, 0.8f));
+  const float sideH = top - bottom - floorT, sideY = bottom + floorT + sideH / 2;
+  for (const float side : {-1.0f, 1.0f}) {
+    m.box({side * (w / 2 - 0.04f), sideY, s.centre.z}, {0.08f, sideH, s.size.z}, s.paint);
+    m.box({side * (w / 2 - 0.04f), top + 0.03f, s.centre.z}, {0.12f, 0.06f, s.size.z + 0.04f}, kTrim);
+    for (int i = 1; i < 4; ++i)
+      m.box({side * (w / 2 + 0.01f), sideY, rear + s.size.z * static_cast<float>(i) / 4},
+            {0.06f, sideH, 0.1f}, shade(s.paint, 0.65f));
+  }
+  for (const float z : {front - 0.04f, rear + 0.04f}) {
+    m.box({0, sideY, z}, {w - 0.16f, sideH, 0.08f}, s.paint);
+    m.box({0, top + 0.03f, z}, {w, 0.06f, 0.12f}, kTrim);
+  }
+  // Beams under the bed, the axle, and an A-frame drawbar to the eye.
+  for (const float side : {-1.0f, 1.0f})
+    m.box({side * 0.6f, bottom - 0.1f, s.centre.z}, {0.14f, 0.2f, s.size.z - 0.1f}, kTrim);
+  if (!s.wheels.empty()) {
+    const WheelShape& a = s.wheels.front();
+    m.cylinder({-std::fabs(a.hub.x), a.hub.y, a.hub.z}, {1, 0, 0}, 0.07f, 2 * std::fabs(a.hub.x), 8, kSteel);
+  }
+  const Vec3 eye = s.hitchPoint;
+  for (const float side : {-1.0f, 1.0f}) {
+    const Vec3 base{side * 0.6f, bottom - 0.1f, front - 0.1f};
+    const Vec3 d = Vec3{0, eye.y, eye.z - 0.15f} - base;
+    m.cylinder(base, d.normalized(), 0.06f, d.length(), 8, kTrim);
+  }
+  m.cylinder({0, eye.y, eye.z - 0.2f}, {0, 0, 1}, 0.1f, 0.25f, 10, kSteel);  // the eye
+  trailerTail(m, lamps, w, bottom - 0.05f, rear);
+  trailerGuards(m, s);
+}
+
+void poleTrailer(MeshBuilder& m, MeshBuilder& lamps, const TrailerShape& s) {
+  const float w = s.size.x, bottom = s.centre.y - s.size.y / 2;
+  // The bogie frame over the axles, the bolster across it and a stake at each end.
+  m.box({0, bottom + 0.1f, s.centre.z}, {1.3f, 0.2f, s.size.z}, kTrim);
+  const float bolsterY = s.centre.y + s.size.y / 2 - 0.15f;
+  m.box({0, bolsterY, s.centre.z}, {w, 0.3f, 0.45f}, s.paint);
+  m.box({0, (bottom + bolsterY) / 2, s.centre.z}, {0.5f, bolsterY - bottom, 0.4f}, shade(s.paint, 0.7f));
+  for (const float side : {-1.0f, 1.0f})
+    m.box({side * (w / 2 - 0.06f), bolsterY + 0.85f, s.centre.z}, {0.12f, 1.4f, 0.14f}, kSteel);
+  // The reach: a pole from the bogie forward to the eye, stayed by two braces.
+  const Vec3 eye = s.hitchPoint;
+  const Vec3 base{0, bottom + 0.15f, s.centre.z - s.size.z / 2 + 0.1f};
+  const Vec3 d = eye - base;
+  m.cylinder(base, d.normalized(), 0.11f, d.length(), 10, kSteel);
+  for (const float side : {-1.0f, 1.0f}) {
+    const Vec3 from{side * 0.6f, bottom + 0.1f, s.centre.z + s.size.z / 2};
+    const Vec3 to = base + d * 0.45f;
+    m.cylinder(from, (to - from).normalized(), 0.05f, (to - from).length(), 6, kTrim);
+  }
+  m.cylinder({0, eye.y, eye.z - 0.2f}, {0, 0, 1}, 0.13f, 0.25f, 10, kTrim);
+  // A short load of logs on the bolster, butts at the rear.
+  const float r = 0.26f;
+  for (int k = 0; k < 4; ++k) {
+    const float x = (static_cast<float>(k) - 1.5f) * 2 * r;
+    const float z0 = s.centre.z - 1.8f;
+    m.cylinder({x, bolsterY + 0.15f + r, z0}, {0, 0, 1}, r * (0.9f + 0.1f * static_cast<float>(k % 2)),
+               eye.z - z0 - 0.6f, 10, kWood, false);
+    m.cylinder({x, bolsterY + 0.15f + r, z0 - 0.02f}, {0, 0, 1}, r * 0.85f, 0.02f, 10, kWoodEnd);
+  }
+  trailerTail(m, lamps, 1.6f, bottom, s.centre.z - s.size.z / 2);
+  trailerGuards(m, s);
+}
+
 }  // namespace
+
+TrailerShape trailerShape(const TrailerModel& model) {
+  TrailerShape shape;
+  shape.style = model.body.style;
+  shape.size = model.body.size;
+  shape.centre = model.body.centre;
+  shape.paint = model.body.colour;
+  shape.hitchPoint = model.settings.hitchPoint;
+  shape.groundY = 0;
+  for (const vehicle::WheelSettings& w : model.settings.wheels) {
+    const Vec3 hub = w.position - Vec3{0, w.suspensionRestLength, 0};
+    shape.wheels.push_back({hub, w.radius});
+    shape.groundY = std::min(shape.groundY, hub.y - w.radius);
+  }
+  return shape;
+}
+
+TrailerMeshes buildTrailerMeshes(const TrailerShape& s) {
+  MeshBuilder body, lamps;
+  switch (s.style) {
+    case TrailerStyle::Farm:
+      farmTrailer(body, lamps, s);
+      break;
+    case TrailerStyle::Pole:
+      poleTrailer(body, lamps, s);
+      break;
+    default:
+      boxTrailer(body, lamps, s);
+      break;
+  }
+  TrailerMeshes out{body.take(), lamps.take(), {}};
+  for (const WheelShape& w : s.wheels) out.wheels.push_back(wheelMesh(w.radius));
+  return out;
+}
 
 std::optional<BodyStyle> bodyStyle(std::string_view name) {
   static constexpr std::pair<std::string_view, BodyStyle> kNames[] = {

@@ -11,6 +11,7 @@
 #include "engine/core/color.h"
 #include "engine/core/math.h"
 #include "engine/render/mesh.h"
+#include "world/trailer_file.h"
 
 namespace world {
 
@@ -44,6 +45,30 @@ struct VehicleMeshes {
 };
 
 VehicleMeshes buildVehicleMeshes(const VehicleShape& shape);
+
+// A trailer's look from its data: the box semi-trailer (a van body on a
+// frame, landing legs, a rear bumper and lamps), the farm trailer (an open
+// bed with sides on a drawbar) or the pole trailer (a bolster with stakes on
+// a reach pole to the hitch). Its frame is the trailer object's.
+struct TrailerShape {
+  TrailerStyle style = TrailerStyle::Box;
+  engine::Vec3 size{2.5f, 2.6f, 12.0f};  // the collider box: width, height, length (m)
+  engine::Vec3 centre{0, 1.3f, 0};       // its centre (m)
+  engine::Color paint{0.85f, 0.85f, 0.8f};
+  engine::Vec3 hitchPoint{0, 1.3f, 5.0f};  // the kingpin or the drawbar's eye (m)
+  std::vector<WheelShape> wheels;
+  float groundY = -1.5f;  // where the tyres stand at rest (m)
+};
+
+struct TrailerMeshes {
+  engine::Mesh body;                 // paint, trim and frame
+  engine::Mesh tailLamps;            // red, at the rear
+  std::vector<engine::Mesh> wheels;  // one per wheel, about its centre, axle along y
+};
+
+// The shape of a trailers-file entry: its body, its hitch, its wheels at rest.
+TrailerShape trailerShape(const TrailerModel& model);
+TrailerMeshes buildTrailerMeshes(const TrailerShape& shape);
 
 inline constexpr float kTyreWidth = 0.5f;  // (m); big wheels are wider
 

@@ -236,6 +236,7 @@ TEST_F(HeadlessRun, ChoosesTheParkingModeAndTheCameraAndDumpsWhatTheHudShows) {
   for (const auto& t : dumps[0]["texts"])
     shown[t["object"].get<std::string>()] = t["text"].get<std::string>();
   EXPECT_EQ(shown["GoalDistance"].rfind("GOAL ", 0), 0u) << shown["GoalDistance"];
+  EXPECT_FALSE(shown.contains("HitchAngle")) << "no trailer, no hitch gauge";
   const std::string time = shown["LevelTime"];  // "m:ss.t"
   ASSERT_EQ(time.size(), 6u) << time;
   EXPECT_NEAR(std::stod(time.substr(2)), 1.0, 0.15) << "five seconds less the four under the loading overlay";
@@ -254,6 +255,59 @@ std::map<std::string, std::string> textsOf(const json& dump) {
 bool isActive(const json& dump, const std::string& name) {
   const json& active = dump["active"];
   return std::find(active.begin(), active.end(), name) != active.end();
+}
+
+// A rig's hitch gauge reads the signed angle; reversing with the wheel held
+// over swings the trailer past 60 degrees and the HUD warns until the attempt
+// fails at the jackknife; driving forward on full lock never warns.
+TEST_F(HeadlessRun, HitchGaugeWarnsOfAJackknifeOnlyWhileReversing) {
+  const std::string start = R"({"network":"offline","steps":[
+      {"prefs":{"level_number":1,"trailer":1,"MNum":9,"car9":1,"driving_help_seen":1}},
+      {"load":"GamePlay"},{"frames":2},{"click":"Selectbtn"},{"run":1},)";
+  std::string reverse = start + R"({"controls":{"brake":1,"steer":1}},{"run":3.6})";
+  std::string forward = start + R"({"controls":{"throttle":1,"steer":1}},{"run":1})";
+  for (int i = 0; i < 12; ++i) {
+    reverse += R"(,{"run":0.2},{"dump":"r"})";
+    forward += R"(,{"run":0.5},{"dump":"f"})";
+  }
+  struct Seen {
+    int warned = 0, calm = 0, failed = 0;
+    float widest = 0;
+  };
+  const auto read = [&](const std::string& scenario) {
+    const RunResult r = run(scenario + "]}");
+    EXPECT_EQ(r.exitCode, 0) << r.stderrText;
+    Seen seen;
+    for (const json& dump : ofKind(r, "dump")) {
+      auto shown = textsOf(dump);
+      if (shown["FailText"] == "JACKKNIFED!") {
+        ++seen.failed;
+        continue;
+      }
+      const std::string angle = shown["HitchAngle"];  // "HITCH -63°"
+      EXPECT_EQ(angle.rfind("HITCH ", 0), 0u) << dump.dump();
+      if (angle.empty()) continue;
+      const float degrees = std::stof(angle.substr(6));
+      seen.widest = std::max(seen.widest, std::fabs(degrees));
+      const bool warned = shown["JackknifeWarning"] == "JACKKNIFE!";
+      (warned ? seen.warned : seen.calm)++;
+      if (std::fabs(degrees) <= 59) {
+        EXPECT_FALSE(warned) << angle;
+      }
+      if (std::fabs(degrees) >= 61 && scenario == reverse) {
+        EXPECT_TRUE(warned) << angle;
+      }
+    }
+    return seen;
+  };
+  const Seen back = read(reverse);
+  EXPECT_GT(back.warned, 0) << "swung past 60 degrees while reversing";
+  EXPECT_GT(back.calm, 0);
+  EXPECT_GT(back.failed, 0) << "held on, it jackknifes";
+  const Seen ahead = read(forward);
+  EXPECT_EQ(ahead.warned, 0);
+  EXPECT_EQ(ahead.failed, 0);
+  EXPECT_GT(ahead.widest, 10) << "the rig turned";
 }
 
 // The HUD shows the speed and the mode; in Precise parking a ring fills over

@@ -45,6 +45,7 @@
 #include "scenes/scenes.h"
 #include "vehicle/autopilot.h"
 #include "vehicle/raycast_vehicle.h"
+#include "vehicle/trailer.h"
 #include "vehicle/vehicle_controller.h"
 
 namespace {
@@ -60,12 +61,20 @@ struct Run {
   bool parked = false;
 };
 
-// Loads the driving scene on level 14 and leaves the showroom with the autopilot driving.
-std::unique_ptr<engine::Engine> loadLevel(const fs::path& data) {
+// Loads the driving scene on `level` (14 unless told) and leaves the
+// showroom with the autopilot driving; `model` and `trailer` pick the vehicle
+// and a rig when not negative.
+std::unique_ptr<engine::Engine> loadLevel(const fs::path& data, int level = kLevel, int model = -1,
+                                          int trailer = -1) {
   fs::create_directories(data);
   engine::PreferenceStore::open((data / "prefs.sqlite").string());
   engine::PreferenceStore::deleteAll();
-  engine::PreferenceStore::setInt("level_number", kLevel);
+  engine::PreferenceStore::setInt("level_number", level);
+  if (model >= 0) {
+    engine::PreferenceStore::setInt("MNum", model);
+    engine::PreferenceStore::setInt("car" + std::to_string(model), 1);
+  }
+  if (trailer >= 0) engine::PreferenceStore::setInt("trailer", trailer);
   auto e = std::make_unique<engine::Engine>();
   scenes::registerOperations();
   scenes::registerScenes(*e);
@@ -304,5 +313,36 @@ void BM_Level14AutopilotRun_Baseline(benchmark::State& state) {
   if (replay) state.counters["drift_m"] = drift;
 }
 BENCHMARK(BM_Level14AutopilotRun_Baseline)->Unit(benchmark::kMillisecond)->Iterations(3);
+
+// What a trailer adds to a step: the Heavy Hauler on level 1 under the
+// autopilot for a fixed number of frames, alone (0) or towing the box
+// semi-trailer (1). Compare the two by time or, under callgrind with
+// --toggle-collect='engine::Engine::frame(double)', by instructions.
+constexpr int kHeavyHauler = 9;
+constexpr int kRigFrames = 900;
+void BM_RigFrames(benchmark::State& state) {
+  engine::Log::setStderr(false);
+  engine::Files::setAssetFolder(fs::path(BY_SOURCE_DIR) / "assets");
+  const int trailer = static_cast<int>(state.range(0));
+  for (auto _ : state) {
+    state.PauseTiming();
+    auto e = loadLevel(scratch(), 1, kHeavyHauler, trailer);
+    engine::SceneObject* player = e->findWithTag(progress::names::kPlayerTag);
+    const bool rig = player && player->getComponent<vehicle::Trailer>();
+    if (rig != (trailer > 0)) state.SkipWithError("the rig was not built as asked");
+    state.ResumeTiming();
+    for (int i = 0; i < kRigFrames; ++i) e->frame(kFrame);
+    state.PauseTiming();
+    const auto* controller = player ? player->getComponent<vehicle::VehicleController>() : nullptr;
+    state.counters["end_kmh"] = controller ? std::abs(controller->speedKmh()) : 0;
+    e.reset();
+    engine::PreferenceStore::close();
+    std::error_code ec;
+    fs::remove_all(scratch(), ec);
+    state.ResumeTiming();
+  }
+  state.counters["frames"] = kRigFrames;
+}
+BENCHMARK(BM_RigFrames)->Arg(0)->Arg(1)->Unit(benchmark::kMillisecond)->Iterations(2);
 
 }  // namespace

@@ -153,3 +153,41 @@ TEST(VehicleShapes, AnEntryWithoutABodyGetsTheFactoryDefaults) {
 }
 
 }  // namespace
+
+// The three trailers of the game's data: each reaches forward to its hitch,
+// stands on the ground (the semi-trailer on its landing legs too) and shows
+// its tail lamps at the rear, and each looks unlike the others from the side.
+TEST(TrailerModels, EachReachesItsHitchStandsOnTheGroundAndShowsItsRear) {
+  const auto trailers = world::loadTrailerModels(BY_SOURCE_DIR "/assets/trailers.json");
+  ASSERT_EQ(trailers.size(), 3u);
+  std::vector<Mask> sides;
+  for (const auto& entry : trailers) {
+    const std::string& name = entry.settings.name;
+    const world::TrailerShape shape = world::trailerShape(entry);
+    const world::TrailerMeshes m = world::buildTrailerMeshes(shape);
+    ASSERT_EQ(m.wheels.size(), entry.settings.wheels.size()) << name;
+    const world::Bounds body = world::bounds(m.body), lamps = world::bounds(m.tailLamps);
+    EXPECT_NEAR(body.max.z, shape.hitchPoint.z + (shape.style == world::TrailerStyle::Box ? 0.5f : 0.05f),
+                0.6f)
+        << name;
+    EXPECT_LT(lamps.max.z, shape.centre.z) << name << ": lamps at the rear";
+    EXPECT_NEAR(lamps.min.z, shape.centre.z - shape.size.z / 2 - 0.1f, 0.25f) << name;
+    EXPECT_LT(body.max.x, shape.size.x / 2 + 0.2f) << name;
+    if (shape.style == world::TrailerStyle::Box)
+      EXPECT_NEAR(body.min.y, shape.groundY, 0.05f) << name << ": the landing legs stand on the ground";
+    else
+      EXPECT_GT(body.min.y, shape.groundY) << name;
+    std::vector<engine::Mesh> all{m.body};
+    for (size_t i = 0; i < m.wheels.size(); ++i) {
+      world::MeshBuilder wheel;
+      wheel.append(m.wheels[i], {shape.wheels[i].hub, engine::Quat::euler(0, 0, 90)});
+      all.push_back(wheel.take());
+    }
+    std::vector<const engine::Mesh*> parts;
+    for (const auto& p : all) parts.push_back(&p);
+    sides.push_back(project(parts, View::Side, -8, -2, 8, 5, 0.05f));
+  }
+  for (size_t a = 0; a < sides.size(); ++a)
+    for (size_t b = a + 1; b < sides.size(); ++b)
+      EXPECT_GT(world::testing::difference(sides[a], sides[b]), 0.2f) << a << " and " << b;
+}
