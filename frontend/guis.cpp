@@ -166,7 +166,6 @@ void GUIs::ShowSchool() {
 
 void GUIs::startLoading() {
   setActive(SchoolPanel, false);
-  setActive(levelPanel3, false);
   setActive(LevelPanal, false);
   setActive(LevelPanel2, false);
   setActive(levels, false);
