@@ -1,8 +1,10 @@
 #include "app/session.h"
 
+#include <cmath>
 #include <filesystem>
 
 #include "brambleyard_version.h"
+#include "course/level_score.h"
 #include "driving/replay_recorder.h"
 #include "engine/ads/mediation_sdk.h"
 #include "engine/analytics/analytics.h"
@@ -109,6 +111,28 @@ void Session::attachTraceHooks() {
   engine_->onSceneLoaded = [this](const engine::Scene& scene) {
     trace_.write("scene", {{"name", scene.name()}});
   };
+  course::LevelScore::onRecord = [this](const course::ScoreRecord& r) {
+    nlohmann::json fields = {{"set", r.school ? "school" : "courses"},
+                             {"level", r.level},
+                             {"time_ms", r.timeMs},
+                             {"best_ms", r.bestMs},
+                             {"stars", r.stars},
+                             {"barrier_hits", r.barrierHits},
+                             {"cone_touches", r.coneTouches},
+                             {"direction_changes", r.directionChanges},
+                             {"recoveries", r.recoveries},
+                             {"missed", r.missed}};
+    if (r.accuracy) fields["accuracy"] = *r.accuracy;
+    if (r.judging) {
+      // Margins in whole cm, as the dialog shows them: front left, front right, rear left, rear right.
+      nlohmann::json margins = nlohmann::json::array();
+      for (const float m : r.judging->margins) margins.push_back(std::lround(m * 100));
+      fields["margins_cm"] = margins;
+      fields["heading_error"] = r.judging->headingError;
+      fields["perfect"] = r.perfect;
+    }
+    trace_.write("score", std::move(fields));
+  };
   if (options_.headless || !options_.tracePath.empty())
     engine::UrlOpener::setHandler([this](const std::string& url) { trace_.write("url", {{"url", url}}); });
 }
@@ -117,6 +141,7 @@ void Session::detachTraceHooks() {
   if (logHandle_) engine::Log::detach(logHandle_);
   if (prefsHandle_) engine::PreferenceStore::removeWriteListener(prefsHandle_);
   if (analyticsHandle_) engine::Analytics::removeListener(analyticsHandle_);
+  course::LevelScore::onRecord = nullptr;
   if (engine_) {
     if (auto* ads = engine_->system<engine::ads::MediationSdk>(); ads && adHandle_)
       ads->journal().removeListener(adHandle_);

@@ -1,6 +1,6 @@
 // The run's trace: one JSON object per line, each with the frame, the scaled
 // and real times and a kind ("log", "pref", "ad", "scene", "url",
-// "analytics", "dump") plus the kind's own fields.
+// "analytics", "dump", "score") plus the kind's own fields.
 #pragma once
 
 #include <cstdio>

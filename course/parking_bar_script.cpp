@@ -23,6 +23,7 @@
 #include "progress/keys.h"
 #include "progress/object_names.h"
 #include "progress/player_settings.h"
+#include "world/course_file.h"
 
 namespace course {
 namespace {
@@ -52,12 +53,12 @@ void ParkingbarScript::start() {
   Timer = engine::Random::range(20, 101);
   stunter = engine::Random::range(30, 150);
   bonuser = engine::Random::range(10, 50);
-  mode = progress::PlayerSettings::parkingMode();
+  mode = schoolLevel > 0 ? progress::ParkingMode::Precise : progress::PlayerSettings::parkingMode();
 }
 
 void ParkingbarScript::setParkingMode(int stored) {
-  mode = progress::parkingModeFromStored(stored == 0 ? 0 : 1);
-  progress::PlayerSettings::setParkingMode(mode);
+  progress::PlayerSettings::setParkingMode(progress::parkingModeFromStored(stored == 0 ? 0 : 1));
+  if (schoolLevel == 0) mode = progress::PlayerSettings::parkingMode();
 }
 
 void ParkingbarScript::pay(int32_t amount) {
@@ -69,7 +70,11 @@ void ParkingbarScript::pay(int32_t amount) {
 bool ParkingbarScript::saveCompletion() {
   std::vector<engine::PreferenceStore::Write> writes;
   if (unsavedCoins_ != 0) writes.emplace_back(kCash, engine::PreferenceStore::getInt(kCash) + unsavedCoins_);
-  if (unlockL) {
+  if (unlockL && schoolLevel > 0) {
+    // The next school level, when there is one; its stars opened it.
+    if (schoolLevel < world::kSchoolLevelCount)
+      writes.emplace_back(progress::keys::kSchoolLevel, schoolLevel + 1);
+  } else if (unlockL) {
     const int32_t reached = engine::PreferenceStore::getInt(kLevelNumber) + 1;
     writes.emplace_back(kLevelNumber, reached);
     if (engine::PreferenceStore::getInt(kCompare) < reached) writes.emplace_back(kCompare, reached);
@@ -96,7 +101,7 @@ void ParkingbarScript::onTriggerEnter(engine::Collider& other) {
     if (!parked_) waiting_ = &other;  // armed by fixedUpdate's check
     return;
   }
-  arrive(other, std::nullopt);
+  arrive(other, std::nullopt, std::nullopt);
 }
 
 void ParkingbarScript::fixedUpdate() {
@@ -123,7 +128,10 @@ void ParkingbarScript::fixedUpdate() {
   if (heldFor_ < ParkingBay::kHoldSeconds - 1e-4f) return;
   parked_ = true;
   showHold(0);  // done: the dialogs take over
-  arrive(*waiting_, check.accuracy);
+  std::optional<BayJudging> judging;
+  if (schoolLevel > 0)
+    judging = BayJudging{bay->margins(footprintOf(vehicle), vehicle.transform), check.headingError};
+  arrive(*waiting_, check.accuracy, judging);
 }
 
 void ParkingbarScript::showHold(float fraction) {
@@ -131,9 +139,10 @@ void ParkingbarScript::showHold(float fraction) {
   if (PBar) PBar->setValue(std::min(fraction, 1.0f) * PBar->maxValue);
 }
 
-void ParkingbarScript::arrive(engine::Collider& other, std::optional<float> accuracy) {
+void ParkingbarScript::arrive(engine::Collider& other, std::optional<float> accuracy,
+                              std::optional<BayJudging> judging) {
   engine::SceneObject& vehicle = other.object();
-  if (score) score->finish(engine::PreferenceStore::getInt(kLevelNumber), accuracy);
+  if (score) score->finish(engine::PreferenceStore::getInt(kLevelNumber), accuracy, judging);
   if (bay) bay->show(BayState::Parked, 0);
 
   if (auto* body = vehicle.getComponent<engine::Rigidbody>()) body->setKinematic(true);
@@ -145,7 +154,9 @@ void ParkingbarScript::arrive(engine::Collider& other, std::optional<float> accu
 
   pay(kArrivalReward);
   const int32_t level = engine::PreferenceStore::getInt(kLevelNumber);
-  if (level >= 5 && level <= 8) {
+  if (schoolLevel > 0) {
+    // The school pays the arrival reward alone.
+  } else if (level >= 5 && level <= 8) {
     pay(kMiddleLevelsExtra);
   } else if (level >= 9) {
     pay(kLateLevelsExtra);

@@ -41,6 +41,7 @@ namespace course {
 
 class LevelScore;
 class ParkingBay;
+struct BayJudging;
 
 class ParkingbarScript : public engine::Behaviour {
   BY_BEHAVIOUR(ParkingbarScript)
@@ -85,6 +86,11 @@ class ParkingbarScript : public engine::Behaviour {
   int32_t cashnmber = 0;     // total shown at the end: every coin paid, arrival reward and bars (coins)
 
   progress::ParkingMode mode = progress::ParkingMode::Arcade;  // read from "parking_mode" at start
+  // The school level this goal ends (1..), 0 on a course. A school level is
+  // always judged as Precise, pays the arrival reward alone and, completed,
+  // moves "school_level" on to the next school level (the courses' progress
+  // stays as it is).
+  int schoolLevel = 0;
 
   void start() override;                                  // draws the targets: Timer, stunter, bonuser
   void fixedUpdate() override;                            // Precise: the parking check and its hold
@@ -110,7 +116,7 @@ class ParkingbarScript : public engine::Behaviour {
   // A counting step of `bar` towards `target`; false once the bar is at or past it.
   bool count(engine::Slider* bar, int32_t target, float rate, engine::Text* label);
   // The arrival itself, in either mode; `accuracy` of the parking in Precise.
-  void arrive(engine::Collider& vehicle, std::optional<float> accuracy);
+  void arrive(engine::Collider& vehicle, std::optional<float> accuracy, std::optional<BayJudging> judging);
   void pay(int32_t amount);       // into the coins to store, the earned total and the HUD
   bool saveCompletion();          // completed()'s one transaction; false when nothing could be stored
   void showHold(float fraction);  // Precise: the goal's bar fills over the hold; off at 0

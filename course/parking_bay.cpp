@@ -58,6 +58,7 @@ ParkingCheck ParkingBay::check(const std::vector<engine::Vec3>& corners, engine:
   }
   const float halfWidth = width / 2, halfLength = length / 2;
   c.inside = minX >= -halfWidth && maxX <= halfWidth && minZ >= -halfLength && maxZ <= halfLength;
+  if (stopLine) c.inside = c.inside && (*stopLine >= 0 ? maxZ <= *stopLine : minZ >= *stopLine);
 
   const engine::Vec3 flatVelocity{velocity.x, 0, velocity.z};
   c.still = flatVelocity.length() < kMaxSpeed;
@@ -68,6 +69,7 @@ ParkingCheck ParkingBay::check(const std::vector<engine::Vec3>& corners, engine:
   float error = std::fabs(vehicleYaw - bayYaw) * kDegreesPerRadian;
   if (error > 180) error = 360 - error;
   c.aligned = error <= kMaxHeadingError;
+  c.headingError = error;
 
   // Accuracy: how far the footprint's centre sits from the bay's, against the
   // room it has to move each way, and the heading error against its limit.
@@ -82,6 +84,32 @@ ParkingCheck ParkingBay::check(const std::vector<engine::Vec3>& corners, engine:
     c.accuracy = std::clamp(1 - (across + along + turned) / 3, 0.0f, 1.0f);
   }
   return c;
+}
+
+std::array<float, 4> ParkingBay::margins(const std::vector<engine::Vec3>& corners,
+                                         const engine::Transform& vehicle) const {
+  std::array<float, 4> out{};
+  if (corners.empty()) return out;
+  // The footprint's box in the vehicle's frame.
+  float minX = INFINITY, maxX = -INFINITY, minZ = INFINITY, maxZ = -INFINITY;
+  for (const engine::Vec3& corner : corners) {
+    const engine::Vec3 local = vehicle.inverseTransformDirection(corner - vehicle.position());
+    minX = std::min(minX, local.x);
+    maxX = std::max(maxX, local.x);
+    minZ = std::min(minZ, local.z);
+    maxZ = std::max(maxZ, local.z);
+  }
+  const engine::Transform& bay = transform();
+  const float halfWidth = width / 2, halfLength = length / 2;
+  const float front = stopLine && *stopLine >= 0 ? *stopLine : halfLength;
+  const float back = stopLine && *stopLine < 0 ? *stopLine : -halfLength;
+  const engine::Vec3 ends[4] = {{minX, 0, maxZ}, {maxX, 0, maxZ}, {minX, 0, minZ}, {maxX, 0, minZ}};
+  for (size_t i = 0; i < 4; ++i) {
+    const engine::Vec3 world = vehicle.position() + vehicle.transformDirection(ends[i]);
+    const engine::Vec3 p = bay.inverseTransformDirection(world - bay.position());
+    out[i] = std::min({halfWidth - p.x, p.x + halfWidth, front - p.z, p.z - back});
+  }
+  return out;
 }
 
 std::vector<engine::Vec3> footprintOf(const engine::SceneObject& vehicle) {

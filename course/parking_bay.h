@@ -5,6 +5,8 @@
 // In Arcade parking the state stays Outside until arrival, then Parked.
 #pragma once
 
+#include <array>
+#include <optional>
 #include <vector>
 
 #include "engine/core/behaviour.h"
@@ -28,10 +30,11 @@ enum class BayState {
 
 // How a vehicle stands in a bay, from its footprint's corners.
 struct ParkingCheck {
-  bool inside = false;   // every corner within the lines
-  bool still = false;    // speed under the limit
-  bool aligned = false;  // heading within the limit of the bay's
-  float accuracy = 0;    // 0..1: 1 centred and square, 0 on a line or at the angle limit
+  bool inside = false;     // every corner within the lines
+  bool still = false;      // speed under the limit
+  bool aligned = false;    // heading within the limit of the bay's
+  float accuracy = 0;      // 0..1: 1 centred and square, 0 on a line or at the angle limit
+  float headingError = 0;  // from the bay's heading (deg, 0..180)
   bool parked() const { return inside && still && aligned; }
 };
 
@@ -42,8 +45,11 @@ class ParkingBay : public engine::Behaviour {
   static constexpr float kMaxHeadingError = 10;  // (deg)
   static constexpr float kHoldSeconds = 1;       // game time the parked state must last (s)
 
-  float width = 10;                         // between the side lines, across the bay's heading (m)
-  float length = 14;                        // between the end lines, along the heading (m)
+  float width = 10;   // between the side lines, across the bay's heading (m)
+  float length = 14;  // between the end lines, along the heading (m)
+  // A line across the bay at this distance from its centre along its heading (m,
+  // negative behind) that no part of the vehicle may cross; unset: none.
+  std::optional<float> stopLine;
   engine::MeshRenderer* outline = nullptr;  // painted in the state's colour; null: nothing painted
   engine::MeshInstance* glow = nullptr;     // glows in the state's colour; null: no glow
 
@@ -56,6 +62,12 @@ class ParkingBay : public engine::Behaviour {
   // vehicle's forward axis. The bay is this object's position and heading.
   ParkingCheck check(const std::vector<engine::Vec3>& corners, engine::Vec3 velocity,
                      engine::Vec3 heading) const;
+
+  // Each corner's margin to the nearest line (the stop line among them), in m,
+  // negative outside: front left, front right, rear left, rear right of the
+  // footprint's box in the vehicle's own frame (`vehicle`).
+  std::array<float, 4> margins(const std::vector<engine::Vec3>& corners,
+                               const engine::Transform& vehicle) const;
 
   static engine::Color colourOf(BayState state);
 

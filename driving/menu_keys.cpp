@@ -97,7 +97,7 @@ bool anyInputNow() {
 }
 
 void DrivingHelp::start() {
-  pending_ = engine::PreferenceStore::getInt(progress::keys::kDrivingHelpSeen, 0) != 1;
+  pending_ = everyDrive || engine::PreferenceStore::getInt(progress::keys::kDrivingHelpSeen, 0) != 1;
   if (overlay) overlay->setActive(false);
 }
 
@@ -115,7 +115,7 @@ void DrivingHelp::update() {
   }
   if (!showing() || !anyInputNow()) return;
   overlay->setActive(false);
-  engine::PreferenceStore::setInt(progress::keys::kDrivingHelpSeen, 1);
+  if (!everyDrive) engine::PreferenceStore::setInt(progress::keys::kDrivingHelpSeen, 1);
 }
 
 }  // namespace driving

@@ -66,6 +66,7 @@ class DrivingHelp : public engine::Behaviour {
   BY_BEHAVIOUR(DrivingHelp)
  public:
   engine::SceneObject* overlay = nullptr;  // the help card, off in the scene
+  bool everyDrive = false;                 // shown on every drive, the stored flag left alone (a lesson)
 
   void start() override;  // on the driving controls: their first showing
   void update() override;

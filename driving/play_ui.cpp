@@ -142,6 +142,10 @@ void PlayUI::start() {
 void PlayUI::update() { engine::Application::setTargetFrameRate(kTargetFrameRate); }
 
 void PlayUI::LevelSelection() {
+  if (school) {
+    setActive(school, true);
+    return;
+  }
   const int32_t level = PreferenceStore::getInt(keys::kLevelNumber, 0);
   if (level < 0 || level >= kLevelCount) return;
   const LevelLayout& layout = kLevels[static_cast<size_t>(level)];
@@ -230,6 +234,13 @@ void PlayUI::OnCompleteRestart() {
   MediationAds::initBanner(MediationAds::_bannerAdUnitId, MediationAds::AdPosition::TopLeft);
   engine::Log::write("HBB BR");
   // Completion raised the stored level by one; this plays the completed level again.
+  if (school) {
+    // The school level this scene was built for, whatever completion stored.
+    if (const auto* score = Endpoint ? Endpoint->getComponent<course::LevelScore>() : nullptr)
+      if (score->schoolLevel > 0) PreferenceStore::setInt(keys::kSchoolLevel, score->schoolLevel);
+    loadScene("GamePlay");
+    return;
+  }
   const int32_t level = PreferenceStore::getInt(keys::kLevelNumber, 0);
   PreferenceStore::setInt(keys::kLevelNumber, level > INT32_MIN ? level - 1 : level);
   loadScene("GamePlay");

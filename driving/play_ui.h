@@ -48,6 +48,8 @@ class PlayUI : public engine::Behaviour {
   engine::SceneObject* garage = nullptr;             // showroom set
   engine::SceneObject* Loadingg = nullptr;           // loading overlay for the first seconds of driving
   std::vector<engine::SceneObject*> levels;          // course roots, element i for level i (15)
+  engine::SceneObject* school = nullptr;             // a school level's root: laid out instead of the
+                                                     // stored course, the goal left where it stands
   std::vector<engine::SceneObject*> CarModle;        // vehicle models 0..9, each with a VehicleController
   std::vector<engine::SceneObject*> Endposes;        // goal placements; 0 and 3 are used (4)
   int32_t ModleNum = 0;                              // model shown (and then driven), 0..9

@@ -75,6 +75,14 @@ void GUIs::start() {
     button->interactable = true;
     setActive(button->object().child(1), false);
   }
+  // School level 1 is always open; each next one once the one before has a star.
+  for (size_t i = 0; i < SchoolNum.size(); ++i) {
+    engine::Button* button = SchoolNum[i];
+    if (!button || (i > 0 && PreferenceStore::getInt(keys::schoolStarsKey(static_cast<int>(i))) <= 0))
+      continue;
+    button->interactable = true;
+    setActive(button->object().child(1), false);
+  }
 
   showRecords();
   if (ParkingModeText) ParkingModeText->text = modeCaption(progress::PlayerSettings::parkingMode());
@@ -132,7 +140,32 @@ void GUIs::moreApps() { engine::UrlOpener::open(PreferenceStore::getString(keys:
 
 void GUIs::LevelSelection(int num) {
   MediationAds::showAd(MediationAds::_interstitialOnGpEndId);
-  PreferenceStore::setInt(keys::kLevelNumber, num);
+  PreferenceStore::setAll({{keys::kLevelNumber, num}, {keys::kSchoolLevel, 0}});
+  startLoading();
+}
+
+void GUIs::SchoolSelection(int num) {
+  MediationAds::showAd(MediationAds::_interstitialOnGpEndId);
+  PreferenceStore::setInt(keys::kSchoolLevel, num);
+  startLoading();
+}
+
+void GUIs::ShowCourses() {
+  setActive(SchoolPanel, false);
+  setActive(LevelPanel2, false);
+  setActive(levelPanel3, false);
+  setActive(LevelPanal, true);
+}
+
+void GUIs::ShowSchool() {
+  setActive(LevelPanal, false);
+  setActive(LevelPanel2, false);
+  setActive(levelPanel3, false);
+  setActive(SchoolPanel, true);
+}
+
+void GUIs::startLoading() {
+  setActive(SchoolPanel, false);
   setActive(LevelPanal, false);
   setActive(LevelPanel2, false);
   setActive(levels, false);
@@ -149,6 +182,7 @@ void GUIs::LevelSelection(int num) {
 }
 
 void GUIs::LevelBackbtn() {
+  setActive(SchoolPanel, false);
   setActive(LevelPanal, false);
   setActive(levels, false);
   setActive(MainPanel, true);
@@ -191,6 +225,16 @@ void GUIs::showLevelHeader() {
 }
 
 void GUIs::showRecords() {
+  for (size_t i = 0; i < schoolRecords.size(); ++i) {
+    const LevelRecord& card = schoolRecords[i];
+    const int level = static_cast<int>(i) + 1;
+    const int32_t best = PreferenceStore::getInt(keys::schoolBestTimeKey(level));
+    const int32_t stars = PreferenceStore::getInt(keys::schoolStarsKey(level));
+    if (card.bestTime) card.bestTime->text = best > 0 ? secondsText(best) : "";
+    for (int k = 0; k < 3; ++k)
+      if (engine::Image* star = card.stars[static_cast<size_t>(k)])
+        star->color = engine::Image::starColour(k < stars);
+  }
   for (size_t level = 0; level < records.size(); ++level) {
     const LevelRecord& card = records[level];
     const int32_t best = PreferenceStore::getInt(keys::bestTimeKey(static_cast<int>(level)));

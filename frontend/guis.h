@@ -30,6 +30,7 @@ class GUIs : public engine::Behaviour {
   BY_BEHAVIOUR(GUIs)
  public:
   static constexpr int kLevelCount = 15;         // level buttons 0..14
+  static constexpr int kSchoolCount = 3;         // school level buttons 1..3
   static constexpr float kLoadingBarRate = 4;    // bar units per second of game time
   static constexpr float kLoadingBarFull = 20;   // bar value at which "GamePlay" loads (5 s from 0)
   static constexpr double kLoadSeconds = 0.001;  // game time Onload waits before the load
@@ -38,6 +39,7 @@ class GUIs : public engine::Behaviour {
   engine::SceneObject* LevelPanal = nullptr;    // level page 1
   engine::SceneObject* LevelPanel2 = nullptr;   // level page 2
   engine::SceneObject* levelPanel3 = nullptr;   // level page 3
+  engine::SceneObject* SchoolPanel = nullptr;   // the school's page of levels
   engine::SceneObject* levels = nullptr;        // shown with level page 1, hidden when leaving the pages
   engine::SceneObject* LoadingPanel = nullptr;  // shown once a level has been chosen
   engine::SceneObject* QuitPanel = nullptr;     // quit dialog
@@ -52,6 +54,8 @@ class GUIs : public engine::Behaviour {
     std::array<engine::Image*, 3> stars{};  // lit up to the stars earned
   };
   std::vector<LevelRecord> records;         // element i: the card of level i
+  std::vector<engine::Button*> SchoolNum;   // element i: the button of school level i + 1
+  std::vector<LevelRecord> schoolRecords;   // element i: the card of school level i + 1
   engine::Text* ParkingModeText = nullptr;  // the level page's parking-mode button caption
 
   // The stored "BundleIdentifier" as the menu's first frame found it.
@@ -65,24 +69,28 @@ class GUIs : public engine::Behaviour {
   void start() override;   // ads, time scale and volume, balance, unlocks, level page
   void update() override;  // 60 frames per second; runs the loading bar
 
-  void OnPlay();                 // main panel to level page 1
-  void OnQuit();                 // opens the quit dialog
-  void OnQuitYes();              // quits the application
-  void OnQuitNo();               // closes the quit dialog
-  void rateUs();                 // the game's page in the platform store
-  void moreApps();               // the publisher page stored under "MoreApps"
-  void LevelSelection(int num);  // chooses level `num` and starts loading "GamePlay"
-  void LevelBackbtn();           // level page 1 back to the main panel
-  void levelp1();                // page 2 back to page 1
-  void levelp2();                // page 1 to page 2
-  void levelp3();                // page 2 to page 3
-  void levelp3back();            // page 3 back to page 2
-  void ToggleParkingMode();      // Arcade <-> Precise, stored in "parking_mode"
-  void showRecords();            // the level cards' best times and stars, from the store
+  void OnPlay();                  // main panel to level page 1
+  void OnQuit();                  // opens the quit dialog
+  void OnQuitYes();               // quits the application
+  void OnQuitNo();                // closes the quit dialog
+  void rateUs();                  // the game's page in the platform store
+  void moreApps();                // the publisher page stored under "MoreApps"
+  void LevelSelection(int num);   // chooses level `num` (no school level) and starts loading "GamePlay"
+  void SchoolSelection(int num);  // chooses school level `num` (1..) and starts loading "GamePlay"
+  void ShowCourses();             // the level pages' tab: courses, page 1
+  void ShowSchool();              // the level pages' tab: the school
+  void LevelBackbtn();            // level page 1 back to the main panel
+  void levelp1();                 // page 2 back to page 1
+  void levelp2();                 // page 1 to page 2
+  void levelp3();                 // page 2 to page 3
+  void levelp3back();             // page 3 back to page 2
+  void ToggleParkingMode();       // Arcade <-> Precise, stored in "parking_mode"
+  void showRecords();             // the level cards' best times and stars, from the store
   // Waits 0.001 s, swaps the big banner for the standard one, loads "GamePlay".
   engine::Routine Onload();
 
  private:
+  void startLoading();     // the level pages off, the loading panel on, then "GamePlay"
   void showLevelHeader();  // `levels` on, its parking caption from the store
 };
 

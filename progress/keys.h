@@ -62,12 +62,27 @@ inline constexpr const char* kStarsPrefix = "stars_";
 inline std::string bestTimeKey(int level) { return kBestTimePrefix + std::to_string(level); }
 inline std::string starsKey(int level) { return kStarsPrefix + std::to_string(level); }
 
+// The parking school, a set of levels beside the courses with records of its
+// own. "school_level" is the school level the next drive plays, 1..; 0 (absent)
+// or out of range: the course of "level_number" is played instead. The menu's
+// course buttons set it to 0. "school_best_time_<n>" (ms) and
+// "school_stars_<n>" (0..3) are school level n's records; level n + 1 opens
+// once level n has a star.
+inline constexpr const char* kSchoolLevel = "school_level";
+inline constexpr const char* kSchoolBestTimePrefix = "school_best_time_";
+inline constexpr const char* kSchoolStarsPrefix = "school_stars_";
+
+inline std::string schoolBestTimeKey(int level) { return kSchoolBestTimePrefix + std::to_string(level); }
+inline std::string schoolStarsKey(int level) { return kSchoolStarsPrefix + std::to_string(level); }
+
 // Every key above with a fixed name.
 inline constexpr std::array kFixed = {
     kCash,
     kLevelNumber,
     kCompare,
     kModelNumber,
+    kTrailer,
+    kSchoolLevel,
     kCar1,
     kCar2,
     kCar3,

@@ -16,6 +16,8 @@ std::optional<std::string> checkAssets(const std::filesystem::path& assetFolder)
   try {
     for (int level = 0; level < driving::PlayUI::kLevelCount; ++level)
       world::loadCourse(world::coursePath(assetFolder.string(), level));
+    for (int level = 1; level <= world::kSchoolLevelCount; ++level)
+      world::loadCourse(world::schoolPath(assetFolder.string(), level));
     world::loadVehicleModels((assetFolder / "vehicles.json").string());
   } catch (const std::exception& e) {
     return e.what();

@@ -16,12 +16,14 @@
 #include "course/stranded_vehicle.h"
 #include "course/stunt_camera_follow.h"
 #include "course/stunt_viewpoints.h"
+#include "course/traffic_cone.h"
 #include "driving/camera_views.h"
 #include "driving/drive_gauges.h"
 #include "driving/follow_driven_vehicle.h"
 #include "driving/game_settings.h"
 #include "driving/guidance.h"
 #include "driving/level_clock.h"
+#include "driving/menu_keys.h"
 #include "driving/minimap.h"
 #include "driving/play_ui.h"
 #include "driving/showroom_card.h"
@@ -33,6 +35,7 @@
 #include "engine/core/engine.h"
 #include "engine/core/scene.h"
 #include "engine/physics/collider.h"
+#include "engine/physics/rigidbody.h"
 #include "engine/prefs/prefs.h"
 #include "engine/render/graphics_quality.h"
 #include "engine/render/mesh_renderer.h"
@@ -109,22 +112,34 @@ SceneObject& buildGarage(engine::Scene& s, const Pose& start) {
   return garage;
 }
 
-SceneObject& buildGoal(engine::Scene& s, const GamePlayUi& ui, SceneObject& rccam, const CourseData* course) {
+SceneObject& buildGoal(engine::Scene& s, const GamePlayUi& ui, SceneObject& rccam, const CourseData* course,
+                       int schoolLevel) {
   auto& goal = s.create("Endpoint");
   auto& volume = goal.addComponent<engine::BoxCollider>();
   volume.isTrigger = true;
-  volume.size = kGoalSize;
+  // A school level gives its bay's size; the courses share one.
+  const world::BaySize size =
+      course && course->bay ? *course->bay : world::BaySize{kGoalSize.x, kGoalSize.z, {}};
+  const Vec3 goalSize{size.width, kGoalSize.y, size.length};
+  volume.size = goalSize;
   // The bay's lines are the painted area; its colour shows how the vehicle stands in it. In a
   // window the bay is painted on the road with a glowing outline seen from down the last
   // straight; headless, a plain square stands in for it.
   auto& bay = goal.addComponent<course::ParkingBay>();
-  bay.width = kGoalSize.x;
-  bay.length = kGoalSize.z;
+  bay.width = goalSize.x;
+  bay.length = goalSize.z;
+  bay.stopLine = size.stopLine;
+  if (size.stopLine) {
+    // The stop line: a white stripe across the bay.
+    auto& line = staticBox(s, "StopLine", &goal, {0, -kGoalAboveRoad + 0.03f, *size.stopLine},
+                           {goalSize.x, 0.04f, 0.2f}, Color{0.95f, 0.95f, 0.95f});
+    line.getComponent<engine::MeshRenderer>()->castShadow = false;
+  }
   if (!engine::Application::headless()) {
-    bay.glow = &world::showBay(s, goal, kGoalSize.x, kGoalSize.z, -kGoalAboveRoad);
+    bay.glow = &world::showBay(s, goal, goalSize.x, goalSize.z, -kGoalAboveRoad);
   } else {
     auto& paint =
-        goal.addComponent<engine::MeshRenderer>(engine::Primitive::Box, Vec3{kGoalSize.x, 0.06f, kGoalSize.z},
+        goal.addComponent<engine::MeshRenderer>(engine::Primitive::Box, Vec3{goalSize.x, 0.06f, goalSize.z},
                                                 course::ParkingBay::colourOf(course::BayState::Outside));
     paint.offset = {0, -kGoalAboveRoad + 0.04f, 0};
     bay.outline = &paint;
@@ -137,6 +152,9 @@ SceneObject& buildGoal(engine::Scene& s, const GamePlayUi& ui, SceneObject& rcca
   score.starImages = ui.completeStarImages;
   score.accuracyLabel = ui.completeAccuracy;
   score.reasonsLabel = ui.completeReasons;
+  score.judgingLabel = ui.completeJudging;
+  score.perfectBadge = ui.completePerfect;
+  score.schoolLevel = schoolLevel;
   auto& anim = goal.addComponent<engine::Animator>();
   anim.setBool("cal", true);
 
@@ -172,7 +190,23 @@ SceneObject& buildGoal(engine::Scene& s, const GamePlayUi& ui, SceneObject& rcca
   bar.cashText = ui.cash;
   bar.bay = &bay;
   bar.score = &score;
+  bar.schoolLevel = schoolLevel;
   return goal;
+}
+
+// Loose traffic cones on the ground at `points`, under `parent`; each touch counts on `score`.
+void addCones(engine::Scene& s, SceneObject& parent, const std::vector<Vec3>& points,
+              course::LevelScore* score) {
+  constexpr float kHeight = 0.75f, kBase = 0.42f;  // (m)
+  for (size_t i = 0; i < points.size(); ++i) {
+    auto& cone = s.create("Cone " + std::to_string(i), &parent);
+    cone.transform.setPosition(points[i] + Vec3{0, kHeight / 2, 0});
+    cone.addComponent<engine::BoxCollider>().size = {kBase, kHeight, kBase};
+    cone.addComponent<engine::Rigidbody>().setMass(course::TrafficCone::kMass);
+    cone.addComponent<engine::MeshRenderer>(engine::Primitive::Cylinder, Vec3{kBase, kHeight, kBase},
+                                            Color{0.98f, 0.42f, 0.05f});
+    cone.addComponent<course::TrafficCone>().score = score;
+  }
 }
 
 }  // namespace
@@ -193,7 +227,12 @@ void buildGamePlayScene(engine::Scene& s) {
   // The level about to be laid out: vehicles and garage stand at its start.
   const int32_t stored = engine::PreferenceStore::getInt(progress::keys::kLevelNumber, 0);
   const bool hasCourse = stored >= 0 && stored < PlayUI::kLevelCount;
-  const CourseData* course = hasCourse ? &courses[static_cast<size_t>(stored)] : nullptr;
+  // A school level, when one is picked, is laid out instead of the course.
+  const int32_t schoolPick = engine::PreferenceStore::getInt(progress::keys::kSchoolLevel, 0);
+  std::optional<CourseData> school;
+  if (schoolPick >= 1 && schoolPick <= world::kSchoolLevelCount)
+    school = loadCourse(world::schoolPath(assets, schoolPick));
+  const CourseData* course = school ? &*school : hasCourse ? &courses[static_cast<size_t>(stored)] : nullptr;
   const Pose start = course ? course->start : Pose{{0, 1.5f, 0}, 0};
 
   auto& manager = s.create("GameManager");
@@ -223,7 +262,7 @@ void buildGamePlayScene(engine::Scene& s) {
 
   auto& garage = buildGarage(s, start);
 
-  auto& goal = buildGoal(s, ui, rccam, course);
+  auto& goal = buildGoal(s, ui, rccam, course, school ? schoolPick : 0);
   std::vector<SceneObject*> placements;
   for (int i = 0; i < 4; ++i) {
     // Placements 0 and 3 are the goals of levels 0 and 3; the other two mark the goals of levels 1 and 2.
@@ -232,8 +271,11 @@ void buildGamePlayScene(engine::Scene& s) {
     p.transform.setPositionAndRotation(at.position, yaw(at.yaw));
     placements.push_back(&p);
   }
-  // Where the goal stays when the stored level has no course: level 0's place.
-  goal.transform.setPositionAndRotation(placements[0]->transform.position(), yaw(180));
+  // Where the goal stays when the stored level has no course: level 0's place. A school level's is its own.
+  if (school)
+    goal.transform.setPositionAndRotation(school->goal.position, yaw(school->goal.yaw));
+  else
+    goal.transform.setPositionAndRotation(placements[0]->transform.position(), yaw(180));
 
   auto& boundary = s.create("boundery");
   boundary.transform.setPosition({0, kDefaultBoundaryY, 0});
@@ -260,6 +302,14 @@ void buildGamePlayScene(engine::Scene& s) {
     SceneObject& root = buildCourse(s, c, name, wiring);
     root.setActive(false);
     roots.push_back(&root);
+  }
+  SceneObject* schoolRoot = nullptr;
+  if (school) {
+    char name[16];
+    std::snprintf(name, sizeof name, "School%02d", school->level);
+    schoolRoot = &buildCourse(s, *school, name, wiring);
+    addCones(s, *schoolRoot, school->cones, wiring.score);
+    schoolRoot->setActive(false);
   }
 
   // The boost effect newone switches on at the start. It draws nothing: a
@@ -317,7 +367,9 @@ void buildGamePlayScene(engine::Scene& s) {
 
     auto& pilot = v.addComponent<vehicle::Autopilot>();
     if (course) pilot.waypoints = course->waypoints;
+    if (course) pilot.thenReverse = course->reverseWaypoints;
     pilot.setEnabled(false);
+    v.addComponent<course::DirectionWatch>().score = goal.getComponent<course::LevelScore>();
     if (rig && rig->towedBy == static_cast<int>(vehicles.size())) buildTrailer(s, *rig, v);
     v.setActive(false);
     vehicles.push_back(&v);
@@ -342,6 +394,12 @@ void buildGamePlayScene(engine::Scene& s) {
   ui.guidance->viewer = ui.minimap->viewer = &rccam;
   ui.guidance->goal = ui.minimap->goal = &goal;
   ui.gauges->goal = goal.getComponent<course::ParkingbarScript>();
+  if (school && school->lesson) {
+    // The lesson comes before every drive of the level, in place of the driving help.
+    ui.help->everyDrive = true;
+    ui.helpTitle->text = school->lesson->title;
+    ui.helpText->text = school->lesson->text;
+  }
   ui.stars->level = stored;
   std::vector<vehicle::VehicleSettings> fleet;
   for (const world::VehicleModel& model : models) fleet.push_back(model.settings);
@@ -365,6 +423,7 @@ void buildGamePlayScene(engine::Scene& s) {
   play.garage = &garage;
   play.Loadingg = ui.loading;
   play.levels = roots;
+  play.school = schoolRoot;
   play.CarModle = vehicles;
   play.Endposes = placements;
   play.cash = ui.cash;

@@ -155,19 +155,19 @@ void dialogKeys(engine::Scene& s, SceneObject& panel, const std::vector<SceneObj
 
 // The first drive's help card, over the course; decoration only, so the
 // press that dismisses it also reaches the control under it.
-SceneObject& drivingHelpCard(engine::Scene& s, SceneObject& canvas) {
+SceneObject& drivingHelpCard(engine::Scene& s, SceneObject& canvas, GamePlayUi& ui) {
   auto& help = card(s, "DrivingHelp", canvas, {0.5f, 0.5f}, {0, 40}, {860, 380}, st::kCard.withAlpha(0.94f));
   SceneObject& edge = *help.parentObject();
-  title(s, "Title", help, {0.5f, 1}, {0, -40}, {800, 56}, "HOW TO DRIVE", 40);
-  label(s, "Keys", help, {0.5f, 0.5f}, {0, 10}, {820, 230},
-        "Keyboard: arrows or WASD drive and steer, Space is the handbrake,\n"
-        "C changes the camera, Esc pauses.\n"
-        "Controller: right trigger drives, left trigger brakes and reverses,\n"
-        "left stick steers, A is the handbrake, Y changes the camera.\n"
-        "On screen: GO and BRAKE, the arrows or the wheel to steer,\n"
-        "HANDBRAKE, CAM, and II to pause.\n"
-        "Follow the arrow to the yellow bay; the map shows the way.",
-        22);
+  ui.helpTitle = &title(s, "Title", help, {0.5f, 1}, {0, -40}, {800, 56}, "HOW TO DRIVE", 40);
+  ui.helpText = &label(s, "Keys", help, {0.5f, 0.5f}, {0, 10}, {820, 230},
+                       "Keyboard: arrows or WASD drive and steer, Space is the handbrake,\n"
+                       "C changes the camera, Esc pauses.\n"
+                       "Controller: right trigger drives, left trigger brakes and reverses,\n"
+                       "left stick steers, A is the handbrake, Y changes the camera.\n"
+                       "On screen: GO and BRAKE, the arrows or the wheel to steer,\n"
+                       "HANDBRAKE, CAM, and II to pause.\n"
+                       "Follow the arrow to the yellow bay; the map shows the way.",
+                       22);
   label(s, "Dismiss", help, {0.5f, 0}, {0, 34}, {800, 40}, "Press any key or tap to start", 24).color =
       st::kAmber;
   edge.setActive(false);
@@ -450,8 +450,9 @@ driving::LevelClock& drivingControls(engine::Scene& s, SceneObject& canvas, Game
   gauges(s, rc, ui);
   hitchGauge(s, rc, *ui.gauges);
   guidanceAndMap(s, rc, ui);
-  SceneObject& help = drivingHelpCard(s, canvas);
-  rc.addComponent<driving::DrivingHelp>().overlay = &help;
+  SceneObject& help = drivingHelpCard(s, canvas, ui);
+  ui.help = &rc.addComponent<driving::DrivingHelp>();
+  ui.help->overlay = &help;
   // The clock stands still while the player cannot drive yet: loading, then reading the help.
   clock.holdWhileShown = {&help};
   ui.carPanelButton->addComponent<engine::ScalePulse>();
@@ -614,6 +615,11 @@ void completeCard(engine::Scene& s, SceneObject& outer, GamePlayUi& ui) {
   saveFailed.color = kWarningColour;
   saveFailed.object().setActive(false);
   ui.completeSaveFailed = &saveFailed.object();
+  ui.completeJudging = &label(s, "JudgingText", complete, {0.5f, 0.5f}, {0, -102}, {980, 26}, "", 20);
+  auto& perfect = title(s, "PerfectBadge", complete, {0.5f, 0.5f}, {360, 195}, {220, 60}, "PERFECT", 40);
+  perfect.color = st::kGreen;
+  ui.completePerfect = &perfect.object();
+  ui.completePerfect->setActive(false);
   auto& completeRestart = button(s, "CompleteRestartbtn", complete, {0.5f, 0.5f}, {-330, -160}, {300, 84},
                                  "RESTART", onController(&PlayUI::OnCompleteRestart), st::kBlue, 32);
   auto& completeHome = button(s, "CompleteHomebtn", complete, {0.5f, 0.5f}, {0, -160}, {300, 84}, "HOME",

@@ -18,6 +18,7 @@ class Text;
 
 namespace driving {
 class DriveGauges;
+class DrivingHelp;
 class GuidanceHud;
 class Minimap;
 class SettingsPanel;
@@ -58,9 +59,14 @@ struct GamePlayUi {
   engine::Text* completeTime = nullptr;               // the complete dialog's time and best time
   engine::Text* completeStars = nullptr;              // "N / 3 STARS"
   std::array<engine::Image*, 3> completeStarImages{};
-  engine::Text* completeAccuracy = nullptr;  // "ACCURACY 84%" in Precise parking
-  engine::Text* completeReasons = nullptr;   // why each star not won was missed
-  engine::Text* failHint = nullptr;          // the fail dialog's hint
+  engine::Text* completeAccuracy = nullptr;        // "ACCURACY 84%" in Precise parking
+  engine::Text* completeReasons = nullptr;         // why each star not won was missed
+  engine::Text* completeJudging = nullptr;         // a school level's touches and direction changes
+  engine::SceneObject* completePerfect = nullptr;  // the "PERFECT" badge, off
+  driving::DrivingHelp* help = nullptr;            // the first drive's help card (a school level's lesson)
+  engine::Text* helpTitle = nullptr;
+  engine::Text* helpText = nullptr;
+  engine::Text* failHint = nullptr;  // the fail dialog's hint
   engine::Text* cash = nullptr;
   engine::Text* cashRequired = nullptr;
   // The driving HUD's guidance, map and stars, and the showroom's card: the

@@ -67,21 +67,25 @@ engine::SceneObject& card(engine::Scene& s, engine::SceneObject& parent, Vec2 po
   return inside;
 }
 
-// One page of five level buttons, each locked until the menu unlocks it. The
-// lock is the button's second child: a veil over the card with its caption.
-void levelPage(engine::Scene& s, engine::SceneObject& page, int firstLevel, GUIs& menu) {
-  for (int i = 0; i < 5; ++i) {
+// One page of level buttons (five courses, or the school's levels), each
+// locked until the menu unlocks it. The lock is the button's second child: a
+// veil over the card with its caption.
+void levelPage(engine::Scene& s, engine::SceneObject& page, int firstLevel, GUIs& menu, bool school = false) {
+  const int count = school ? GUIs::kSchoolCount : 5;
+  for (int i = 0; i < count; ++i) {
     const int level = firstLevel + i;
+    const float x = 220.0f * (static_cast<float>(i) - static_cast<float>(count - 1) / 2);
     auto& b = button(
-        s, "LevelNum" + std::to_string(level), page, {-440.0f + 220.0f * static_cast<float>(i), 70},
-        std::to_string(level + 1), [&menu, level] { menu.LevelSelection(level); }, {180, 180}, st::kAmber,
-        72);
+        s, (school ? "SchoolNum" : "LevelNum") + std::to_string(level), page, {x, 70},
+        std::to_string(school ? level : level + 1),
+        [&menu, level, school] { school ? menu.SchoolSelection(level) : menu.LevelSelection(level); },
+        {180, 180}, school ? st::kGreen : st::kAmber, 72);
     b.interactable = false;
     // Under the number's label, so the veil covers it too.
     auto& tag = s.create("LevelTag", b.object().child(0));
     tag.addComponent<engine::RectTransform>().place({0.5f, 1}, {0, -24}, {180, 30});
     auto& t = tag.addComponent<engine::Text>();
-    t.text = "LEVEL";
+    t.text = school ? "SCHOOL" : "LEVEL";
     t.fontSize = 20;
     t.color = st::kInk;
     t.alignment = engine::TextAlignment::MiddleCenter;
@@ -102,7 +106,7 @@ void levelPage(engine::Scene& s, engine::SceneObject& page, int firstLevel, GUIs
     record.bestTime->fontSize = 18;
     record.bestTime->color = st::kInk;
     record.bestTime->alignment = engine::TextAlignment::MiddleCenter;
-    menu.records.push_back(record);
+    (school ? menu.schoolRecords : menu.records).push_back(record);
 
     auto& locked = widget(s, "Locked", b.object(), {0, 0}, {180, 180}, st::kSteel);
     locked.getComponent<engine::Image>()->raycastTarget = false;
@@ -110,7 +114,7 @@ void levelPage(engine::Scene& s, engine::SceneObject& page, int firstLevel, GUIs
     auto& shape = locked.addComponent<engine::Button>();
     shape.interactable = false;
     shape.disabledColor = Color::white();
-    label(s, locked, std::to_string(level + 1), 64, Color{0.45f, 0.50f, 0.60f});
+    label(s, locked, std::to_string(school ? level : level + 1), 64, Color{0.45f, 0.50f, 0.60f});
     auto& caption = s.create("LockedCaption", &locked);
     caption.addComponent<engine::RectTransform>().place({0.5f, 0}, {0, 26}, {180, 34});
     auto& c = caption.addComponent<engine::Text>();
@@ -118,7 +122,7 @@ void levelPage(engine::Scene& s, engine::SceneObject& page, int firstLevel, GUIs
     c.fontSize = 24;
     c.color = Color{0.85f, 0.88f, 0.94f};
     c.alignment = engine::TextAlignment::MiddleCenter;
-    menu.LevelNum.push_back(&b);
+    (school ? menu.SchoolNum : menu.LevelNum).push_back(&b);
   }
 }
 
@@ -232,6 +236,11 @@ void buildGuiScene(engine::Scene& s) {
   button(
       s, "levelPanel3Prev", page3, {-110, -110}, "BACK", [&menu] { menu.levelp3back(); }, pageButton);
 
+  auto& schoolPage = panel(s, "SchoolPanel", canvas, false);
+  levelPage(s, schoolPage, 1, menu, /*school=*/true);
+  button(
+      s, "SchoolPanelBack", schoolPage, {0, -110}, "BACK", [&menu] { menu.LevelBackbtn(); }, pageButton);
+
   auto& levels = s.create("levels", &canvas);
   levels.addComponent<engine::RectTransform>().place({0.5f, 1}, {0, -90}, {700, 90});
   title(s, levels, "Title", {0, 0}, {700, 90}, "SELECT LEVEL", 56, st::kAmber);
@@ -241,6 +250,12 @@ void buildGuiScene(engine::Scene& s) {
       s, "ParkingModebtn", levels, {0, -480}, "PARKING: ARCADE", [&menu] { menu.ToggleParkingMode(); },
       {420, 60}, st::kBlue, 26);
   menu.ParkingModeText = mode.object().getComponentInChildren<engine::Text>();
+  // The two sets, as tabs beside the title: the courses' pages and the school's.
+  button(
+      s, "CoursesTab", levels, {-560, 0}, "COURSES", [&menu] { menu.ShowCourses(); }, {220, 60}, st::kAmber,
+      26);
+  button(
+      s, "SchoolTab", levels, {560, 0}, "SCHOOL", [&menu] { menu.ShowSchool(); }, {220, 60}, st::kGreen, 26);
   levels.setActive(false);
 
   auto& loading = panel(s, "LoadingPanel", canvas, false);
@@ -297,6 +312,7 @@ void buildGuiScene(engine::Scene& s) {
   menu.LevelPanal = &page1;
   menu.LevelPanel2 = &page2;
   menu.levelPanel3 = &page3;
+  menu.SchoolPanel = &schoolPage;
   menu.levels = &levels;
   menu.LoadingPanel = &loading;
   menu.QuitPanel = &quit;

@@ -189,6 +189,15 @@ void Autopilot::fixedUpdate() {
   const float speed = controller_->speed();
 
   if (!waypoints.empty() && !finished_ && !reversing) advanceWaypoints(position);
+  if (finished_ && !reversing && !thenReverse.empty()) {
+    // The forward leg is done: back along the second path from here.
+    waypoints = std::move(thenReverse);
+    thenReverse.clear();
+    reversing = true;
+    finished_ = false;
+    next_ = 0;
+    segmentStart_ = position;
+  }
   if (finished_) {
     controller_->setInput({0, 0, 1, true});
     return;

@@ -10,7 +10,8 @@
 // asks for a hitch angle, and the steering holds the hitch at it (feedback on
 // the hitch angle whose gain changes sign with the direction of travel, since
 // a trailer pushed backwards swings out on its own). With no waypoints it
-// backs straight, the trailer kept in line.
+// backs straight, the trailer kept in line. `thenReverse` chains the two: a
+// forward path, then one backed along.
 #pragma once
 
 #include <vector>
@@ -26,20 +27,23 @@ class Autopilot : public engine::Behaviour {
   BY_BEHAVIOUR(Autopilot)
  public:
   std::vector<engine::Vec3> waypoints;  // world positions, in order; the last one is the goal
-  float lookAhead = 7;                  // shortest distance to the pursued point (m)
-  float lookAheadTime = 0.6f;           // look-ahead grows by speed times this (s)
-  float cruiseSpeed = 11;               // on straights (m/s)
-  float demoSpeed = 6;                  // with no waypoints (m/s)
-  float cornerAcceleration = 2;         // sideways acceleration allowed through turns (m/s^2)
-  float deceleration = 2;               // planned braking towards turns and the goal (m/s^2)
-  float arriveRadius = 3;               // a waypoint counts as reached within this (m)
-  float goalRadius = 0.5f;              // the last one, where the vehicle stops, within this (m)
-  float stuckTime = 2.5f;               // trying to move but not moving this long means stuck (s)
-  float reverseTime = 2;                // how long a retry backs up (s)
-  bool reversing = false;               // back along the waypoints, rear first (see above)
-  float reverseSpeed = 1.4f;            // backing up (m/s)
-  float hitchGain = 0.6f;               // how fast a hitch-angle error is closed per metre travelled (1/m)
-  float maxHitchAim = 35;               // largest hitch angle the path may ask for (deg)
+  // Backed along once `waypoints` is done (drive forward past a bay, then reverse into it):
+  // they become the waypoints and `reversing` is set. Empty: the drive ends with `waypoints`.
+  std::vector<engine::Vec3> thenReverse;
+  float lookAhead = 7;           // shortest distance to the pursued point (m)
+  float lookAheadTime = 0.6f;    // look-ahead grows by speed times this (s)
+  float cruiseSpeed = 11;        // on straights (m/s)
+  float demoSpeed = 6;           // with no waypoints (m/s)
+  float cornerAcceleration = 2;  // sideways acceleration allowed through turns (m/s^2)
+  float deceleration = 2;        // planned braking towards turns and the goal (m/s^2)
+  float arriveRadius = 3;        // a waypoint counts as reached within this (m)
+  float goalRadius = 0.5f;       // the last one, where the vehicle stops, within this (m)
+  float stuckTime = 2.5f;        // trying to move but not moving this long means stuck (s)
+  float reverseTime = 2;         // how long a retry backs up (s)
+  bool reversing = false;        // back along the waypoints, rear first (see above)
+  float reverseSpeed = 1.4f;     // backing up (m/s)
+  float hitchGain = 0.6f;        // how fast a hitch-angle error is closed per metre travelled (1/m)
+  float maxHitchAim = 35;        // largest hitch angle the path may ask for (deg)
 
   bool finished() const { return finished_; }
   bool engaged() const { return engaged_; }

@@ -20,6 +20,7 @@ namespace vehicle {
 namespace {
 using engine::kPi;
 constexpr float kDeg = engine::kDegToRad;
+using engine::kPi;
 // A gap this wide is a teleport of the tower (a recovery, a scenario), not a
 // stretched joint: the trailer is put back behind it instead of being yanked.
 constexpr float kRehitchGap = 1.0f;  // (m)

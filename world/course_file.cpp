@@ -63,6 +63,12 @@ std::string coursePath(const std::string& assetDir, int level) {
   return assetDir + "/courses/" + name;
 }
 
+std::string schoolPath(const std::string& assetDir, int level) {
+  char name[32];
+  std::snprintf(name, sizeof name, "school_%02d.json", level);
+  return assetDir + "/school/" + name;
+}
+
 CourseData loadCourse(const std::string& path) {
   std::string error;
   const std::optional<std::string> text =
@@ -106,6 +112,21 @@ CourseData parseCourse(std::string_view text, const std::string& path) {
       c.edgeOpenings.push_back(opening);
     }
   }
+  if (const auto b = root.find("bay")) {
+    BaySize bay{b->at("width").floatNumber(), b->at("length").floatNumber(), std::nullopt};
+    if (!(bay.width > 0)) b->at("width").fail("a bay is wider than 0");
+    if (!(bay.length > 0)) b->at("length").fail("a bay is longer than 0");
+    if (const auto stop = b->find("stop_line")) {
+      bay.stopLine = stop->floatNumber();
+      if (!(std::fabs(*bay.stopLine) <= bay.length / 2)) stop->fail("the stop line lies outside the bay");
+    }
+    c.bay = bay;
+  }
+  if (root.has("cones"))
+    for (const JsonField& p : list(root, "cones")) c.cones.push_back(vec3(p));
+  if (root.has("reverse_waypoints"))
+    for (const JsonField& w : list(root, "reverse_waypoints")) c.reverseWaypoints.push_back(vec3(w));
+  if (const auto l = root.find("lesson")) c.lesson = Lesson{l->at("title").string(), l->at("text").string()};
   return c;
 }
 

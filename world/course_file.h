@@ -23,6 +23,16 @@
 //                    left, 1 right, 0 both
 // where a volume is {"position", "size", "yaw"}.
 //
+// A school level (assets/school/school_NN.json, written by tools/make_school.py)
+// is a course file with a few more fields, all optional:
+//   "bay"                {"width", "length", "stop_line"}: the bay's size (m) and, when given, a line
+//                        across it at that distance from its centre along the goal's heading (m,
+//                        negative behind) that no part of the vehicle may cross
+//   "cones"              [[x, y, z] ...]: loose traffic cones standing on the ground at these points
+//   "reverse_waypoints"  [[x, y, z] ...]: the autopilot backs along these once "waypoints" is done
+//   "lesson"             {"title", "text"}: the card shown before each drive
+// Pillars and parked vehicles are "wall" pieces: solid, and a touch counts as a barrier hit.
+//
 // Errors are one line naming the file and the field (engine::JsonError); the
 // file is at most kMaxCourseFileBytes, nested at most engine::kMaxJsonDepth
 // deep, and each list holds at most kMaxCourseItems entries.
@@ -86,6 +96,20 @@ struct EdgeOpening {
   int side = 0;            // -1 the left edge, 1 the right, 0 both
 };
 
+// The parking school's levels, school_01.json up to this.
+inline constexpr int kSchoolLevelCount = 3;
+
+struct BaySize {
+  float width = 10;               // across the goal's heading (m)
+  float length = 14;              // along it (m)
+  std::optional<float> stopLine;  // from the bay's centre along its heading (m), negative behind
+};
+
+struct Lesson {
+  std::string title;
+  std::string text;
+};
+
 struct CourseData {
   int level = 0;
   float length = 0;  // (m)
@@ -100,6 +124,11 @@ struct CourseData {
   std::vector<Volume> failVolumes;
   std::vector<engine::Vec3> waypoints;
   std::vector<EdgeOpening> edgeOpenings;
+  // The school's fields (see above).
+  std::optional<BaySize> bay;
+  std::vector<engine::Vec3> cones;
+  std::vector<engine::Vec3> reverseWaypoints;
+  std::optional<Lesson> lesson;
 };
 
 // Reads a course file; throws engine::JsonError naming the file (and the field) on a bad one.
@@ -108,5 +137,7 @@ CourseData loadCourse(const std::string& path);
 CourseData parseCourse(std::string_view text, const std::string& path);
 // assets/courses/level_NN.json under the asset folder.
 std::string coursePath(const std::string& assetDir, int level);
+// assets/school/school_NN.json under the asset folder.
+std::string schoolPath(const std::string& assetDir, int level);
 
 }  // namespace world

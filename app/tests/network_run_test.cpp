@@ -125,6 +125,7 @@ class NetworkRun : public ::testing::Test {
     for (const char* name : {"settings.json", "vehicles.json"})
       fs::copy_file(shipped / name, dir_ / "assets" / name);
     fs::copy(shipped / "courses", dir_ / "assets" / "courses");
+    fs::copy(shipped / "school", dir_ / "assets" / "school");
     std::ifstream(shipped / "settings.json") >> settings_;
     builtIn_ = readFile(shipped / "builtin" / settings_["bundle_identifier"].get<std::string>());
   }

@@ -55,6 +55,7 @@ class StartupRun : public ::testing::Test {
     fs::create_directories(assets);
     for (const char* name : {"settings.json", "vehicles.json"}) fs::copy_file(shipped / name, assets / name);
     fs::copy(shipped / "courses", assets / "courses");
+    fs::copy(shipped / "school", assets / "school");
     json settings;
     std::ifstream(shipped / "settings.json") >> settings;
     const std::string passphrase = settings["cipher_passphrase"];

@@ -21,6 +21,11 @@ TEST(StoredKeysTest, EveryStoredKeyIsDistinct) {
     EXPECT_TRUE(seen.insert(keys::bestTimeKey(level)).second) << level;
     EXPECT_TRUE(seen.insert(keys::starsKey(level)).second) << level;
   }
+  // The school's records too, for more school levels than there are.
+  for (int level = 1; level <= 30; ++level) {
+    EXPECT_TRUE(seen.insert(keys::schoolBestTimeKey(level)).second) << level;
+    EXPECT_TRUE(seen.insert(keys::schoolStarsKey(level)).second) << level;
+  }
 }
 
 }  // namespace
