@@ -8,10 +8,12 @@
 #endif
 
 #include <chrono>
+#include <cstdio>
 #include <cstdlib>
 #include <thread>
 
 #include "engine/base/log.h"
+#include "engine/base/process_figures.h"
 #include "engine/core/application.h"
 #include "engine/core/engine.h"
 #include "engine/render/gl_renderer.h"
@@ -220,6 +222,7 @@ struct WindowedLoop {
   GlTextureCache* textures = nullptr;
   UiInput* input = nullptr;
   int guiBlocker = 0;
+  bool reportFirstSwap = startupReportWanted();  // BY_STARTUP_REPORT: one line after the first swap
   Clock::time_point last;
   Clock::time_point deadline;
 
@@ -267,6 +270,10 @@ struct WindowedLoop {
     engine->frame(seconds);
     renderer->finishFrame();
     window->swap();
+    if (reportFirstSwap) {
+      reportFirstSwap = false;
+      std::fprintf(stderr, "startup: %s\n", firstSwapLine().c_str());
+    }
     renderer->presented();
     return !engine->quitRequested;
   }
@@ -292,6 +299,8 @@ struct WindowedLoop {
   }
 
   void close() {
+    if (startupReportWanted())
+      std::fprintf(stderr, "startup: peak RSS at the end %ld KiB\n", peakResidentKib());
     input->removeBlocker(guiBlocker);
     textures->release();
     gui->detach();
