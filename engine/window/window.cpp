@@ -68,14 +68,15 @@ bool displayAvailable() {
   return true;
 }
 
-std::unique_ptr<Window> Window::open(const WindowOptions& options, std::string* error) {
-  const auto fail = [&](std::string why) {
+std::unique_ptr<Window> Window::open(const WindowOptions& options, std::string* error, bool* noDisplay) {
+  const auto fail = [&](std::string why, bool display) {
     if (error) *error = std::move(why);
+    if (noDisplay) *noDisplay = !display;
     return nullptr;
   };
-  if (!displayNamed()) return fail("no display (DISPLAY and WAYLAND_DISPLAY are not set)");
+  if (!displayNamed()) return fail("no display (DISPLAY and WAYLAND_DISPLAY are not set)", false);
   if (SDL_InitSubSystem(SDL_INIT_VIDEO) != 0)
-    return fail(std::string("video did not start: ") + SDL_GetError());
+    return fail(std::string("video did not start: ") + SDL_GetError(), false);
   // Controllers are optional: without them the keyboard still drives.
   if (SDL_InitSubSystem(SDL_INIT_GAMECONTROLLER) != 0)
     Log::warning(std::string("Game controllers unavailable: ") + SDL_GetError());
@@ -93,7 +94,7 @@ std::unique_ptr<Window> Window::open(const WindowOptions& options, std::string* 
       w->window_ = nullptr;
     }
   }
-  if (!w->context_) return fail(std::string("no OpenGL 3.3 core context: ") + SDL_GetError());
+  if (!w->context_) return fail(std::string("no OpenGL 3.3 core context: ") + SDL_GetError(), true);
   SDL_GL_MakeCurrent(w->window_, w->context_);
   w->fullscreen_ = options.fullscreen;
   w->setVsync(options.vsync);
@@ -229,7 +230,7 @@ struct WindowedLoop {
   // Opens the window and adds the window's systems; 0, or 1 with a log line.
   int open() {
     std::string error;
-    window = Window::open(options, &error);
+    if (!window) window = Window::open(options, &error);
     if (!window) {
       Log::warning("No window: " + error);
       return 1;
@@ -314,7 +315,14 @@ struct WindowedLoop {
 int runWindowed(Engine& engine, const WindowOptions& options,
                 std::function<void(double realSeconds)> beforeFrame,
                 std::function<void(int status)> afterLast) {
+  return runWindowed(engine, nullptr, options, std::move(beforeFrame), std::move(afterLast));
+}
+
+int runWindowed(Engine& engine, std::unique_ptr<Window> window, const WindowOptions& options,
+                std::function<void(double realSeconds)> beforeFrame,
+                std::function<void(int status)> afterLast) {
   auto loop = std::make_unique<WindowedLoop>();
+  loop->window = std::move(window);
   loop->engine = &engine;
   loop->options = options;
   loop->beforeFrame = std::move(beforeFrame);
