@@ -6,6 +6,7 @@
 #include <memory>
 #include <optional>
 #include <string>
+#include <string_view>
 #include <vector>
 
 #include "app/demo.h"
@@ -14,6 +15,7 @@
 #include "app/scenario.h"
 #include "app/screenshots.h"
 #include "app/session.h"
+#include "engine/base/log.h"
 #include "engine/core/application.h"
 #include "engine/core/time.h"
 #include "engine/render/renderer.h"
@@ -78,12 +80,30 @@ int main(int argc, char** argv) {
   if (!options->verifyReplayPath.empty()) return app::verifyReplay(*options);
 
   app::RunOptions run = *options;
-  const bool wantsWindow = !run.headless;
-  if (wantsWindow && !engine::displayAvailable()) {
-    std::fprintf(stderr,
-                 "brambleyard: no display found; running the headless demo instead (to see the game, run it "
-                 "in a desktop session, or over ssh -X)\n");
-    run.headless = true;
+  // Whether there is a display is learnt from opening the window itself, so
+  // SDL's video starts once. Its warnings (vertical sync, controllers) are
+  // held until the session's log and trace are there, as when the loop opened it.
+  const engine::WindowOptions windowOptions;
+  std::unique_ptr<engine::Window> opened;
+  std::vector<std::string> windowWarnings;
+  if (!run.headless) {
+    bool noDisplay = false;
+    engine::Log::setStderr(false);
+    const int held =
+        engine::Log::attach([&windowWarnings](std::string_view line) { windowWarnings.emplace_back(line); });
+    opened = engine::Window::open(windowOptions, &error, &noDisplay);
+    engine::Log::detach(held);
+    engine::Log::setStderr(true);
+    if (!opened && noDisplay) {
+      std::fprintf(
+          stderr,
+          "brambleyard: no display found; running the headless demo instead (to see the game, run it "
+          "in a desktop session, or over ssh -X)\n");
+      run.headless = true;
+    } else if (!opened) {
+      std::fprintf(stderr, "brambleyard: no window: %s\n", error.c_str());
+      return 1;
+    }
   }
 
   if (run.headless && !run.screenshots.empty()) {
@@ -143,7 +163,7 @@ int main(int argc, char** argv) {
   w.session = std::move(session);
   w.scenario = std::move(scenario);
   w.pace = pace;
-  engine::WindowOptions window;
+  engine::WindowOptions window = windowOptions;
   std::function<void(double)> beforeFrame;
   if (w.scenario || !run.screenshots.empty()) {
     // A scenario or screenshots in the window: frame by frame at the fixed frame
@@ -167,7 +187,8 @@ int main(int argc, char** argv) {
       if (!more) engine::Application::quit();
     };
   }
-  engine::runWindowed(e, window, beforeFrame, [&w](int status) {
+  for (const std::string& line : windowWarnings) engine::Log::warning(line);
+  engine::runWindowed(e, std::move(opened), window, beforeFrame, [&w](int status) {
     w.status = traceClosed(*w.session, windowedExitStatus(w, status));
 #ifdef __EMSCRIPTEN__
     // A page has no exit status; the console shows how the run ended.

@@ -8,10 +8,12 @@
 #endif
 
 #include <chrono>
+#include <cstdio>
 #include <cstdlib>
 #include <thread>
 
 #include "engine/base/log.h"
+#include "engine/base/process_figures.h"
 #include "engine/core/application.h"
 #include "engine/core/engine.h"
 #include "engine/render/gl_renderer.h"
@@ -66,14 +68,15 @@ bool displayAvailable() {
   return true;
 }
 
-std::unique_ptr<Window> Window::open(const WindowOptions& options, std::string* error) {
-  const auto fail = [&](std::string why) {
+std::unique_ptr<Window> Window::open(const WindowOptions& options, std::string* error, bool* noDisplay) {
+  const auto fail = [&](std::string why, bool display) {
     if (error) *error = std::move(why);
+    if (noDisplay) *noDisplay = !display;
     return nullptr;
   };
-  if (!displayNamed()) return fail("no display (DISPLAY and WAYLAND_DISPLAY are not set)");
+  if (!displayNamed()) return fail("no display (DISPLAY and WAYLAND_DISPLAY are not set)", false);
   if (SDL_InitSubSystem(SDL_INIT_VIDEO) != 0)
-    return fail(std::string("video did not start: ") + SDL_GetError());
+    return fail(std::string("video did not start: ") + SDL_GetError(), false);
   // Controllers are optional: without them the keyboard still drives.
   if (SDL_InitSubSystem(SDL_INIT_GAMECONTROLLER) != 0)
     Log::warning(std::string("Game controllers unavailable: ") + SDL_GetError());
@@ -91,7 +94,7 @@ std::unique_ptr<Window> Window::open(const WindowOptions& options, std::string* 
       w->window_ = nullptr;
     }
   }
-  if (!w->context_) return fail(std::string("no OpenGL 3.3 core context: ") + SDL_GetError());
+  if (!w->context_) return fail(std::string("no OpenGL 3.3 core context: ") + SDL_GetError(), true);
   SDL_GL_MakeCurrent(w->window_, w->context_);
   w->fullscreen_ = options.fullscreen;
   w->setVsync(options.vsync);
@@ -220,13 +223,14 @@ struct WindowedLoop {
   GlTextureCache* textures = nullptr;
   UiInput* input = nullptr;
   int guiBlocker = 0;
+  bool reportFirstSwap = startupReportWanted();  // BY_STARTUP_REPORT: one line after the first swap
   Clock::time_point last;
   Clock::time_point deadline;
 
   // Opens the window and adds the window's systems; 0, or 1 with a log line.
   int open() {
     std::string error;
-    window = Window::open(options, &error);
+    if (!window) window = Window::open(options, &error);
     if (!window) {
       Log::warning("No window: " + error);
       return 1;
@@ -267,6 +271,10 @@ struct WindowedLoop {
     engine->frame(seconds);
     renderer->finishFrame();
     window->swap();
+    if (reportFirstSwap) {
+      reportFirstSwap = false;
+      std::fprintf(stderr, "startup: %s\n", firstSwapLine().c_str());
+    }
     renderer->presented();
     return !engine->quitRequested;
   }
@@ -292,6 +300,8 @@ struct WindowedLoop {
   }
 
   void close() {
+    if (startupReportWanted())
+      std::fprintf(stderr, "startup: peak RSS at the end %ld KiB\n", peakResidentKib());
     input->removeBlocker(guiBlocker);
     textures->release();
     gui->detach();
@@ -305,7 +315,14 @@ struct WindowedLoop {
 int runWindowed(Engine& engine, const WindowOptions& options,
                 std::function<void(double realSeconds)> beforeFrame,
                 std::function<void(int status)> afterLast) {
+  return runWindowed(engine, nullptr, options, std::move(beforeFrame), std::move(afterLast));
+}
+
+int runWindowed(Engine& engine, std::unique_ptr<Window> window, const WindowOptions& options,
+                std::function<void(double realSeconds)> beforeFrame,
+                std::function<void(int status)> afterLast) {
   auto loop = std::make_unique<WindowedLoop>();
+  loop->window = std::move(window);
   loop->engine = &engine;
   loop->options = options;
   loop->beforeFrame = std::move(beforeFrame);

@@ -33,8 +33,10 @@ bool displayAvailable();
 class Window {
  public:
   // Opens the window and makes its OpenGL context current. Null, with the
-  // reason in `error`, when there is no display or no OpenGL 3.3 context.
-  static std::unique_ptr<Window> open(const WindowOptions& options, std::string* error);
+  // reason in `error`, when there is no display or no OpenGL 3.3 context;
+  // `noDisplay` then tells the first (none named, or SDL's video did not start).
+  static std::unique_ptr<Window> open(const WindowOptions& options, std::string* error,
+                                      bool* noDisplay = nullptr);
   ~Window();
   Window(const Window&) = delete;
   Window& operator=(const Window&) = delete;
@@ -89,6 +91,11 @@ class Window {
 // the frames run after this returns (0 at once), one per animation frame of
 // the page, so whatever the frames use must outlive the call.
 int runWindowed(Engine& engine, const WindowOptions& options,
+                std::function<void(double realSeconds)> beforeFrame = {},
+                std::function<void(int status)> afterLast = {});
+// The same in a window opened already (null: opened here), so that a program
+// learns whether it has one from opening it, without starting SDL's video twice.
+int runWindowed(Engine& engine, std::unique_ptr<Window> window, const WindowOptions& options,
                 std::function<void(double realSeconds)> beforeFrame = {},
                 std::function<void(int status)> afterLast = {});
 
