@@ -28,8 +28,8 @@ btVector3 toBt(engine::Vec3 v) { return {v.x, v.y, v.z}; }
 float heading(engine::Vec3 forward) { return std::atan2(forward.x, forward.z); }  // positive to the right
 
 float wrapAngle(float a) {
-  while (a > kPi) a -= 2 * kPi;
-  while (a < -kPi) a += 2 * kPi;
+  while (a > engine::kPi) a -= 2 * engine::kPi;
+  while (a < -engine::kPi) a += 2 * engine::kPi;
   return a;
 }
 
