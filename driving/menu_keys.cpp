@@ -90,8 +90,11 @@ void ShowroomKeys::update() {
 bool anyInputNow() {
   const engine::InputState& in = engine::Engine::current().input();
   const auto down = [](bool b) { return b; };
-  return std::ranges::any_of(in.held, down) || std::ranges::any_of(in.gamepadHeld, down) ||
-         std::ranges::any_of(in.gamepadAxes, [](float a) { return std::fabs(a) > kStickPush; }) ||
+  // (Iterator forms: the browser build's C++ library has no std::ranges::any_of.)
+  return std::any_of(in.held.begin(), in.held.end(), down) ||
+         std::any_of(in.gamepadHeld.begin(), in.gamepadHeld.end(), down) ||
+         std::any_of(in.gamepadAxes.begin(), in.gamepadAxes.end(),
+                     [](float a) { return std::fabs(a) > kStickPush; }) ||
          // A finger counts as the mouse does: touch screens make no mouse events.
          in.mouseHeld || !in.touches.empty();
 }

@@ -26,6 +26,8 @@ Chromium through its DevTools protocol over a pipe (no extra packages), and chec
             to a finger and inside the screen
   install   Chromium finds the page installable to a home screen (its manifest and
             icons load, no favicon is missing)
+  save-file the settings screen's EXPORT downloads the progress, IMPORT in a fresh
+            profile restores it, and a foreign file changes nothing
   offline   once the offline worker controls the page, the menu draws with the
             server stopped
 
@@ -529,6 +531,18 @@ def wait_for_dump(browser, label, timeout):
             browser.events.append((time.monotonic(), event))
 
 
+def wait_for_trace(browser, kind, matches, timeout):
+    """Whether a trace line of `kind` that `matches` comes within `timeout` seconds."""
+    deadline = time.monotonic() + timeout
+    while not any(matches(e) for e in trace_lines(browser, kind)):
+        if time.monotonic() > deadline:
+            return False
+        event = browser._read_message(min(deadline, time.monotonic() + 1.0))
+        if event and "method" in event:
+            browser.events.append((time.monotonic(), event))
+    return True
+
+
 def pref_written(browser, key, value):
     return any(e.get("key") == key and e.get("value") == value for e in trace_lines(browser, "pref"))
 
@@ -782,6 +796,105 @@ def test_install(browser, base, report):
     return None
 
 
+def settings_button_centre(browser, base, steps, name):
+    """Runs a scenario that opens the settings screen; the centre of its button `name` (CSS pixels)."""
+    scenario = {"network": "offline", "steps": steps + [
+        {"load": "GUI"}, {"frames": 30}, {"click": "SettingsButton"}, {"frames": 5}, {"dump": "settings"},
+        {"run": 600}]}
+    browser.navigate(scenario_url(base, scenario))
+    dump = wait_for_dump(browser, "settings", 60)
+    for button in (dump or {}).get("buttons", []):
+        if button["object"] == name:
+            x, y, w, h = button["rect"]
+            return x + w / 2, y + h / 2
+    return None
+
+
+def pick_file(browser, base, steps, path):
+    """Opens the settings screen, presses IMPORT with the mouse and picks the file at `path`."""
+    at = settings_button_centre(browser, base, steps, "SettingsImportbtn")
+    if at is None:
+        return "no IMPORT button on the settings screen"
+    browser.call("Page.setInterceptFileChooserDialog", {"enabled": True})
+    browser.click(*at)
+    deadline = time.monotonic() + 10
+    while True:
+        chosen = [e for _, e in browser.events if e.get("method") == "Page.fileChooserOpened"]
+        if chosen:
+            break
+        if time.monotonic() > deadline:
+            return "IMPORT opened no file picker"
+        event = browser._read_message(time.monotonic() + 0.5)
+        if event and "method" in event:
+            browser.events.append((time.monotonic(), event))
+    browser.call("DOM.enable")
+    browser.call("DOM.setFileInputFiles", {"files": [path], "backendNodeId": chosen[0]["params"]["backendNodeId"]})
+    return None
+
+
+def test_save_file(browser, base, chromium, report):
+    work = tempfile.mkdtemp(prefix="brambleyard-save-")
+    try:
+        browser.call("Browser.setDownloadBehavior", {"behavior": "allow", "downloadPath": work,
+                                                     "eventsEnabled": True}, session=False)
+        at = settings_button_centre(browser, base, [{"prefs": {"cashin": 4321, "compare": 6}}],
+                                    "SettingsExportbtn")
+        if at is None:
+            return "no EXPORT button on the settings screen"
+        browser.click(*at)
+        saved = os.path.join(work, "brambleyard-saved-data.json")
+        deadline = time.monotonic() + 10
+        while not os.path.exists(saved) or os.path.getsize(saved) == 0:
+            if time.monotonic() > deadline:
+                return "EXPORT downloaded nothing: %r" % os.listdir(work)
+            time.sleep(0.2)
+        with open(saved) as f:
+            values = json.load(f).get("values", {})
+        if values.get("cashin") != 4321 or values.get("compare") != 6:
+            return "the exported file holds %r" % values
+        foreign = os.path.join(work, "foreign.json")
+        with open(foreign, "w") as f:
+            json.dump({"format": "brambleyard-saved-data", "version": 1, "values": {"cashin": 1, "who": 2}}, f)
+        # A fresh profile: nothing saved until the file is brought back.
+        profile = os.path.join(work, "profile")
+        os.makedirs(profile)
+        fresh = Browser(chromium, profile)
+        try:
+            fresh.open_page()
+            problem = pick_file(fresh, base, [{"prefs": {"cashin": 50}}], foreign)
+            if problem:
+                return problem
+            time.sleep(1)  # the refused file's writes, were there any, are committed by now
+            problem = pick_file(fresh, base, [{"dump": "before"}], saved)
+            if problem:
+                return problem
+            dumps = trace_lines(fresh, "dump")
+            if not dumps or dumps[0].get("prefs", {}).get("cashin") != 50:
+                return "a foreign file changed the coins: %r" % (dumps[0].get("prefs") if dumps else None)
+            if not wait_for_trace(fresh, "pref", lambda e: e.get("key") == "cashin" and e.get("value") == 4321, 10):
+                return "the import did not restore the coins"
+            if not wait_for_trace(fresh, "pref", lambda e: e.get("key") == "compare" and e.get("value") == 6, 5):
+                return "the import did not restore the levels"
+            scenes = [e for e in trace_lines(fresh, "scene") if e.get("name") == "GUI"]
+            if len(scenes) < 2 and not wait_for_trace(fresh, "scene", lambda e: e.get("name") == "GUI", 5):
+                return "after a good import the menu did not come back"
+            # Kept in the browser: the next visit reads the restored progress.
+            deadline = time.monotonic() + 10
+            while fresh.evaluate("!!Module.brambleyardSaving"):
+                if time.monotonic() > deadline:
+                    return "the imported progress was never stored in the browser"
+                time.sleep(0.2)
+            fresh.navigate(scenario_url(base, {"network": "offline", "steps": [{"dump": "after"}, {"run": 600}]}))
+            kept = (wait_for_dump(fresh, "after", 60) or {}).get("prefs", {})
+            if kept.get("cashin") != 4321 or kept.get("compare") != 6:
+                return "after a reload the imported progress is gone: %r" % kept
+        finally:
+            fresh.close()
+        return None
+    finally:
+        shutil.rmtree(work, ignore_errors=True)
+
+
 def test_offline(browser, dist, publisher, report):
     """Served by a publisher of its own (an origin of its own), the page is kept by its worker; with that
     server stopped a reload still reaches the menu."""
@@ -854,6 +967,7 @@ def main():
                  ("hidden", lambda: test_hidden(browser, base, report)),
                  ("layout", lambda: test_layout(browser, base, report)),
                  ("install", lambda: test_install(browser, base, report)),
+                 ("save-file", lambda: test_save_file(browser, base, chromium, report)),
                  ("offline", lambda: test_offline(browser, args.dist, args.publisher, report)),
                  ("missing-files", lambda: test_missing_files(browser, base, args.dist, args.publisher, report))]
         for name, run in tests:
