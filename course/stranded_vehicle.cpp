@@ -35,8 +35,10 @@ bool partOf(const engine::SceneObject& object, const engine::SceneObject& vehicl
 
 }  // namespace
 
-std::optional<FailCause> StrandedDetector::step(float dt, engine::Vec3 up, float speed,
-                                                bool anyWheelGrounded) {
+std::optional<FailCause> StrandedDetector::step(float dt, engine::Vec3 up, float speed, bool anyWheelGrounded,
+                                                float level) {
+  if (!deckLevel || (anyWheelGrounded && level >= *deckLevel - kFallDepth)) deckLevel = level;
+  if (level < *deckLevel - kFallDepth) return FailCause::Fall;
   tippedFor = up.y < kTippedUpY ? tippedFor + dt : 0;
   stuckFor = speed < kStuckSpeed && !anyWheelGrounded ? stuckFor + dt : 0;
   // Steps of 0.02 s add up to a hair under the whole number.
@@ -99,7 +101,8 @@ void StrandedVehicle::fixedUpdate() {
     grounded = std::any_of(wheels.begin(), wheels.end(), [](bool g) { return g; });
   }
   std::optional<FailCause> cause =
-      detector_.step(engine::Time::deltaTime(), transform().up(), body_->velocity().length(), grounded);
+      detector_.step(engine::Time::deltaTime(), transform().up(), body_->velocity().length(), grounded,
+                     transform().position().y - clearance_);
   if (const auto* trailer = object().getComponent<vehicle::Trailer>();
       !cause && trailer && trailer->hitched() && trailer->status() == vehicle::HitchStatus::Jackknifed)
     cause = FailCause::Jackknifed;
