@@ -1,6 +1,7 @@
 #include "course/stranded_vehicle.h"
 
 #include <algorithm>
+#include <cmath>
 #include <string>
 
 #include "course/level_score.h"
@@ -37,7 +38,8 @@ bool partOf(const engine::SceneObject& object, const engine::SceneObject& vehicl
 
 std::optional<FailCause> StrandedDetector::step(float dt, engine::Vec3 up, float speed, bool anyWheelGrounded,
                                                 float level) {
-  if (!deckLevel || (anyWheelGrounded && level >= *deckLevel - kFallDepth)) deckLevel = level;
+  // Driving never moves it kFallDepth in one step: a jump that far is a drop, or the vehicle put elsewhere.
+  if (!deckLevel || (anyWheelGrounded && std::abs(level - *deckLevel) <= kFallDepth)) deckLevel = level;
   if (level < *deckLevel - kFallDepth) return FailCause::Fall;
   tippedFor = up.y < kTippedUpY ? tippedFor + dt : 0;
   stuckFor = speed < kStuckSpeed && !anyWheelGrounded ? stuckFor + dt : 0;
@@ -54,6 +56,7 @@ void StrandedVehicle::start() {
   startPosition_ = transform().position();
   startRotation_ = transform().rotation();
   if (std::optional<float> ground = groundBelow(startPosition_)) clearance_ = startPosition_.y - *ground;
+  detector_.deckLevel = startPosition_.y - clearance_;  // the road at the start, whatever moves it first
 }
 
 std::optional<float> StrandedVehicle::groundBelow(engine::Vec3 point) const {

@@ -46,8 +46,8 @@ struct StrandedDetector {
   static constexpr float kFallDepth = 3;  // (m)
 
   float tippedFor = 0, stuckFor = 0;  // (s of game time)
-  // The ground level the last time a wheel was down no lower than kFallDepth below the one before:
-  // it follows the road up and down, not a drop off it.
+  // The ground level the last time a wheel was down within kFallDepth of the one before: it follows
+  // the road up and down, not a drop off it nor a vehicle lifted away.
   std::optional<float> deckLevel;
 
   // One step of `dt` seconds, `level` the height of the ground the vehicle would stand on (its
