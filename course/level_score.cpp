@@ -161,8 +161,7 @@ void LevelScore::finish(int32_t level, std::optional<float> accuracy, std::optio
     reasonsLabel->text = text.empty() ? "ALL THREE STARS" : text;
   }
   for (int i = 0; i < 3; ++i)
-    if (engine::Image* star = starImages[static_cast<size_t>(i)])
-      star->color = engine::Image::starColour(i < stars_);
+    if (engine::Image* star = starImages[static_cast<size_t>(i)]) star->showStar(i < stars_);
 
   std::string line;
   if (school) {

@@ -1,6 +1,7 @@
 #include "course/stranded_vehicle.h"
 
 #include <algorithm>
+#include <cmath>
 #include <string>
 
 #include "course/level_score.h"
@@ -36,8 +37,11 @@ bool partOf(const engine::SceneObject& object, const engine::SceneObject& vehicl
 
 }  // namespace
 
-std::optional<FailCause> StrandedDetector::step(float dt, engine::Vec3 up, float speed,
-                                                bool anyWheelGrounded) {
+std::optional<FailCause> StrandedDetector::step(float dt, engine::Vec3 up, float speed, bool anyWheelGrounded,
+                                                float level) {
+  // Driving never moves it kFallDepth in one step: a jump that far is a drop, or the vehicle put elsewhere.
+  if (!deckLevel || (anyWheelGrounded && std::abs(level - *deckLevel) <= kFallDepth)) deckLevel = level;
+  if (level < *deckLevel - kFallDepth) return FailCause::Fall;
   tippedFor = up.y < kTippedUpY ? tippedFor + dt : 0;
   stuckFor = speed < kStuckSpeed && !anyWheelGrounded ? stuckFor + dt : 0;
   // Steps of 0.02 s add up to a hair under the whole number.
@@ -53,6 +57,7 @@ void StrandedVehicle::start() {
   startPosition_ = transform().position();
   startRotation_ = transform().rotation();
   if (std::optional<float> ground = groundBelow(startPosition_)) clearance_ = startPosition_.y - *ground;
+  detector_.deckLevel = startPosition_.y - clearance_;  // the road at the start, whatever moves it first
 }
 
 std::optional<float> StrandedVehicle::groundBelow(engine::Vec3 point) const {
@@ -100,7 +105,8 @@ void StrandedVehicle::fixedUpdate() {
     grounded = std::any_of(wheels.begin(), wheels.end(), [](bool g) { return g; });
   }
   std::optional<FailCause> cause =
-      detector_.step(engine::Time::deltaTime(), transform().up(), body_->velocity().length(), grounded);
+      detector_.step(engine::Time::deltaTime(), transform().up(), body_->velocity().length(), grounded,
+                     transform().position().y - clearance_);
   if (const auto* trailer = object().getComponent<vehicle::Trailer>();
       !cause && trailer && trailer->hitched() && trailer->status() == vehicle::HitchStatus::Jackknifed)
     cause = FailCause::Jackknifed;

@@ -3,7 +3,8 @@
 // the vehicle's up vector, speed and wheel contact, one physics step at a
 // time; `StrandedVehicle`, on the vehicle, fails the attempt through the one
 // failure path (attempt_failure.h) with "TIPPED OVER!" / "Tipped over" or
-// "STUCK!" / "Stuck", or "JACKKNIFED!" / "Jackknifed" when a hitched trailer
+// "STUCK!" / "Stuck", as a fall ("FELL OFF!") once it is well below the road
+// it left, or "JACKKNIFED!" / "Jackknifed" when a hitched trailer
 // (vehicle/trailer.h) has swung to its jackknife angle, and in Arcade parking offers `recover` (key R, the
 // "Recoverbtn" button): the vehicle is put back upright and at rest on the
 // road at the last waypoint passed, facing the next, at most once every
@@ -40,11 +41,23 @@ struct StrandedDetector {
   static constexpr float kStuckSpeed = 0.5f;  // (m/s)
   static constexpr float kStuckSeconds = 3;
 
-  float tippedFor = 0, stuckFor = 0;  // (s of game time)
+  // Fallen: the vehicle's ground level this far below the road's where it last had a wheel down.
+  // Less than a drop from the stunt hump's crest (2.2 m) would not do.
+  static constexpr float kFallDepth = 3;  // (m)
 
-  // One step of `dt` seconds; the cause once a condition has held long enough.
-  std::optional<FailCause> step(float dt, engine::Vec3 up, float speed, bool anyWheelGrounded);
-  void reset() { tippedFor = stuckFor = 0; }
+  float tippedFor = 0, stuckFor = 0;  // (s of game time)
+  // The ground level the last time a wheel was down within kFallDepth of the one before: it follows
+  // the road up and down, not a drop off it nor a vehicle lifted away.
+  std::optional<float> deckLevel;
+
+  // One step of `dt` seconds, `level` the height of the ground the vehicle would stand on (its
+  // origin less its standing clearance); the cause once a condition has held long enough. A fall
+  // comes first: a vehicle lying on the ground below the deck fell, it did not tip over.
+  std::optional<FailCause> step(float dt, engine::Vec3 up, float speed, bool anyWheelGrounded, float level);
+  void reset() {
+    tippedFor = stuckFor = 0;
+    deckLevel.reset();
+  }
 };
 
 class StrandedVehicle : public engine::Behaviour {

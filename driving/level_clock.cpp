@@ -39,7 +39,7 @@ void StarRow::start() {
 void StarRow::show(int stars) {
   stars_ = std::clamp(stars, 0, 3);
   for (size_t i = 0; i < images.size(); ++i)
-    if (images[i]) images[i]->color = engine::Image::starColour(static_cast<int>(i) < stars_);
+    if (images[i]) images[i]->showStar(static_cast<int>(i) < stars_);
 }
 
 }  // namespace driving

@@ -242,7 +242,7 @@ void GUIs::showRecords() {
     if (card.bestTime) card.bestTime->text = best > 0 ? secondsText(best) : "";
     for (int i = 0; i < 3; ++i)
       if (engine::Image* star = card.stars[static_cast<size_t>(i)])
-        star->color = engine::Image::starColour(i < stars);
+        star->showStar(i < stars, engine::Image::StarGround::Amber);
   }
 }
 

@@ -115,8 +115,7 @@ SceneObject& card(engine::Scene& s, const std::string& name, SceneObject& parent
 engine::Image& star(engine::Scene& s, const std::string& name, SceneObject& parent, Vec2 anchor,
                     Vec2 position, float size) {
   auto& image = widget(s, name, parent, anchor, position, {size, size}).addComponent<engine::Image>();
-  image.icon = Icon::Star;
-  image.color = engine::Image::starColour(false);
+  image.showStar(false);
   image.raycastTarget = false;
   return image;
 }

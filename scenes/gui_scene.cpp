@@ -95,9 +95,9 @@ void levelPage(engine::Scene& s, engine::SceneObject& page, int firstLevel, GUIs
     for (int k = 0; k < 3; ++k) {
       auto& star = widget(s, "Star" + std::to_string(k + 1), *b.object().child(0),
                           {-30.0f + 30.0f * static_cast<float>(k), 36}, {26, 26},
-                          engine::Image::starColour(false), {0.5f, 0});
+                          engine::Image::starColour(false, engine::Image::StarGround::Amber), {0.5f, 0});
       star.getComponent<engine::Image>()->raycastTarget = false;
-      star.getComponent<engine::Image>()->icon = engine::Image::Icon::Star;
+      star.getComponent<engine::Image>()->showStar(false, engine::Image::StarGround::Amber);
       record.stars[static_cast<size_t>(k)] = star.getComponent<engine::Image>();
     }
     auto& best = s.create("BestTime", b.object().child(0));

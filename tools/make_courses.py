@@ -261,6 +261,20 @@ def barriers(legs, i, width, a, b, pitch):
     return out
 
 
+def end_wall(leg, end, width, pitch, sign):
+    """The wall across the deck's end at `end` (sign -1: the back behind the start, 1: the run-out's end):
+    as tall and thick as the side walls, its inner face on the deck's end and its foot on the deck, and
+    wide enough to close the side walls' ends, so the road is walled all round."""
+    d = direction(leg.heading)
+    run = math.hypot(leg.length, leg.dy)
+    axis = (d[0] * leg.length / run, leg.dy / run, d[2] * leg.length / run) if run > 0 else d
+    up = box_up(pitch, leg.heading)
+    centre = add(add(end, axis, sign * WALL_THICKNESS / 2), up, WALL_HEIGHT / 2)
+    return {"kind": "wall", "position": rnd(centre), "size": rnd([width + 2 * WALL_THICKNESS, WALL_HEIGHT,
+                                                                   WALL_THICKNESS]),
+            "euler": rnd([pitch, leg.heading, 0]), "colour": WALL}
+
+
 def build(level):
     (gx, gy, gz), goal_yaw = GOALS[level]
     width = road_width(level)
@@ -312,6 +326,10 @@ def build(level):
         right = direction(leg.heading + 90)
 
         pieces += barriers(legs, i, width, a, b, pitch)
+        if i == 0:
+            pieces.append(end_wall(leg, a, width, pitch, -1))
+        if i + 1 == len(legs):
+            pieces.append(end_wall(leg, b, width, pitch, 1))
         # Fail volumes: beside open legs, under bridges and the stunt hump.
         if leg.kind == "open" and hl >= 50:
             for side in (-1, 1):
@@ -375,7 +393,7 @@ def build(level):
         "spikes": spikes,
         "fail_volumes": fails,
         "waypoints": waypoints,
-        "edge_openings": [],  # every edge of these courses is barriered; the ends are closed by props
+        "edge_openings": [],  # every edge of these courses is walled, both ends too
     }
     check(level, course, legs)
     return course

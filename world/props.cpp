@@ -222,8 +222,8 @@ std::vector<Prop> placeScenery(const RoadPath& road, const TerrainLayout& ground
                      p.top + Vec3{0, 1.2f, 0} + right * (side * (road.width / 2 + kPoleOut)), yaw, 1});
   }
 
-  // Both ends of the road closed: barriers across the back of the start, cones and a barrier at the run-out's
-  // end.
+  // In front of the walls closing both ends of the road: barriers across the back of the start, cones and
+  // barriers at the run-out's end.
   const auto across = [&](size_t from, size_t to, float inset, PropKind kind, int count) {
     const Vec3 a = road.points[from], b = road.points[to];
     const Vec3 d = Vec3{a.x - b.x, 0, a.z - b.z}.normalized();

@@ -403,6 +403,27 @@ TEST_F(HeadlessRun, ATippedOverTruckFailsWithItsOwnBannerAndHint) {
   EXPECT_NEAR(dumps[0]["timeScale"].get<double>(), 0.001, 1e-6);
 }
 
+// Driven on through level 1's bay at speed, the truck is held by the wall across
+// the run-out's end (30 m past the bay's centre, at z = -30) and stays on the deck.
+TEST_F(HeadlessRun, TheRunOutsEndWallHoldsATruckDrivenThroughTheBay) {
+  const RunResult r = run(R"({"network":"offline","steps":[
+      {"prefs":{"level_number":0,"parking_mode":1,"driving_help_seen":1}},{"load":"GamePlay"},{"frames":2},
+      {"click":"Selectbtn"},{"run":4.2},{"autopilot":true},{"run":15},{"autopilot":false},
+      {"controls":{"throttle":0.2}},{"run":5},{"dump":"bay"},{"run":6},{"dump":"end"}]})",
+                          {"--frame-time", "0.05"});
+  ASSERT_EQ(r.exitCode, 0) << r.stderrText;
+  const auto dumps = ofKind(r, "dump");
+  ASSERT_EQ(dumps.size(), 2u);
+  const json& bay = dumps[0]["vehicle"];
+  const json& end = dumps[1]["vehicle"];
+  EXPECT_GT(bay["speed"].get<double>(), 35) << "through the bay at speed";
+  EXPECT_LT(bay["position"][2].get<double>(), 15);
+  EXPECT_LT(end["speed"].get<double>(), 1) << "stopped at the wall, the throttle still held";
+  EXPECT_GT(end["position"][2].get<double>(), -30) << "short of the deck's end";
+  EXPECT_LT(end["position"][2].get<double>(), -20) << "at the run-out's end";
+  EXPECT_NEAR(end["position"][1].get<double>(), bay["position"][1].get<double>(), 0.3) << "on the deck";
+}
+
 // RECOVER, called as a scenario step in Arcade parking mid-drive, costs the
 // completion one star against the same drive without it.
 TEST_F(HeadlessRun, ARecoveryCostsTheCompletionAStar) {

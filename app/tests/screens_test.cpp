@@ -34,7 +34,7 @@ using engine::RgbImage;
 // Menu: the start screen on its first frame, the main menu with the balance,
 // the first level page with levels 1-4 open and 5 locked, the quit dialog.
 constexpr const char* kMenuRun = R"({"network":"offline","steps":[
-  {"frames":12},{"prefs":{"compare":3,"cashin":2500}},{"load":"GUI"},{"frames":30},
+  {"frames":12},{"prefs":{"compare":3,"cashin":2500,"stars_0":2}},{"load":"GUI"},{"frames":30},
   {"click":"PlayButton"},{"frames":30},{"click":"LevelPanalBack"},{"click":"QuitButton"},{"frames":12}]})";
 
 // Each drive has had its first drive's help card already, so it covers nothing.
@@ -175,6 +175,20 @@ TEST_F(Screens, LevelPageShowsOpenLevelsAmberAndLockedOnesGrey) {
   for (int card = 0; card < 4; ++card) {
     const int x = 200 + 220 * card;
     EXPECT_GT(share(*image, {x - 70, 210, x + 70, 330}, near(st::kAmber)), 0.6) << "open level " << card + 1;
+  }
+  // Level 1 won with two stars: those two filled dark on the amber card, the third hollow.
+  using Ground = engine::Image::StarGround;
+  const auto won = near(engine::Image::starColour(true, Ground::Amber), 30);
+  for (int k = 0; k < 3; ++k) {
+    const Box star{158 + 30 * k, 332, 182 + 30 * k, 356};
+    if (k < 2) {
+      EXPECT_GT(share(*image, star, won), 0.3) << "star " << k + 1 << " won, filled";
+    } else {
+      EXPECT_LT(share(*image, star, won), 0.05) << "star 3 missed, not filled";
+      EXPECT_GT(share(*image, star, near(engine::Image::starColour(false, Ground::Amber), 30)), 0.08)
+          << "star 3 missed, its outline";
+      EXPECT_GT(share(*image, star, near(st::kAmber)), 0.35) << "star 3 missed, the card showing through";
+    }
   }
   EXPECT_GT(share(*image, {1010, 210, 1150, 330}, near(st::kSteel)), 0.6) << "locked level 5";
   EXPECT_GT(share(*image, {1040, 342, 1120, 366}, near(st::kWhite, 60)), 0.1) << "its LOCKED caption";

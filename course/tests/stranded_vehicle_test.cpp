@@ -50,16 +50,71 @@ TEST(StrandedDetectorTest, FailsOnlyWhenTheConditionHoldsLongEnough) {
     StrandedDetector d;
     std::optional<FailCause> got;
     for (float t = 0; t + kStep / 2 < c.seconds && !got; t += kStep)
-      got = d.step(kStep, c.up, c.speed, c.grounded);
+      got = d.step(kStep, c.up, c.speed, c.grounded, 0);
     EXPECT_EQ(got, c.expected) << c.what;
   }
 }
 
 TEST(StrandedDetectorTest, AnUprightOrMovingMomentStartsTheCountAgain) {
   StrandedDetector d;
-  for (int i = 0; i < 90; ++i) EXPECT_FALSE(d.step(kStep, {1, 0, 0}, 0, false));  // 1.8 s on its side
-  EXPECT_FALSE(d.step(kStep, {0, 1, 0}, 3, true));                                // back on its wheels
-  for (int i = 0; i < 90; ++i) EXPECT_FALSE(d.step(kStep, {1, 0, 0}, 0, true));
+  for (int i = 0; i < 90; ++i) EXPECT_FALSE(d.step(kStep, {1, 0, 0}, 0, false, 0));  // 1.8 s on its side
+  EXPECT_FALSE(d.step(kStep, {0, 1, 0}, 3, true, 0));                                // back on its wheels
+  for (int i = 0; i < 90; ++i) EXPECT_FALSE(d.step(kStep, {1, 0, 0}, 0, true, 0));
+}
+
+// Well below the road it left, a vehicle fell, on its wheels or not, landed or
+// still in the air; a road that climbs or falls, a drop from the hump and a
+// vehicle on its side on the deck are not falls.
+TEST(StrandedDetectorTest, WellBelowTheRoadItLeftIsAFall) {
+  const Vec3 upright{0, 1, 0}, onItsSide{1, 0, 0};
+  struct Phase {
+    float seconds, from, to;  // its ground level over the phase, from and to (m)
+    bool grounded;
+    Vec3 up;
+    float speed;
+  };
+  struct Case {
+    const char* what;
+    std::vector<Phase> phases;
+    std::optional<FailCause> expected;
+  };
+  const Phase onTheDeck{1, 0, 0, true, upright, 8};
+  for (const Case& c : {
+           Case{"down a long slope", {onTheDeck, {20, 0, -40, true, upright, 8}}, std::nullopt},
+           Case{"up a long slope", {onTheDeck, {20, 0, 40, true, upright, 8}}, std::nullopt},
+           Case{"off the hump's crest, 2.2 m down",
+                {onTheDeck, {1, 0, -2.2f, false, upright, 8}, {2, -2.2f, -2.2f, true, upright, 8}},
+                std::nullopt},
+           Case{"lifted 40 m, dropped onto its side on the deck",
+                {onTheDeck,
+                 {kStep, 40, 40, true, upright, 0},
+                 {1, 40, 0, false, upright, 8},
+                 {2.1f, 0, 0, false, onItsSide, 0}},
+                FailCause::TippedOver},
+           Case{"on its side on the deck",
+                {onTheDeck, {2.1f, -0.5f, -0.5f, false, onItsSide, 0}},
+                FailCause::TippedOver},
+           Case{"dropped 2.5 m onto the ground",
+                {onTheDeck, {0.5f, 0, -2.5f, false, upright, 8}, {2, -2.5f, -2.5f, true, upright, 8}},
+                std::nullopt},
+           Case{"in the air 3.2 m below the deck",
+                {onTheDeck, {1, 0, -3.2f, false, upright, 8}},
+                FailCause::Fall},
+           Case{"landed on its wheels 5 m down",
+                {onTheDeck, {1, 0, -2.9f, false, upright, 8}, {1, -5, -5, true, upright, 8}},
+                FailCause::Fall},
+           Case{"lying on its side 5 m down, 3 s",
+                {onTheDeck, {3, -5, -5, false, onItsSide, 0}},
+                FailCause::Fall},
+       }) {
+    StrandedDetector d;
+    std::optional<FailCause> got;
+    for (const Phase& p : c.phases) {
+      for (float t = 0; t + kStep / 2 < p.seconds && !got; t += kStep)
+        got = d.step(kStep, p.up, p.speed, p.grounded, p.from + (p.to - p.from) * (t + kStep) / p.seconds);
+    }
+    EXPECT_EQ(got, c.expected) << c.what;
+  }
 }
 
 // Flat ground at y = 0, waypoints along +z, a box vehicle 1 m above the ground

@@ -33,12 +33,18 @@ class Image : public Behaviour {
     Coin,           // a gold coin, shaded, with a rim (`color` is its gold)
     SteeringWheel,  // rim, three spokes and a hub
     Gamepad,        // a game controller: cross and buttons
-    Star,           // a five-pointed star in `color` with a dark outline (see starColour)
+    Star,           // a five-pointed star filled in `color` with a thick dark outline: one won
+    StarOutline,    // a five-pointed star's outline only, in `color`: one missed (see showStar)
   };
 
-  // The one colour of a star for a won and for a missing one: gold, and a grey
-  // that reads on the dark cards and on the amber ones alike.
-  static Color starColour(bool earned);
+  // What a row of stars stands on: a dark card or dialog, or an amber level card.
+  enum class StarGround { Dark, Amber };
+  // The colour of a star won and of one missed on `ground`: won, gold on dark and
+  // near-black on amber; missed, a light grey outline on dark and a brown one on amber.
+  static Color starColour(bool earned, StarGround ground = StarGround::Dark);
+  // Makes this image a star won (filled) or missed (hollow) on `ground`, so the
+  // two read apart at a glance on either.
+  void showStar(bool earned, StarGround ground = StarGround::Dark);
 
   Color color = Color::white();                // multiplies the sprite's texels
   std::string sprite;                          // texture asset name; empty draws a plain rect of `color`

@@ -271,13 +271,18 @@ void paintIcon(ImDrawList& list, Rect r, Image::Icon icon, const Color& color, f
       pen.circle(0.3f, 0.03f, 0.045f, Color{0.3f, 0.75f, 0.4f, color.a});
       return;
     }
-    case Image::Icon::Star: {
+    case Image::Icon::Star:
+    case Image::Icon::StarOutline: {
       // Ten corners, points and notches in turn, from the top point clockwise.
       ImVec2 corners[10];
       for (int i = 0; i < 10; ++i) {
         const float a = kTurn * static_cast<float>(i) / 10.0f;
-        const float radius = i % 2 ? 0.2f : 0.48f;
+        const float radius = i % 2 ? 0.2f : 0.46f;
         corners[i] = pen.at(radius * std::sin(a), -radius * std::cos(a) + 0.02f);
+      }
+      if (icon == Image::Icon::StarOutline) {  // hollow: the card shows through
+        list.AddPolyline(corners, 10, packed(color), ImDrawFlags_Closed, std::max(2.0f, pen.length(0.07f)));
+        return;
       }
       // Filled as five point triangles round a pentagon: ImGui fills convex shapes only.
       const ImU32 fill = packed(color);
@@ -287,7 +292,7 @@ void paintIcon(ImDrawList& list, Rect r, Image::Icon icon, const Color& color, f
       for (int i = 0; i < 5; ++i) notches[i] = corners[2 * i + 1];
       list.AddConvexPolyFilled(notches, 5, fill);
       list.AddPolyline(corners, 10, packed(Color{0.08f, 0.07f, 0.05f, color.a}), ImDrawFlags_Closed,
-                       std::max(1.5f, pen.length(0.06f)));
+                       std::max(2.0f, pen.length(0.09f)));
       return;
     }
   }

@@ -176,7 +176,8 @@ TEST(MenuTest, LevelCardsShowTheStoredBestTimesAndStars) {
   m.arrive();
   const auto lit = [&](int level) {
     int n = 0;
-    for (engine::Image* star : m.ui->records[static_cast<size_t>(level)].stars) n += star->color.g > 0.7f;
+    for (engine::Image* star : m.ui->records[static_cast<size_t>(level)].stars)
+      n += star->icon == engine::Image::Icon::Star;  // won: filled
     return n;
   };
   EXPECT_EQ(m.ui->records[0].bestTime->text, "61.0 s");

@@ -2,7 +2,7 @@
 // is where the road is drawn, within 5 cm, across each leg and round every
 // bend, and nothing drivable beyond the drawn edges (no teeth at the bends);
 // a barrier flush with both edges all along, but where the course leaves an
-// opening; and every hazard on the deck lying wholly on it.
+// opening, and across both ends; and every hazard on the deck lying wholly on it.
 #include <gtest/gtest.h>
 
 #include <cmath>
@@ -88,7 +88,8 @@ bool inOpening(const world::CourseData& course, float along, int side) {
 
 // Walks both edges of every leg in half-metre steps: a ray from just inside the
 // edge, low over the deck and at knee height, meets a wall within a wheel's
-// width (0.3 m) beyond the edge, so no wheel drops between deck and barrier.
+// width (0.3 m) beyond the edge, so no wheel drops between deck and barrier;
+// then the same across the deck's two ends.
 TEST_P(CourseRoad, BarrierFlushWithEveryEdge) {
   const world::CourseData course =
       world::loadCourse(world::coursePath((fs::path(BY_SOURCE_DIR) / "assets").string(), GetParam()));
@@ -126,6 +127,23 @@ TEST_P(CourseRoad, BarrierFlushWithEveryEdge) {
       }
     }
     centreTravelled += centreLength;
+  }
+  // Across both ends: the back behind the start and the run-out's end.
+  for (const bool back : {true, false}) {
+    const world::CrossSection& end = back ? sections.front() : sections.back();
+    const world::CrossSection& inner = back ? sections[1] : sections[sections.size() - 2];
+    const Vec3 out = Vec3{end.centre.x - inner.centre.x, 0, end.centre.z - inner.centre.z}.normalized();
+    const float length = engine::distance(end.left, end.right);
+    for (float s = kStep / 2; s < length; s += kStep) {
+      const Vec3 edge = engine::lerp(end.left, end.right, s / length);
+      for (const float height : {0.1f, 0.6f}) {
+        const auto hit = physics.raycast(edge - out * kInside + Vec3{0, height, 0}, out, kInside + kWheel);
+        if (!(hit && isWall(*hit->collider)) && ++gaps <= 5)
+          ADD_FAILURE() << "no barrier across the " << (back ? "back" : "run-out's") << " end, " << s
+                        << " m from the left, " << height << " m up";
+        ++walked;
+      }
+    }
   }
   EXPECT_EQ(gaps, 0) << "points of the edge without a barrier, of " << walked;
   EXPECT_GT(walked, 1000);
