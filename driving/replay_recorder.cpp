@@ -46,8 +46,8 @@ engine::SceneObject* drivenModel() {
   return ui->CarModle[static_cast<std::size_t>(ui->ModleNum)];
 }
 
-engine::BodyState bodyState(const engine::SceneObject& object, const engine::Rigidbody* body) {
-  engine::BodyState s;
+engine::BodySnapshot bodyState(const engine::SceneObject& object, const engine::Rigidbody* body) {
+  engine::BodySnapshot s;
   const engine::Vec3 p = object.transform.position();
   const engine::Quat q = object.transform.rotation();
   s.position[0] = p.x, s.position[1] = p.y, s.position[2] = p.z;

@@ -235,6 +235,9 @@ std::optional<long long> checkInstructions(size_t steps) {
 // square). The work is an instruction count, the same on every machine;
 // valgrind comes with the project's packages (tools/install-deps.sh).
 TEST_F(ScenarioParse, CheckingGrowsLinearlyWithTheSteps) {
+#ifdef BY_SANITIZED
+  GTEST_SKIP() << "valgrind cannot run a sanitized binary; the plain build counts the check";
+#endif
   ASSERT_EQ(std::system("valgrind --version >/dev/null 2>&1"), 0) << "valgrind is missing: make deps";
   const std::optional<long long> a = checkInstructions(4000), b = checkInstructions(8000);
   ASSERT_TRUE(a && b) << "callgrind gave no count";

@@ -60,7 +60,7 @@ class Writer {
   void floats(const float* v, int n) {
     for (int i = 0; i < n; ++i) put(v[i]);
   }
-  void body(const BodyState& b) {
+  void body(const BodySnapshot& b) {
     floats(b.position, 3);
     floats(b.rotation, 4);
     floats(b.velocity, 3);
@@ -108,7 +108,7 @@ class Reader {
     at_ += length;
     return s;
   }
-  void body(BodyState& b) {
+  void body(BodySnapshot& b) {
     floats(b.position, 3);
     floats(b.rotation, 4);
     floats(b.velocity, 3);
@@ -121,7 +121,7 @@ class Reader {
   bool ok_ = true;
 };
 
-bool finite(const BodyState& b) {
+bool finite(const BodySnapshot& b) {
   for (const float* v : {b.position, b.velocity, b.angularVelocity})
     for (int i = 0; i < 3; ++i)
       if (!std::isfinite(v[i])) return false;
@@ -210,7 +210,7 @@ bool readSnapshot(Reader& r, ReplaySnapshot& s, std::string* error) {
     return false;
   }
   s.looseBodies.resize(loose);
-  for (BodyState& b : s.looseBodies) r.body(b);
+  for (BodySnapshot& b : s.looseBodies) r.body(b);
   s.clock = r.get<float>();
   s.barrierHits = r.get<std::uint16_t>();
   s.recoveries = r.get<std::uint16_t>();
@@ -229,7 +229,7 @@ bool readSnapshot(Reader& r, ReplaySnapshot& s, std::string* error) {
   }
   bool allFinite = finite(s.vehicle.body) && std::isfinite(s.clock) && std::isfinite(s.bayHold) &&
                    finite(s.vehicle.trailer) && std::isfinite(s.vehicle.hitchAngle);
-  for (const BodyState& b : s.looseBodies) allFinite = allFinite && finite(b);
+  for (const BodySnapshot& b : s.looseBodies) allFinite = allFinite && finite(b);
   if (!allFinite) {
     *error = "snapshot at frame " + std::to_string(s.frame) + " holds a number that is not finite";
     return false;
@@ -263,7 +263,7 @@ void compareFloat(std::string& out, const std::string& what, float expected, flo
   out = what + " " + std::to_string(expected) + " vs " + std::to_string(actual);
 }
 
-void compareBody(std::string& out, const std::string& what, const BodyState& e, const BodyState& a,
+void compareBody(std::string& out, const std::string& what, const BodySnapshot& e, const BodySnapshot& a,
                  float tolerance) {
   static const char* kAxis[] = {"x", "y", "z", "w"};
   for (int i = 0; i < 3; ++i)
@@ -343,7 +343,7 @@ std::string encodeReplay(const Replay& replay) {
           w.put(wheel.steerAngle);
         }
         w.put(static_cast<std::uint16_t>(s.looseBodies.size()));
-        for (const BodyState& b : s.looseBodies) w.body(b);
+        for (const BodySnapshot& b : s.looseBodies) w.body(b);
         w.put(s.clock);
         w.put(s.barrierHits);
         w.put(s.recoveries);

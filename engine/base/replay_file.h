@@ -63,7 +63,7 @@ void setReplayActionObserver(std::function<void(ReplayAction)> observer);
 void noteReplayAction(ReplayAction action);
 
 // A rigid body's pose and velocities, world frame.
-struct BodyState {
+struct BodySnapshot {
   float position[3] = {};            // (m)
   float rotation[4] = {0, 0, 0, 1};  // quaternion x, y, z, w
   float velocity[3] = {};            // (m/s)
@@ -76,17 +76,17 @@ struct WheelSnapshot {
 };
 // The driven vehicle and, when one is hitched, its trailer.
 struct VehicleSnapshot {
-  BodyState body;
+  BodySnapshot body;
   std::vector<WheelSnapshot> wheels;  // at most 32
   bool hasTrailer = false;
-  BodyState trailer;     // when hasTrailer
+  BodySnapshot trailer;  // when hasTrailer
   float hitchAngle = 0;  // (rad) when hasTrailer
 };
 struct ReplaySnapshot {
   std::uint32_t frame = 0;
   VehicleSnapshot vehicle;
-  std::vector<BodyState> looseBodies;  // every other moving body, in scene order; at most 4096
-  float clock = 0;                     // the level's clock (s of game time)
+  std::vector<BodySnapshot> looseBodies;  // every other moving body, in scene order; at most 4096
+  float clock = 0;                        // the level's clock (s of game time)
   std::uint16_t barrierHits = 0;
   std::uint16_t recoveries = 0;
   std::uint16_t nitroTaken = 0;  // pushes the nitro pickups have given

@@ -27,6 +27,9 @@ long long stepInstructions(int boxes) {
 }
 
 TEST(StaticCostTest, FarStaticBoxesAddLittleToTheStep) {
+#ifdef BY_SANITIZED
+  GTEST_SKIP() << "valgrind cannot run a sanitized binary; the plain build counts the step";
+#endif
   const long long none = stepInstructions(0);
   const long long many = stepInstructions(2000);
   ASSERT_GT(none, 0) << "valgrind is needed (tools/install-deps.sh installs it)";
