@@ -27,11 +27,19 @@ namespace {
 // compression, and as wide as the body. The wheels are rays without a
 // collider, and each ray starts at its suspension's top, so without these a
 // barrier lower than the floor would pass between the wheels under the body
-// instead of stopping the tyres. Being at the axles, they stay clear of the
-// ground on a crest or at a ramp's lip as the tyres do. They sit on an
-// untagged child, so what counts the tagged body's touches counts each once.
+// instead of stopping the tyres. The first and last run on to the body's ends,
+// as bumpers do: reversing at an angle leads with the overhang, whose floor
+// can sit above a wall's top (higher still on a body pitched by big rear
+// wheels). Down only to the wheels' centres, they stay clear of the ground on
+// a crest or at a ramp's lip as the tyres do. They sit on an untagged child,
+// so what counts the tagged body's touches counts each once.
 void addAxleBoxes(engine::Scene& s, engine::SceneObject& root, const vehicle::VehicleSettings& settings,
-                  float floorY, float width) {
+                  float floorY, Vec3 body) {
+  float front = -body.z, rear = body.z;
+  for (const auto& w : settings.wheels) {
+    front = std::max(front, w.position.z);
+    rear = std::min(rear, w.position.z);
+  }
   engine::SceneObject* axles = nullptr;
   std::vector<const vehicle::WheelSettings*> done;
   for (const auto& w : settings.wheels) {
@@ -47,9 +55,12 @@ void addAxleBoxes(engine::Scene& s, engine::SceneObject& root, const vehicle::Ve
     }
     if (bottom >= floorY) continue;
     if (!axles) axles = &s.create("Axles", &root);
+    const float z = w.position.z;
+    const float back = z - rear < 0.1f ? std::min(z - radius / 2, -body.z / 2) : z - radius / 2;
+    const float ahead = z + radius / 2;
     auto& box = axles->addComponent<engine::BoxCollider>();
-    box.size = {width, floorY - bottom, radius};
-    box.center = {0, (floorY + bottom) / 2, w.position.z};
+    box.size = {body.x, floorY - bottom, ahead - back};
+    box.center = {0, (floorY + bottom) / 2, (ahead + back) / 2};
   }
 }
 
@@ -94,7 +105,7 @@ engine::SceneObject& buildVehicle(engine::Scene& s, const world::VehicleModel& m
   // The cab camera's eye: at the top of the windscreen, just ahead of the cab so its box stays behind.
   auto& eye = s.create("DriverEye", &root);
   eye.transform.setLocalPosition({0, size.y - 0.1f, size.z / 2 + 0.25f});
-  addAxleBoxes(s, root, settings, hullCentre.y - hullSize.y / 2, size.x);
+  addAxleBoxes(s, root, settings, hullCentre.y - hullSize.y / 2, size);
 
   for (const auto& w : settings.wheels) {
     if (w.object.empty()) continue;

@@ -22,9 +22,9 @@ import sys
 
 ROAD_WIDTH = 14.0      # m, unless the level has its own below
 ROAD_THICKNESS = 2.0   # m
-WALL_HEIGHT = 1.2      # m
+WALL_HEIGHT = 1.5      # m: above every hull's floor at rest (1.20-1.34 m)
 WALL_THICKNESS = 0.8   # m
-BRIDGE_RAIL_HEIGHT = 0.8     # m
+BRIDGE_RAIL_HEIGHT = 1.4     # m: the same, with less margin
 BRIDGE_RAIL_THICKNESS = 0.6  # m
 SLOPE_OVERLAP = 0.5    # barriers of legs meeting at a change of slope reach past the joint (m)
 BARRIER_PIECE = 30.0   # longest barrier box (m)
