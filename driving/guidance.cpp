@@ -7,14 +7,12 @@
 
 #include "engine/core/object.h"
 #include "engine/ui/image.h"
-#include "engine/ui/rect_transform.h"
 #include "engine/ui/text.h"
 #include "vehicle/vehicle_camera.h"
 
 namespace driving {
 namespace {
 
-using engine::Vec2;
 using engine::Vec3;
 
 constexpr float kRadToDeg = 57.2957795f;
@@ -94,19 +92,6 @@ Vec3 viewHeading(engine::Quat viewRotation) {
   return flat(viewRotation * Vec3::up());
 }
 
-Vec2 turnedOnScreen(Vec2 point, float degrees) {
-  const float a = degrees / kRadToDeg;
-  const float c = std::cos(a), s = std::sin(a);
-  return {point.x * c + point.y * s, -point.x * s + point.y * c};
-}
-
-const std::vector<Vec2>& GuidanceHud::arrowShape() {
-  // A shaft of dots up the middle to the tip, and a head of three dots down each side.
-  static const std::vector<Vec2> shape{{0, -30}, {0, -21}, {0, -12},  {0, -3},  {0, 6},   {0, 15}, {0, 24},
-                                       {-7, 17}, {7, 17},  {-14, 10}, {14, 10}, {-21, 3}, {21, 3}};
-  return shape;
-}
-
 engine::Transform* GuidanceHud::vehicle() const {
   if (!viewer) return nullptr;
   const auto* follow = viewer->getComponent<vehicle::VehicleCamera>();
@@ -128,13 +113,10 @@ void GuidanceHud::update() {
       goalDistance_ < goalRadius || path.empty() ? goalAt : pointAlongPath(path, here, next_, lookAhead);
   bearing_ = screenBearing(viewHeading(viewer->transform.rotation()), here, target_);
 
-  const std::vector<Vec2>& shape = arrowShape();
-  for (size_t i = 0; i < arrowDots.size() && i < shape.size(); ++i) {
-    engine::SceneObject* dot = arrowDots[i];
-    if (!dot) continue;
-    if (auto* rect = dot->getComponent<engine::RectTransform>())
-      rect->anchoredPosition = turnedOnScreen(shape[i], bearing_);
-    if (auto* image = dot->getComponent<engine::Image>()) image->color = atGoal_ ? kGoalColour : kWayColour;
+  if (arrow) {
+    // A widget's rotation about the screen's axis turns it anticlockwise; the bearing is clockwise.
+    arrow->transform.setLocalEulerAngles({0, 0, -bearing_});
+    if (auto* image = arrow->getComponent<engine::Image>()) image->color = atGoal_ ? kGoalColour : kWayColour;
   }
   const long metres = std::lround(goalDistance_);
   if (distanceText && metres != shownMetres_) {

@@ -38,22 +38,16 @@ float screenBearing(engine::Vec3 viewForward, engine::Vec3 from, engine::Vec3 to
 // when it looks (nearly) straight down or up, made flat.
 engine::Vec3 viewHeading(engine::Quat viewRotation);
 
-// `point` turned clockwise on screen by `degrees` (y up).
-engine::Vec2 turnedOnScreen(engine::Vec2 point, float degrees);
-
 class GuidanceHud : public engine::Behaviour {
   BY_BEHAVIOUR(GuidanceHud)
  public:
-  // The arrow pointing straight up, as dots (reference pixels from the arrow's centre).
-  static const std::vector<engine::Vec2>& arrowShape();
-
-  std::vector<engine::Vec3> path;               // the course's start, then its waypoints (m, world)
-  engine::SceneObject* viewer = nullptr;        // the driving camera, whose view the arrow is turned for
-  engine::SceneObject* goal = nullptr;          // the parking goal
-  std::vector<engine::SceneObject*> arrowDots;  // one widget per point of arrowShape(), moved by the HUD
-  engine::Text* distanceText = nullptr;         // "GOAL 123 m"
-  float goalRadius = 40;                        // nearer than this the arrow points at the goal (m)
-  float lookAhead = 25;                         // how far along the route the arrow points (m)
+  std::vector<engine::Vec3> path;         // the course's start, then its waypoints (m, world)
+  engine::SceneObject* viewer = nullptr;  // the driving camera, whose view the arrow is turned for
+  engine::SceneObject* goal = nullptr;    // the parking goal
+  engine::SceneObject* arrow = nullptr;   // the arrow icon's widget, turned by the bearing
+  engine::Text* distanceText = nullptr;   // "GOAL 123 m"
+  float goalRadius = 40;                  // nearer than this the arrow points at the goal (m)
+  float lookAhead = 25;                   // how far along the route the arrow points (m)
 
   void update() override;
 

@@ -197,12 +197,11 @@ SceneObject& buildGoal(engine::Scene& s, const GamePlayUi& ui, SceneObject& rcca
 // Loose traffic cones on the ground at `points`, under `parent`; each touch counts on `score`.
 void addCones(engine::Scene& s, SceneObject& parent, const std::vector<Vec3>& points,
               course::LevelScore* score) {
-  constexpr float kHeight = 0.75f, kBase = 0.42f;  // (m)
+  constexpr float kHeight = course::TrafficCone::kHeight, kBase = course::TrafficCone::kBase;
   for (size_t i = 0; i < points.size(); ++i) {
     auto& cone = s.create("Cone " + std::to_string(i), &parent);
     cone.transform.setPosition(points[i] + Vec3{0, kHeight / 2, 0});
-    cone.addComponent<engine::BoxCollider>().size = {kBase, kHeight, kBase};
-    cone.addComponent<engine::Rigidbody>().setMass(course::TrafficCone::kMass);
+    course::TrafficCone::addBody(cone);
     cone.addComponent<engine::MeshRenderer>(engine::Primitive::Cylinder, Vec3{kBase, kHeight, kBase},
                                             Color{0.98f, 0.42f, 0.05f});
     cone.addComponent<course::TrafficCone>().score = score;

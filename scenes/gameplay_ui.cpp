@@ -425,13 +425,11 @@ void guidanceAndMap(engine::Scene& s, SceneObject& rc, GamePlayUi& ui) {
   dialImage.shape = engine::Image::Shape::Circle;
   dialImage.raycastTarget = false;
   auto& guidance = dial.addComponent<driving::GuidanceHud>();
-  for (size_t i = 0; i < driving::GuidanceHud::arrowShape().size(); ++i) {
-    auto& dot = widget(s, "ArrowDot", dial, {0.5f, 0.5f}, driving::GuidanceHud::arrowShape()[i], {8, 8});
-    auto& dotImage = dot.addComponent<engine::Image>();
-    dotImage.shape = engine::Image::Shape::Circle;
-    dotImage.raycastTarget = false;
-    guidance.arrowDots.push_back(&dot);
-  }
+  auto& arrow = widget(s, "GuideArrowIcon", dial, {0.5f, 0.5f}, {0, 0}, {66, 66});
+  auto& arrowImage = arrow.addComponent<engine::Image>();
+  arrowImage.icon = engine::Image::Icon::Arrow;
+  arrowImage.raycastTarget = false;
+  guidance.arrow = &arrow;
   guidance.distanceText = &label(s, "GoalDistance", rc, {0, 1}, {94, -344}, {180, 36}, "", 26);
   ui.guidance = &guidance;
   auto& map = card(s, "Minimap", rc, {1, 1}, {-130, -215}, {220, 220}, st::kNight);

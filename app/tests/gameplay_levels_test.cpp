@@ -6,10 +6,12 @@
 #include <sys/wait.h>
 #include <unistd.h>
 
+#include <cctype>
 #include <cstdlib>
 #include <filesystem>
 #include <fstream>
 #include <nlohmann/json.hpp>
+#include <stdexcept>
 #include <string>
 #include <vector>
 
@@ -45,7 +47,9 @@ void PrintTo(const Drive& d, std::ostream* os) {
   *os << "level " << d.level << ", model " << d.model << (d.precise ? ", precise" : ", arcade");
 }
 
-class CompletesLevel : public ::testing::TestWithParam<Drive> {
+// Runs the game binary headless on a scenario in a folder of its own and reads the trace.
+template <class Param>
+class HeadlessGame : public ::testing::TestWithParam<Param> {
  protected:
   void SetUp() override {
     char pattern[] = "/tmp/brambleyard-level-XXXXXX";
@@ -54,12 +58,13 @@ class CompletesLevel : public ::testing::TestWithParam<Drive> {
   }
   void TearDown() override { fs::remove_all(dir_); }
 
-  std::vector<json> run(const json& scenario) {
+  std::vector<json> run(const json& scenario, const std::string& extra = "") {
     std::ofstream(dir_ / "scenario.json") << scenario.dump();
-    const std::string cmd =
-        (fs::path(BY_BIN_DIR) / "brambleyard").string() + " --headless --data " + (dir_ / "data").string() +
-        " --assets " + assets().string() + " --scenario " + (dir_ / "scenario.json").string() + " --trace " +
-        (dir_ / "trace.jsonl").string() + " 2>" + (dir_ / "stderr.txt").string() + " >/dev/null";
+    const std::string cmd = (fs::path(BY_BIN_DIR) / "brambleyard").string() + " --headless --data " +
+                            (dir_ / "data").string() + " --assets " + assets().string() + " --scenario " +
+                            (dir_ / "scenario.json").string() + " --trace " +
+                            (dir_ / "trace.jsonl").string() + " " + extra + " 2>" +
+                            (dir_ / "stderr.txt").string() + " >/dev/null";
     const int status = std::system(cmd.c_str());
     EXPECT_TRUE(WIFEXITED(status) && WEXITSTATUS(status) == 0) << std::ifstream(dir_ / "stderr.txt").rdbuf();
     std::vector<json> trace;
@@ -70,6 +75,8 @@ class CompletesLevel : public ::testing::TestWithParam<Drive> {
 
   fs::path dir_;
 };
+
+class CompletesLevel : public HeadlessGame<Drive> {};
 
 TEST_P(CompletesLevel, AutopilotParksAndIsPaid) {
   const auto [level, model, precise] = GetParam();
@@ -148,5 +155,86 @@ INSTANTIATE_TEST_SUITE_P(Courses, CompletesLevel, ::testing::ValuesIn(drives()),
   return std::string(info.param.precise ? "Precise" : "Arcade") + "Level" + std::to_string(info.param.level) +
          "Model" + std::to_string(info.param.model);
 });
+
+// The numbers in a line such as "MARGINS FL 89 cm, FR 81 cm   HEADING 0.3 deg", in order.
+std::vector<double> numbersIn(const std::string& text) {
+  std::vector<double> out;
+  for (size_t i = 0; i < text.size();) {
+    if (std::isdigit(static_cast<unsigned char>(text[i])) || (text[i] == '-' && i + 1 < text.size())) {
+      size_t used = 0;
+      try {
+        out.push_back(std::stod(text.substr(i), &used));
+      } catch (const std::invalid_argument&) {
+        used = 1;
+      }
+      i += used;
+    } else {
+      ++i;
+    }
+  }
+  return out;
+}
+
+// Each school level is driven by the autopilot to a completion, and its
+// complete dialog shows the judging figures the trace's score record holds.
+class CompletesSchoolLevel : public HeadlessGame<int> {};
+
+TEST_P(CompletesSchoolLevel, AutopilotParksAndTheDialogShowsTheScoreRecord) {
+  const int level = GetParam();
+  const json scenario = {{"network", "offline"},
+                         {"steps",
+                          {{{"prefs", {{"school_level", level}}}},
+                           {{"load", "GamePlay"}},
+                           {{"frames", 2}},
+                           {{"click", "Selectbtn"}},
+                           {{"autopilot", true}},
+                           {{"run", 40}},
+                           {{"dump", "end"}}}}};
+  const std::vector<json> trace = run(scenario, "--frame-time 0.05");
+  std::vector<json> scores;
+  json end;
+  bool failed = false;
+  for (const json& line : trace) {
+    if (line.at("kind") == "score") scores.push_back(line);
+    if (line.at("kind") == "dump") end = line;
+    failed = failed || (line.at("kind") == "log" && line["text"] == "Failll");
+  }
+  EXPECT_FALSE(failed) << "the attempt failed";
+  ASSERT_EQ(scores.size(), 1u) << "one completion within 40 s";
+  const json& score = scores[0];
+  EXPECT_EQ(score["set"], "school");
+  EXPECT_EQ(score["level"], level);
+  EXPECT_GE(score["stars"].get<int>(), 1);
+  ASSERT_TRUE(end.is_object());
+  EXPECT_EQ(end["prefs"].value("school_stars_" + std::to_string(level), 0), score["stars"]);
+
+  std::string marginsText, judgingText;
+  for (const json& t : end["texts"]) {
+    if (t["object"] == "AccuracyText") marginsText = t["text"];
+    if (t["object"] == "JudgingText") judgingText = t["text"];
+  }
+  // "MARGINS FL 89 cm, FR 81 cm, RL 85 cm, RR 85 cm   HEADING 0.3 deg"
+  const std::vector<double> shown = numbersIn(marginsText);
+  ASSERT_EQ(shown.size(), 5u) << marginsText;
+  for (size_t i = 0; i < 4; ++i) EXPECT_EQ(shown[i], score["margins_cm"][i].get<double>()) << marginsText;
+  EXPECT_NEAR(shown[4], score["heading_error"].get<double>(), 0.051) << marginsText;
+  // "CONE TOUCHES 0   BARRIER HITS 0   DIRECTION CHANGES 1"
+  const std::vector<double> counts = numbersIn(judgingText);
+  ASSERT_EQ(counts.size(), 3u) << judgingText;
+  EXPECT_EQ(counts[0], score["cone_touches"].get<double>()) << judgingText;
+  EXPECT_EQ(counts[1], score["barrier_hits"].get<double>()) << judgingText;
+  EXPECT_EQ(counts[2], score["direction_changes"].get<double>()) << judgingText;
+}
+
+// 1..N for the school_NN.json files shipped.
+std::vector<int> schoolLevels() {
+  std::vector<int> levels;
+  for (const auto& entry : fs::directory_iterator(assets() / "school"))
+    if (entry.path().extension() == ".json") levels.push_back(static_cast<int>(levels.size()) + 1);
+  return levels;
+}
+
+INSTANTIATE_TEST_SUITE_P(School, CompletesSchoolLevel, ::testing::ValuesIn(schoolLevels()),
+                         [](const auto& info) { return "Level" + std::to_string(info.param); });
 
 }  // namespace

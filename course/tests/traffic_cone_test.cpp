@@ -29,9 +29,8 @@ struct ConeScene {
     score->startClock();
 
     auto& c = s.create("Cone");
-    c.transform.setPosition({0, 0.375f, 0});
-    c.addComponent<engine::BoxCollider>().size = {0.42f, 0.75f, 0.42f};
-    c.addComponent<engine::Rigidbody>().setMass(TrafficCone::kMass);
+    c.transform.setPosition({0, TrafficCone::kHeight / 2, 0});
+    TrafficCone::addBody(c);
     cone = &c.addComponent<TrafficCone>();
     cone->score = score;
 
@@ -63,6 +62,7 @@ TEST(TrafficConeTest, KnockedConeCountsOnce) {
   scene.ram->setVelocity({0, 0, 4});  // 14 km/h into the cone
   scene.steps(150);
   EXPECT_TRUE(scene.cone->touched());
+  EXPECT_GT(scene.cone->tilt(), 60.0f) << "it falls over, not pushed along upright";
   EXPECT_EQ(scene.score->coneTouches(), 1);
 }
 

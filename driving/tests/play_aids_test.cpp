@@ -225,9 +225,6 @@ TEST(GuidanceTest, TheBearingIsTheTurnOnScreenFromTheViewToTheTarget) {
   const Vec3 heading = viewHeading(down);
   EXPECT_NEAR(heading.x, 1, 1e-4f);
   EXPECT_NEAR(heading.z, 0, 1e-4f);
-  const Vec2 right = turnedOnScreen({0, 10}, 90);
-  EXPECT_NEAR(right.x, 10, 1e-4f);
-  EXPECT_NEAR(right.y, 0, 1e-4f);
 }
 
 // A goal, a vehicle, a camera behind it and the HUD between them.
@@ -238,6 +235,7 @@ struct GuidedDrive {
   engine::SceneObject* camera = nullptr;
   GuidanceHud* hud = nullptr;
   engine::Text* distance = nullptr;
+  engine::Image* arrowImage = nullptr;
 
   GuidedDrive() {
     vehicle = &e.scene().create("Truck");
@@ -254,11 +252,9 @@ struct GuidedDrive {
     hud->viewer = camera;
     hud->goal = goal;
     hud->goalRadius = 30;
-    for (size_t i = 0; i < GuidanceHud::arrowShape().size(); ++i) {
-      auto& dot = e.scene().create("ArrowDot", &dial);
-      dot.addComponent<engine::RectTransform>();
-      hud->arrowDots.push_back(&dot);
-    }
+    hud->arrow = &e.scene().create("GuideArrowIcon", &dial);
+    hud->arrow->addComponent<engine::RectTransform>();
+    arrowImage = &hud->arrow->addComponent<engine::Image>();
     distance = &e.scene().create("Distance", &canvas).addComponent<engine::Text>();
     hud->distanceText = distance;
   }
@@ -266,8 +262,8 @@ struct GuidedDrive {
     vehicle->transform.setPositionAndRotation(position, engine::Quat::euler(0, yaw, 0));
     e.runFor(2, kFrame);  // the chase camera settles behind
   }
-  Vec2 tip() const {  // the arrow's foremost dot
-    return hud->arrowDots[6]->getComponent<engine::RectTransform>()->anchoredPosition;
+  float arrowTurn() const {  // the arrow icon's clockwise turn on screen, -180..180 (deg)
+    return std::remainder(-hud->arrow->transform.eulerAngles().z, 360.0f);
   }
 };
 
@@ -277,8 +273,6 @@ TEST(GuidanceHudTest, TheArrowPointsOnAlongTheCourseThenAtTheGoalWithTheDistance
   EXPECT_EQ(d.hud->nextPoint(), 1);
   EXPECT_FALSE(d.hud->pointsAtGoal());
   EXPECT_NEAR(d.hud->bearing(), 90, 3) << "to the right";
-  EXPECT_GT(d.tip().x, 10) << "its tip turned to the right";
-  EXPECT_NEAR(d.tip().y, 0, 3);
   EXPECT_EQ(d.distance->text,
             "GOAL " + std::to_string(static_cast<int>(std::lround(std::hypot(80.0, 100.0)))) + " m");
 
@@ -286,6 +280,25 @@ TEST(GuidanceHudTest, TheArrowPointsOnAlongTheCourseThenAtTheGoalWithTheDistance
   EXPECT_TRUE(d.hud->pointsAtGoal());
   EXPECT_NEAR(d.hud->bearing(), 0, 3);
   EXPECT_EQ(d.distance->text, "GOAL 20 m");
+}
+
+// The icon turns by the bearing, clockwise on screen, and is white toward a
+// waypoint and amber toward the goal.
+TEST(GuidanceHudTest, TheArrowIconTurnsByTheBearingAndTakesTheGoalColour) {
+  struct Case {
+    Vec3 at;
+    float yaw, bearing;
+    bool goal;
+  };
+  GuidedDrive d;
+  for (const Case& c :
+       {Case{{20, 0, 0}, 0, 90, false}, Case{{100, 0, 80}, 0, 0, true}, Case{{100, 0, 80}, 45, -45, true}}) {
+    SCOPED_TRACE(::testing::Message() << "yaw " << c.yaw << " bearing " << c.bearing);
+    d.at(c.at, c.yaw);
+    EXPECT_NEAR(d.hud->bearing(), c.bearing, 3);
+    EXPECT_NEAR(d.arrowTurn(), d.hud->bearing(), 0.1f);
+    EXPECT_EQ(d.arrowImage->color.b < 0.5f, c.goal) << "amber toward the goal, white on the way";
+  }
 }
 
 TEST(MinimapTest, TheProjectionFitsTheCourseAndTurnsTheStartHeadingUp) {

@@ -35,6 +35,7 @@ class Image : public Behaviour {
     Gamepad,        // a game controller: cross and buttons
     Star,           // a five-pointed star filled in `color` with a thick dark outline: one won
     StarOutline,    // a five-pointed star's outline only, in `color`: one missed (see showStar)
+    Arrow,          // an arrow pointing up: a filled head on a thick shaft, in `color`, dark outline
   };
 
   // What a row of stars stands on: a dark card or dialog, or an amber level card.

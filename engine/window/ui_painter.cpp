@@ -295,6 +295,20 @@ void paintIcon(ImDrawList& list, Rect r, Image::Icon icon, const Color& color, f
                        std::max(2.0f, pen.length(0.09f)));
       return;
     }
+    case Image::Icon::Arrow: {
+      // Seven corners from the tip clockwise: a wide head, so it reads as one
+      // direction at any slant, on a shaft a third of its width.
+      const ImVec2 corners[7] = {pen.at(0, -0.46f),     pen.at(0.34f, -0.04f), pen.at(0.12f, -0.04f),
+                                 pen.at(0.12f, 0.44f),  pen.at(-0.12f, 0.44f), pen.at(-0.12f, -0.04f),
+                                 pen.at(-0.34f, -0.04f)};
+      // Filled as head and shaft: ImGui fills convex shapes only.
+      const ImU32 fill = packed(color);
+      list.AddTriangleFilled(corners[0], corners[1], corners[6], fill);
+      list.AddQuadFilled(corners[2], corners[3], corners[4], corners[5], fill);
+      list.AddPolyline(corners, 7, packed(Color{0.08f, 0.07f, 0.05f, color.a}), ImDrawFlags_Closed,
+                       std::max(2.0f, pen.length(0.06f)));
+      return;
+    }
   }
 }
 
