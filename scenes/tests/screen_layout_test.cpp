@@ -2,7 +2,6 @@
 // reference window: each shown button and card lies inside the window, no
 // two buttons overlap, and no button lies under the banner the screen shows.
 #include <gtest/gtest.h>
-#include <unistd.h>
 
 #include <filesystem>
 #include <ostream>
@@ -11,6 +10,7 @@
 
 #include "engine/ads/ad_screen.h"
 #include "engine/base/files.h"
+#include "engine/base/tests/test_support.h"
 #include "engine/core/engine.h"
 #include "engine/prefs/prefs.h"
 #include "engine/ui/button.h"
@@ -43,7 +43,11 @@ const Screen kScreens[] = {
     {"Quit", "GUI", {"QuitPanel"}, {"MainPanel"}, ads::kMediumRectangle},
     {"Showroom", "GamePlay", {}, {}, ads::kStandardBanner},
     {"Driving", "GamePlay", {"RcPanel"}, {"CarSelectionPanel"}, ads::kStandardBanner},
-    {"DrivingHelp", "GamePlay", {"RcPanel", "DrivingHelp"}, {"CarSelectionPanel"}, ads::kStandardBanner,
+    {"DrivingHelp",
+     "GamePlay",
+     {"RcPanel", "DrivingHelp"},
+     {"CarSelectionPanel"},
+     ads::kStandardBanner,
      "DrivingHelp"},
     {"Pause", "GamePlay", {"PausePanel"}, {"CarSelectionPanel"}, ads::kMediumRectangle},
     {"Fail", "GamePlay", {"FailPanel"}, {"CarSelectionPanel"}, ads::kMediumRectangle},
@@ -71,22 +75,15 @@ bool below(const engine::SceneObject& o, const engine::SceneObject& ancestor) {
 class ScreenLayout : public ::testing::TestWithParam<Screen> {
  protected:
   void SetUp() override {
-    char pattern[] = "/tmp/brambleyard-layout-XXXXXX";
-    ASSERT_NE(mkdtemp(pattern), nullptr);
-    dir_ = pattern;
-    ASSERT_TRUE(engine::PreferenceStore::open((dir_ / "prefs.sqlite").string()));
+    ASSERT_TRUE(engine::PreferenceStore::open((tmp_ / "prefs.sqlite").string()));
     engine::Files::setAssetFolder(fs::path(BY_SOURCE_DIR) / "assets");
     scenes::registerOperations();
     e_.registerScene(scenes::kGamePlayScene, scenes::buildGamePlayScene);
     e_.registerScene(scenes::kGuiScene, scenes::buildGuiScene);
-    engine::PreferenceStore::setInt("level_number", 2);
   }
-  void TearDown() override {
-    engine::PreferenceStore::close();
-    fs::remove_all(dir_);
-  }
+  void TearDown() override { engine::PreferenceStore::close(); }
   engine::Engine e_;
-  fs::path dir_;
+  engine::test::TempFolder tmp_;
 };
 
 TEST_P(ScreenLayout, FitsTheWindowWithoutOverlapsOrBanner) {
@@ -127,7 +124,8 @@ TEST_P(ScreenLayout, FitsTheWindowWithoutOverlapsOrBanner) {
     EXPECT_GE(buttons.size(), 1u);
     if (!c.card) continue;
     const Rect card = engine::screenRect(*e_.scene().findAny(c.card), screen);
-    for (const auto& [button, rect] : buttons) EXPECT_FALSE(overlaps(card, rect)) << c.card << " over " << button->name;
+    for (const auto& [button, rect] : buttons)
+      EXPECT_FALSE(overlaps(card, rect)) << c.card << " over " << button->name;
   }
 }
 
