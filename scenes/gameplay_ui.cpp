@@ -153,12 +153,14 @@ void dialogKeys(engine::Scene& s, SceneObject& panel, const std::vector<SceneObj
 }
 
 // The first drive's help card, over the course; decoration only, so the
-// press that dismisses it also reaches the control under it.
+// press that dismisses it also reaches the control under it. It sits between
+// the minimap and the pedals' column (HANDBRAKE tops out 440 down) so that
+// none of the controls it names is hidden.
 SceneObject& drivingHelpCard(engine::Scene& s, SceneObject& canvas, GamePlayUi& ui) {
-  auto& help = card(s, "DrivingHelp", canvas, {0.5f, 0.5f}, {0, 40}, {860, 380}, st::kCard.withAlpha(0.94f));
+  auto& help = card(s, "DrivingHelp", canvas, {0.5f, 0.5f}, {0, 95}, {790, 350}, st::kCard.withAlpha(0.94f));
   SceneObject& edge = *help.parentObject();
-  ui.helpTitle = &title(s, "Title", help, {0.5f, 1}, {0, -40}, {800, 56}, "HOW TO DRIVE", 40);
-  ui.helpText = &label(s, "Keys", help, {0.5f, 0.5f}, {0, 10}, {820, 230},
+  ui.helpTitle = &title(s, "Title", help, {0.5f, 1}, {0, -36}, {760, 56}, "HOW TO DRIVE", 40);
+  ui.helpText = &label(s, "Keys", help, {0.5f, 0.5f}, {0, 6}, {770, 220},
                        "Keyboard: arrows or WASD drive and steer, Space is the handbrake,\n"
                        "C changes the camera, Esc pauses.\n"
                        "Controller: right trigger drives, left trigger brakes and reverses,\n"
@@ -167,7 +169,7 @@ SceneObject& drivingHelpCard(engine::Scene& s, SceneObject& canvas, GamePlayUi& 
                        "HANDBRAKE, CAM, and II to pause.\n"
                        "Follow the arrow to the yellow bay; the map shows the way.",
                        22);
-  label(s, "Dismiss", help, {0.5f, 0}, {0, 34}, {800, 40}, "Press any key or tap to start", 24).color =
+  label(s, "Dismiss", help, {0.5f, 0}, {0, 30}, {760, 40}, "Press any key or tap to start", 24).color =
       st::kAmber;
   edge.setActive(false);
   return edge;

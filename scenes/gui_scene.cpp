@@ -252,10 +252,10 @@ void buildGuiScene(engine::Scene& s) {
   menu.ParkingModeText = mode.object().getComponentInChildren<engine::Text>();
   // The two sets, as tabs beside the title: the courses' pages and the school's.
   button(
-      s, "CoursesTab", levels, {-560, 0}, "COURSES", [&menu] { menu.ShowCourses(); }, {220, 60}, st::kAmber,
+      s, "CoursesTab", levels, {-520, 0}, "COURSES", [&menu] { menu.ShowCourses(); }, {220, 60}, st::kAmber,
       26);
   button(
-      s, "SchoolTab", levels, {560, 0}, "SCHOOL", [&menu] { menu.ShowSchool(); }, {220, 60}, st::kGreen, 26);
+      s, "SchoolTab", levels, {520, 0}, "SCHOOL", [&menu] { menu.ShowSchool(); }, {220, 60}, st::kGreen, 26);
   levels.setActive(false);
 
   auto& loading = panel(s, "LoadingPanel", canvas, false);

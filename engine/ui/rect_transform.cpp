@@ -1,7 +1,6 @@
 #include "engine/ui/rect_transform.h"
 
 #include <algorithm>
-#include <cmath>
 #include <vector>
 
 #include "engine/core/object.h"
@@ -12,9 +11,7 @@ float Canvas::scaleFactor(Vec2 screenSize) const {
   if (referenceSize.x <= 0 || referenceSize.y <= 0) return 1;
   const float w = std::max(screenSize.x, 1.0f) / referenceSize.x;
   const float h = std::max(screenSize.y, 1.0f) / referenceSize.y;
-  const float m = clamp01(matchWidthOrHeight);
-  // Blending the logarithms keeps a window twice as wide and half as high at scale 1.
-  return std::exp2(std::log2(w) * (1 - m) + std::log2(h) * m);
+  return std::min(w, h);
 }
 
 namespace {

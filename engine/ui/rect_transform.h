@@ -49,15 +49,16 @@ class RectTransform : public Component {
 };
 
 // The root of a widget tree. It covers the whole window and scales its
-// reference size to it: the factor blends the width ratio and the height ratio
-// geometrically by `matchWidthOrHeight` (0 follows the width, 1 the height).
+// reference size to fit inside it: the factor is the smaller of the width ratio
+// and the height ratio, so the whole reference layout shows on any aspect and
+// the extra room goes to the sides (or top and bottom) where edge-anchored
+// widgets follow the window's edges.
 // Canvases draw in ascending `sortOrder`; equal orders draw in scene order.
 // A canvas below another canvas is laid out inside its parent like any widget
 // but draws as its own layer.
 class Canvas : public Component {
  public:
   Vec2 referenceSize{1280, 720};  // reference pixels
-  float matchWidthOrHeight = 0.5f;
   int sortOrder = 0;
 
   // Window pixels per reference pixel for a window of `screenSize` pixels.

@@ -44,7 +44,7 @@ TEST_P(BannerPlaceTest, ScalesLikeTheCanvasAndKeepsToItsAnchor) {
   expectRect(bannerRect(banner, GetParam().screen), GetParam().window);
 }
 
-constexpr float kWide = 1.2247449f;
+constexpr float kWide = 1.25f;  // 1920 x 900 fits the height: 900 / 720
 INSTANTIATE_TEST_SUITE_P(
     Ads, BannerPlaceTest,
     ::testing::Values(
@@ -53,22 +53,22 @@ INSTANTIATE_TEST_SUITE_P(
         PlaceCase{"HalfSizeBottomCentre", AdPosition::BottomCentre, {640, 360}, {240, 335, 160, 25}},
         PlaceCase{"WideTopRight",
                   AdPosition::TopRight,
-                  {1920, 720},
+                  {1920, 900},
                   {1920 - 320 * kWide, 0, 320 * kWide, 50 * kWide}},
         PlaceCase{"WideBottomCentre",
                   AdPosition::BottomCentre,
-                  {1920, 720},
-                  {960 - 160 * kWide, 720 - 50 * kWide, 320 * kWide, 50 * kWide}},
+                  {1920, 900},
+                  {960 - 160 * kWide, 900 - 50 * kWide, 320 * kWide, 50 * kWide}},
         PlaceCase{"WideCentre",
                   AdPosition::Centre,
-                  {1920, 720},
-                  {960 - 160 * kWide, 360 - 25 * kWide, 320 * kWide, 50 * kWide}}),
+                  {1920, 900},
+                  {960 - 160 * kWide, 450 - 25 * kWide, 320 * kWide, 50 * kWide}}),
     [](const auto& info) { return std::string(info.param.name); });
 
 TEST(AdOverlayPlaceTest, TheCloseButtonKeepsToTheTopRightCorner) {
   const AdOverlay overlay;  // close button 64 x 64, 16 from the top and right edges
   expectRect(closeButtonRect(overlay, {1280, 720}), {1200, 16, 64, 64});
-  expectRect(closeButtonRect(overlay, {1920, 720}), {1920 - 80 * kWide, 16 * kWide, 64 * kWide, 64 * kWide});
+  expectRect(closeButtonRect(overlay, {1920, 900}), {1920 - 80 * kWide, 16 * kWide, 64 * kWide, 64 * kWide});
   expectRect(overlayPictureRect(overlay, {640, 360}), {0, 0, 640, 360});
 }
 

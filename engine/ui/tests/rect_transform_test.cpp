@@ -27,7 +27,7 @@ void PrintTo(const ScaleCase& c, std::ostream* os) { *os << c.name; }
 
 class CanvasScaleTest : public ::testing::TestWithParam<ScaleCase> {};
 
-TEST_P(CanvasScaleTest, BlendsWidthAndHeightRatios) {
+TEST_P(CanvasScaleTest, FitsTheReferenceSizeInside) {
   const Canvas canvas;
   EXPECT_NEAR(canvas.scaleFactor(GetParam().screen), GetParam().factor, 1e-4f);
 }
@@ -35,9 +35,11 @@ TEST_P(CanvasScaleTest, BlendsWidthAndHeightRatios) {
 INSTANTIATE_TEST_SUITE_P(Canvas, CanvasScaleTest,
                          ::testing::Values(ScaleCase{"Reference", {1280, 720}, 1},
                                            ScaleCase{"FullHd", {1920, 1080}, 1.5f},
-                                           ScaleCase{"TwiceAsWide", {2560, 720}, std::sqrt(2.0f)},
-                                           ScaleCase{"HalfAsWide", {640, 720}, std::sqrt(0.5f)},
-                                           ScaleCase{"EmptyWindow", {0, 0}, 1 / std::sqrt(1280.0f * 720.0f)}),
+                                           ScaleCase{"TwiceAsWide", {2560, 720}, 1},
+                                           ScaleCase{"HalfAsWide", {640, 720}, 0.5f},
+                                           ScaleCase{"PhoneAcross", {844, 390}, 390 / 720.0f},
+                                           ScaleCase{"PhoneUpright", {390, 844}, 390 / 1280.0f},
+                                           ScaleCase{"EmptyWindow", {0, 0}, 1 / 1280.0f}),
                          [](const auto& info) { return std::string(info.param.name); });
 
 struct LayoutCase {
