@@ -107,7 +107,43 @@ engine::ReplayHeader driveHeader(const std::filesystem::path& assetFolder) {
   return h;
 }
 
+namespace {
+
+// Whether `found` still describes the current scene with `model` and its trailer body.
+bool upToDate(const DriveObjects& found, const engine::Scene& scene, const engine::SceneObject* model,
+              const engine::SceneObject* trailerBody) {
+  const auto& objects = scene.objects();
+  return found.scene == &scene && found.objectCount == objects.size() &&
+         found.storage == static_cast<const void*>(objects.data()) && found.model == model &&
+         found.trailerBody == trailerBody;
+}
+
+DriveObjects findDriveObjects(const engine::Scene& scene, const engine::SceneObject* model,
+                              const engine::SceneObject* trailerBody) {
+  DriveObjects found;
+  const auto& objects = scene.objects();
+  found.scene = &scene;
+  found.storage = objects.data();
+  found.objectCount = objects.size();
+  found.model = model;
+  found.trailerBody = trailerBody;
+  for (const auto& object : objects) {
+    if (const auto* pickup = object->getComponent<course::nos>()) found.pickups.push_back(pickup);
+    if (const auto* bay = object->getComponent<course::ParkingBay>()) found.bays.push_back(bay);
+    if (object.get() == model || object.get() == trailerBody) continue;
+    if (auto* body = object->getComponent<engine::Rigidbody>()) found.bodies.emplace_back(object.get(), body);
+  }
+  return found;
+}
+
+}  // namespace
+
 std::optional<engine::ReplaySnapshot> captureDrive(std::uint32_t frame) {
+  DriveObjects found;
+  return captureDrive(frame, found);
+}
+
+std::optional<engine::ReplaySnapshot> captureDrive(std::uint32_t frame, DriveObjects& found) {
   engine::SceneObject* model = drivenModel();
   course::LevelScore* score = driveScore();
   if (!model || !score) return std::nullopt;
@@ -126,15 +162,15 @@ std::optional<engine::ReplaySnapshot> captureDrive(std::uint32_t frame) {
     s.vehicle.trailer = bodyState(*trailer->body, trailer->body->getComponent<engine::Rigidbody>());
     s.vehicle.hitchAngle = trailer->state().hitchAngle;
   }
+  const engine::Scene& scene = engine::Engine::current().scene();
+  if (!upToDate(found, scene, model, trailerBody)) found = findDriveObjects(scene, model, trailerBody);
   int nitro = 0;
-  for (const auto& object : engine::Engine::current().scene().objects()) {
-    if (const auto* pickup = object->getComponent<course::nos>()) nitro += pickup->taken();
-    if (const auto* bay = object->getComponent<course::ParkingBay>(); bay && bay->isActiveAndEnabled())
-      s.bayHold = bay->holdLeft();
-    if (object.get() == model || object.get() == trailerBody || !object->activeInHierarchy()) continue;
-    auto* loose = object->getComponent<engine::Rigidbody>();
-    if (loose && !loose->isKinematic()) s.looseBodies.push_back(bodyState(*object, loose));
-  }
+  for (const course::nos* pickup : found.pickups) nitro += pickup->taken();
+  for (const course::ParkingBay* bay : found.bays)
+    if (bay->isActiveAndEnabled()) s.bayHold = bay->holdLeft();
+  for (const auto& [object, loose] : found.bodies)
+    if (object->activeInHierarchy() && !loose->isKinematic())
+      s.looseBodies.push_back(bodyState(*object, loose));
   s.nitroTaken = static_cast<std::uint16_t>(nitro);
   if (const auto* stunts = model->getComponent<course::player_Car>())
     s.stunts = static_cast<std::uint16_t>(stunts->stunts);
@@ -189,11 +225,12 @@ void ReplayRecorder::begin() {
   replay_.header.seed = config_.seed;
   replay_.header.frameTime = config_.frameTime;
   frame_ = 0;
+  found_ = {};
   held_ = {};
   heard_.reset();
   recording_ = true;
   autopilotAt_ = autopilotDrives();
-  if (auto s = captureDrive(0)) replay_.snapshots.push_back(std::move(*s));
+  if (auto s = captureDrive(0, found_)) replay_.snapshots.push_back(std::move(*s));
 }
 
 // Closes the frame just run (its controls) and opens the next one.
@@ -213,13 +250,13 @@ void ReplayRecorder::recordFrame() {
     return;
   }
   if (score->finished()) {
-    if (auto s = captureDrive(frame_)) replay_.snapshots.push_back(std::move(*s));
+    if (auto s = captureDrive(frame_, found_)) replay_.snapshots.push_back(std::move(*s));
     newBest_ = score->newBest();
     end(true);
     return;
   }
   if (frame_ % engine::kSnapshotInterval == 0)
-    if (auto s = captureDrive(frame_)) replay_.snapshots.push_back(std::move(*s));
+    if (auto s = captureDrive(frame_, found_)) replay_.snapshots.push_back(std::move(*s));
 }
 
 void ReplayRecorder::sceneUnloading(engine::Scene& /*scene*/) {

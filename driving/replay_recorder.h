@@ -11,12 +11,36 @@
 #include <filesystem>
 #include <optional>
 #include <string>
+#include <utility>
+#include <vector>
 
 #include "engine/base/replay_file.h"
 #include "engine/core/engine.h"
 #include "vehicle/player_controls.h"
 
+namespace course {
+class nos;
+class ParkingBay;
+}  // namespace course
+namespace engine {
+class Rigidbody;
+}  // namespace engine
+
 namespace driving {
+
+// The scene objects a snapshot reads, found once rather than looked up on
+// every object at every snapshot (BM_Level14Recording/1: the recorder's share
+// of a frame). Found again when the scene, its object list or the rig changes.
+struct DriveObjects {
+  const engine::Scene* scene = nullptr;
+  const void* storage = nullptr;  // the object list's storage when found
+  std::size_t objectCount = 0;
+  const engine::SceneObject* model = nullptr;
+  const engine::SceneObject* trailerBody = nullptr;
+  std::vector<const course::nos*> pickups;
+  std::vector<const course::ParkingBay*> bays;
+  std::vector<std::pair<engine::SceneObject*, engine::Rigidbody*>> bodies;  // every body but the rig's
+};
 
 // The level, the vehicle model, the parking mode and the course's content
 // hash of the drive about to start, read from the stored preferences and the
@@ -26,6 +50,8 @@ engine::ReplayHeader driveHeader(const std::filesystem::path& assetFolder);
 // The state of the drive in the current driving scene at `frame`; nothing
 // when there is no driving scene.
 std::optional<engine::ReplaySnapshot> captureDrive(std::uint32_t frame);
+// The same, reading the objects `found` holds (found again when out of date).
+std::optional<engine::ReplaySnapshot> captureDrive(std::uint32_t frame, DriveObjects& found);
 
 class ReplayRecorder : public engine::System {
  public:
@@ -53,6 +79,7 @@ class ReplayRecorder : public engine::System {
   bool recording_ = false;
   bool newBest_ = false;  // the finished drive beat the stored best time
   engine::Replay replay_;
+  DriveObjects found_;
   std::uint32_t frame_ = 0;
   std::optional<vehicle::PlayerControlReading> heard_;  // what the vehicle read in the frame just run
   engine::ReplayControls held_;

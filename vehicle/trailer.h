@@ -50,7 +50,9 @@ struct TrailerSettings {
   float warningAngle = 60;                 // a hitch angle past this while reversing is warned of (deg)
   float jackknifeAngle = 75;               // at or past this the rig has jackknifed (deg); below yawLimit
   float rollingResistance = 0.012f;        // drag force per unit wheel load (-)
-  int solverIterations = 20;               // the joint's own solver iterations (the world's stay at 10)
+  // The joint's solver iterations; above the world's 10 the whole island runs
+  // as many (BM_RigFrames/1: constraint solving).
+  int solverIterations = 10;
   std::vector<WheelSettings> wheels = defaultWheels();
 
   // One axle of two wheels, 7 m behind the hitch point.

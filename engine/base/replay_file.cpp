@@ -186,7 +186,16 @@ bool readInput(Reader& r, ReplayInput& in, const ReplayControls& held, std::stri
   return true;
 }
 
-bool readSnapshot(Reader& r, ReplaySnapshot& s, std::string* error) {
+// Loose bodies are stored as a mask of those written in full, a bit a body
+// from the lowest; the others are as in the snapshot before, which has as many
+// (most lie at rest: BM_Level14Recording/1, the replay's bytes a minute).
+std::size_t maskBytes(std::size_t bodies) { return (bodies + 7) / 8; }
+
+bool sameBody(const BodySnapshot& a, const BodySnapshot& b) {
+  return std::memcmp(&a, &b, sizeof(BodySnapshot)) == 0;
+}
+
+bool readSnapshot(Reader& r, ReplaySnapshot& s, const ReplaySnapshot* previous, std::string* error) {
   s.frame = r.get<std::uint32_t>();
   r.body(s.vehicle.body);
   const auto wheels = r.get<std::uint8_t>();
@@ -209,8 +218,25 @@ bool readSnapshot(Reader& r, ReplaySnapshot& s, std::string* error) {
     *error = "snapshot record cut short";
     return false;
   }
+  std::vector<std::uint8_t> written(maskBytes(loose));
+  for (std::uint8_t& byte : written) byte = r.get<std::uint8_t>();
+  if (loose % 8 && !written.empty() && (written.back() >> (loose % 8)) != 0) {
+    *error = "snapshot marks loose bodies past its count";
+    return false;
+  }
   s.looseBodies.resize(loose);
-  for (BodySnapshot& b : s.looseBodies) r.body(b);
+  for (std::size_t i = 0; i < loose; ++i) {
+    if (written[i / 8] >> (i % 8) & 1) {
+      r.body(s.looseBodies[i]);
+    } else if (previous && previous->looseBodies.size() == loose) {
+      s.looseBodies[i] = previous->looseBodies[i];
+    } else {
+      *error =
+          "snapshot at frame " + std::to_string(s.frame) + " keeps loose bodies no earlier snapshot holds";
+      return false;
+    }
+  }
+
   s.clock = r.get<float>();
   s.barrierHits = r.get<std::uint16_t>();
   s.recoveries = r.get<std::uint16_t>();
@@ -322,6 +348,7 @@ std::string encodeReplay(const Replay& replay) {
   });
   // Inputs, actions and snapshots interleave in frame order, as they were recorded.
   std::size_t nextSnapshot = 0, nextAction = 0;
+  const ReplaySnapshot* previous = nullptr;
   const auto putSnapshotsUpTo = [&](std::uint64_t frame) {
     for (; nextAction < replay.actions.size() && replay.actions[nextAction].frame <= frame; ++nextAction) {
       const ReplayActionAt& a = replay.actions[nextAction];
@@ -342,8 +369,17 @@ std::string encodeReplay(const Replay& replay) {
           w.put(wheel.spin);
           w.put(wheel.steerAngle);
         }
-        w.put(static_cast<std::uint16_t>(s.looseBodies.size()));
-        for (const BodySnapshot& b : s.looseBodies) w.body(b);
+        const std::size_t loose = s.looseBodies.size();
+        const bool keepable = previous && previous->looseBodies.size() == loose;
+        std::vector<std::uint8_t> written(maskBytes(loose));
+        for (std::size_t i = 0; i < loose; ++i)
+          if (!keepable || !sameBody(s.looseBodies[i], previous->looseBodies[i]))
+            written[i / 8] |= static_cast<std::uint8_t>(1u << (i % 8));
+        w.put(static_cast<std::uint16_t>(loose));
+        for (const std::uint8_t byte : written) w.put(byte);
+        for (std::size_t i = 0; i < loose; ++i)
+          if (written[i / 8] >> (i % 8) & 1) w.body(s.looseBodies[i]);
+
         w.put(s.clock);
         w.put(s.barrierHits);
         w.put(s.recoveries);
@@ -356,6 +392,7 @@ std::string encodeReplay(const Replay& replay) {
           w.put(s.vehicle.hitchAngle);
         }
       });
+      previous = &s;
     }
   };
   ReplayControls held;
@@ -441,7 +478,8 @@ std::optional<Replay> decodeReplay(std::string_view bytes, std::string* error) {
       }
       case kSnapshot: {
         ReplaySnapshot s;
-        if (!readSnapshot(r, s, &why)) return fail(why);
+        if (!readSnapshot(r, s, replay.snapshots.empty() ? nullptr : &replay.snapshots.back(), &why))
+          return fail(why);
         if (!replay.snapshots.empty() && s.frame <= replay.snapshots.back().frame)
           return fail("snapshot frames not rising at frame " + std::to_string(s.frame));
         replay.snapshots.push_back(std::move(s));

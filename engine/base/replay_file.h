@@ -1,6 +1,7 @@
 // The replay file: one drive as a versioned header, the player's controls for
-// every frame stored as changes, a full state snapshot every
-// kSnapshotInterval frames and a closing result record, then a CRC-32 of all
+// every frame stored as changes, a state snapshot every kSnapshotInterval
+// frames (loose bodies that have not moved since the one before are not
+// written again) and a closing result record, then a CRC-32 of all
 // the bytes before it. Little-endian binary, so floats round-trip bit for bit
 // and a minute of driving stays a few tens of KiB. The reader is strict and
 // bounded: any damage (a short file, a flipped byte, an unknown record, a
@@ -17,7 +18,7 @@
 
 namespace engine {
 
-inline constexpr std::uint16_t kReplayFormatVersion = 2;
+inline constexpr std::uint16_t kReplayFormatVersion = 3;
 inline constexpr std::uint32_t kSnapshotInterval = 30;                 // frames between snapshots
 inline constexpr std::size_t kMaxReplayBytes = 64u << 20;              // about a day of driving
 inline constexpr std::uint32_t kMaxReplayFrames = 60u * 60 * 60 * 24;  // 24 h at 60 frames a second

@@ -42,6 +42,7 @@ Replay sample() {
   rig.vehicle.hasTrailer = true;
   rig.vehicle.trailer.velocity[2] = 4.25f;
   rig.vehicle.hitchAngle = -0.3f;
+  rig.looseBodies[0].position[1] = 2.5f;  // moved; body 1 rests as before
   rig.barrierHits = 2;
   rig.recoveries = 1;
   rig.nitroTaken = 3;
@@ -95,6 +96,18 @@ std::string cutRecord(const std::string& bytes, char tag) {
   return bytes;
 }
 
+// The first record of `tag` removed, checksum made good again.
+std::string withoutRecord(const std::string& bytes, char tag) {
+  for (const auto& [t, lengthAt] : records(bytes))
+    if (t == tag) {
+      std::string out = bytes;
+      out.erase(lengthAt - 1, 5 + getU32(bytes, lengthAt));
+      return resealed(out);
+    }
+  ADD_FAILURE() << "no record " << tag;
+  return bytes;
+}
+
 TEST(ReplayFile, EveryRecordKindRoundTripsBitForBit) {
   const Replay r = sample();
   const std::string bytes = encodeReplay(r);
@@ -114,14 +127,24 @@ TEST(ReplayFile, EveryRecordKindRoundTripsBitForBit) {
   for (std::size_t i = 0; i < 2; ++i)
     EXPECT_EQ(compareSnapshots(r.snapshots[i], back->snapshots[i], 0), "") << i;
   EXPECT_EQ(back->snapshots[1].vehicle.hitchAngle, -0.3f);
+  EXPECT_EQ(back->snapshots[1].looseBodies[0].position[1], 2.5f);
+  EXPECT_EQ(back->snapshots[1].looseBodies[1].angularVelocity[2], -3.5f) << "carried from the one before";
   EXPECT_EQ(back->result, r.result);
 }
 
-// The bytes are defined, not the host's layout: magic, version 2 little-endian,
+// A loose body as it was in the snapshot before is not written again.
+TEST(ReplayFile, RestingLooseBodiesAreNotRewritten) {
+  Replay moving = sample();
+  moving.snapshots[1].looseBodies[1].position[0] = 7;
+  const std::size_t body = 13 * sizeof(float);
+  EXPECT_EQ(encodeReplay(moving).size(), encodeReplay(sample()).size() + body);
+}
+
+// The bytes are defined, not the host's layout: magic, version 3 little-endian,
 // the header's level and frame time as little-endian integers and IEEE bits.
 TEST(ReplayFile, BytesAreLittleEndianWhateverTheHost) {
   const std::string bytes = encodeReplay(sample());
-  EXPECT_EQ(bytes.substr(0, 7), std::string("BYRP\x02\x00H", 7));
+  EXPECT_EQ(bytes.substr(0, 7), std::string("BYRP\x03\x00H", 7));
   // H, length, then: version length 1, "v", level 14.
   EXPECT_EQ(bytes.substr(11, 6), std::string("\x01v\x0e\x00\x00\x00", 6));
   // The course hash follows, low byte first.
@@ -135,7 +158,7 @@ TEST(ReplayFile, DamageIsRefusedInOneLine) {
   std::string badMagic = good;
   badMagic[0] = 'X';
   std::string newer = good;
-  newer[4] = 3;
+  newer[4] = 4;
   std::string longer = good;
   putU32(longer, records(good)[1].second, 1u << 20);
   std::string flipped = good;
@@ -150,7 +173,9 @@ TEST(ReplayFile, DamageIsRefusedInOneLine) {
     const char* says;
   } cases[] = {
       {"bad magic", badMagic, "not a replay file"},
-      {"newer version", newer, "replay format version 3, this build reads 2"},
+      {"newer version", newer, "replay format version 4, this build reads 3"},
+      {"kept bodies with nothing before", withoutRecord(good, 'S'),
+       "snapshot at frame 30 keeps loose bodies no earlier snapshot holds"},
       {"record longer than the file", resealed(longer), "record cut short"},
       {"count over the cap", encodeReplay(manyWheels), "snapshot with more than 32 wheels"},
       {"unknown action", encodeReplay(badAction), "unknown action 9"},
