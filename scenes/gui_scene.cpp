@@ -250,12 +250,13 @@ void buildGuiScene(engine::Scene& s) {
       s, "ParkingModebtn", levels, {0, -480}, "PARKING: ARCADE", [&menu] { menu.ToggleParkingMode(); },
       {420, 60}, st::kBlue, 26);
   menu.ParkingModeText = mode.object().getComponentInChildren<engine::Text>();
-  // The two sets, as tabs beside the title: the courses' pages and the school's.
+  // The two sets, as tabs beside the title and below the coin box: the courses' pages and the school's.
   button(
-      s, "CoursesTab", levels, {-520, 0}, "COURSES", [&menu] { menu.ShowCourses(); }, {220, 60}, st::kAmber,
+      s, "CoursesTab", levels, {-520, -40}, "COURSES", [&menu] { menu.ShowCourses(); }, {220, 60}, st::kAmber,
       26);
   button(
-      s, "SchoolTab", levels, {520, 0}, "SCHOOL", [&menu] { menu.ShowSchool(); }, {220, 60}, st::kGreen, 26);
+      s, "SchoolTab", levels, {520, -40}, "SCHOOL", [&menu] { menu.ShowSchool(); }, {220, 60}, st::kGreen,
+      26);
   levels.setActive(false);
 
   auto& loading = panel(s, "LoadingPanel", canvas, false);
