@@ -56,9 +56,17 @@ void title(engine::Scene& s, engine::SceneObject& parent, const std::string& nam
 void backdrop(engine::Scene& s, engine::SceneObject& background) {
   auto& ground = widget(s, "Ground", background, {0, 130}, {1280, 260}, style::kGround, {0.5f, 0});
   auto& road = widget(s, "Road", ground, {0, -10}, {1280, 100}, style::kRoad);
-  for (int i = 0; i < 11; ++i)
-    widget(s, "RoadMark", road, {-600.0f + 120.0f * static_cast<float>(i), 0}, {64, 8}, style::kAmber);
-  for (engine::SceneObject* o : {&ground, &road}) o->getComponent<engine::Image>()->raycastTarget = false;
+  // Ground and road reach both edges of a screen wider than 16:9, where the
+  // canvas gives the extra room to the sides; the marks run on past 1280.
+  for (engine::SceneObject* o : {&ground, &road}) {
+    auto& rect = *o->getComponent<engine::RectTransform>();
+    rect.anchorMin.x = 0;
+    rect.anchorMax.x = 1;
+    rect.sizeDelta.x = 0;
+    o->getComponent<engine::Image>()->raycastTarget = false;
+  }
+  for (int i = 0; i < 19; ++i)
+    widget(s, "RoadMark", road, {-1080.0f + 120.0f * static_cast<float>(i), 0}, {64, 8}, style::kAmber);
 }
 
 }  // namespace scenes::ui
