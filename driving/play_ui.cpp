@@ -16,6 +16,7 @@
 #include "engine/ui/animator.h"
 #include "engine/ui/scale_pulse.h"
 #include "engine/ui/text.h"
+#include "engine/web/device_feedback.h"
 #include "placements/mediation_ads.h"
 #include "progress/keys.h"
 #include "progress/object_names.h"
@@ -108,6 +109,7 @@ void bigBannerToBanner() {
 
 PlayUI::~PlayUI() {
   if (inst == this) inst = nullptr;
+  engine::DeviceFeedback::keepScreenOn(false);  // the drive's scene is gone
 }
 
 void PlayUI::awake() { inst = this; }
@@ -185,6 +187,7 @@ void PlayUI::HideCarCpanel() {
 
 void PlayUI::OnPause() {
   engine::Log::write("Pauseee");
+  engine::DeviceFeedback::keepScreenOn(false);
   setActive(RcPanel, false);
   engine::Time::setTimeScale(kPausedTimeScale);
   setActive(PausePanel, true);
@@ -207,6 +210,7 @@ void PlayUI::OnResume() {
   setActive(PausePanel, false);
   engine::Time::setTimeScale(1);
   engine::AudioListener::setVolume(1);
+  engine::DeviceFeedback::keepScreenOn(true);
 }
 
 void PlayUI::OnRestart() {
@@ -363,6 +367,7 @@ void PlayUI::drive() {
   // The level's clock runs from here, the moment the vehicle is handed to the player.
   if (Endpoint)
     if (auto* score = Endpoint->getComponent<course::LevelScore>()) score->startClock();
+  engine::DeviceFeedback::keepScreenOn(true);  // no dimming while the player steers
 }
 
 engine::Routine PlayUI::Loadinghidee() {
