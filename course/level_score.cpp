@@ -15,9 +15,15 @@
 #include "engine/prefs/prefs.h"
 #include "engine/ui/image.h"
 #include "engine/ui/text.h"
+#include "engine/web/device_feedback.h"
 #include "progress/keys.h"
 
 namespace course {
+
+namespace {
+constexpr int kHitBuzzMs = 40;  // a knock felt, not a phone call
+}  // namespace
+
 int StarRule::stars(float seconds, float parSeconds, int barrierHits, std::optional<float> accuracy,
                     int coneTouches) {
   int stars = 1;
@@ -59,7 +65,9 @@ void LevelScore::startClock() {
 }
 
 void LevelScore::barrierHit() {
-  if (running_) ++hits_;
+  if (!running_) return;
+  ++hits_;
+  engine::DeviceFeedback::vibrate(kHitBuzzMs);
 }
 
 void LevelScore::coneTouched() {
@@ -98,6 +106,7 @@ void LevelScore::finish(int32_t level, std::optional<float> accuracy, std::optio
   if (finished_) return;
   finished_ = true;
   running_ = false;
+  engine::DeviceFeedback::keepScreenOn(false);  // the drive is over
   accuracy_ = accuracy;
   stars_ = std::max(1, StarRule::stars(elapsed_, parSeconds, hits_, accuracy, cones_) - recoveries_);
   const bool school = schoolLevel > 0;

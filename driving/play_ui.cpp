@@ -17,6 +17,7 @@
 #include "engine/ui/animator.h"
 #include "engine/ui/scale_pulse.h"
 #include "engine/ui/text.h"
+#include "engine/web/device_feedback.h"
 #include "placements/mediation_ads.h"
 #include "progress/keys.h"
 #include "progress/object_names.h"
@@ -109,6 +110,7 @@ void bigBannerToBanner() {
 
 PlayUI::~PlayUI() {
   if (inst == this) inst = nullptr;
+  engine::DeviceFeedback::keepScreenOn(false);  // the drive's scene is gone
 }
 
 void PlayUI::awake() { inst = this; }
@@ -191,6 +193,7 @@ void PlayUI::HideCarCpanel() {
 void PlayUI::OnPause() {
   engine::Log::write("Pauseee");
   engine::noteReplayAction(engine::ReplayAction::Pause);
+  engine::DeviceFeedback::keepScreenOn(false);
   setActive(RcPanel, false);
   engine::Time::setTimeScale(kPausedTimeScale);
   setActive(PausePanel, true);
@@ -214,6 +217,7 @@ void PlayUI::OnResume() {
   setActive(PausePanel, false);
   engine::Time::setTimeScale(1);
   engine::AudioListener::setVolume(1);
+  engine::DeviceFeedback::keepScreenOn(true);
 }
 
 void PlayUI::OnRestart() {
@@ -378,6 +382,7 @@ void PlayUI::drive() {
   // The level's clock runs from here, the moment the vehicle is handed to the player.
   if (Endpoint)
     if (auto* score = Endpoint->getComponent<course::LevelScore>()) score->startClock();
+  engine::DeviceFeedback::keepScreenOn(true);  // no dimming while the player steers
 }
 
 engine::Routine PlayUI::Loadinghidee() {

@@ -20,7 +20,8 @@ Chromium through its DevTools protocol over a pipe (no extra packages), and chec
   quality   the driving scene's 3D picture is drawn (not black) at each graphics
             quality, its multisampled buffer in the canvas's format
   first-tap on a phone the first tap starts the sound and goes full screen
-  hidden    a hidden page pauses the drive and its sound, and it stays paused
+  hidden    a hidden page pauses the drive, its sound and its screen wake lock, and it
+            stays paused
   missing-files  a missing .data or .wasm gives a message that says what to do
   layout    on a phone, across and upright, every button is at least 44 CSS pixels
             to a finger and inside the screen
@@ -664,15 +665,34 @@ def test_first_tap(browser, base, report):
         desktop(browser)
 
 
+# Stands in for the screen wake lock before the page's scripts run: each request and release is logged.
+WAKE_LOCK_STUB = """
+window.wakeLog = [];
+Object.defineProperty(navigator, 'wakeLock', {configurable: true, value: {request: (kind) => {
+  wakeLog.push('request ' + kind);
+  const lock = new EventTarget();
+  lock.release = () => { wakeLog.push('release'); return Promise.resolve(); };
+  return Promise.resolve(lock);
+}}});
+"""
+
+
 def test_hidden(browser, base, report):
-    """A hidden page pauses the drive (as its pause button does) and its sound; back, it stays paused."""
+    """A hidden page pauses the drive (as its pause button does), its sound and its screen wake lock;
+    back, it stays paused."""
     scenario = {"network": "offline", "steps": [
         {"prefs": {"level_number": 1, "driving_help_seen": 1, "graphics_quality": 0}},
         {"load": "GamePlay"}, {"frames": 2}, {"click": "Selectbtn"}, {"run": 5}, {"dump": "driving"},
         {"run": 600}]}
-    browser.navigate(scenario_url(base, scenario, "&draw-only-shots=1"))
-    if wait_for_dump(browser, "driving", 120) is None:
-        return "the drive never started"
+    stub = browser.call("Page.addScriptToEvaluateOnNewDocument", {"source": WAKE_LOCK_STUB})["identifier"]
+    try:
+        browser.navigate(scenario_url(base, scenario, "&draw-only-shots=1"))
+        if wait_for_dump(browser, "driving", 120) is None:
+            return "the drive never started"
+    finally:
+        browser.call("Page.removeScriptToEvaluateOnNewDocument", {"identifier": stub})
+    if browser.evaluate("wakeLog.join()") != "request screen":
+        return "driving, the screen wake lock was not asked for: %r" % browser.evaluate("wakeLog")
     browser.click(640, 200)  # the road: a gesture that starts the sound and presses nothing
     if not wait_until(browser, "Module.SDL2.audioContext.state === 'running'", 5):
         return "no sound while driving: %s" % audio_state(browser)
@@ -683,12 +703,16 @@ def test_hidden(browser, base, report):
         return "the drive did not pause when the page was hidden"
     if not wait_until(browser, "Module.SDL2.audioContext.state === 'suspended'", 5):
         return "the sound plays on in a hidden page: %s" % audio_state(browser)
+    if not wait_until(browser, "wakeLog.join() === 'request screen,release'", 5):
+        return "paused, the screen wake lock was kept: %r" % browser.evaluate("wakeLog")
     browser.evaluate(hide % "false")
     if browser.wait_for_console(r"page: back", 5)[0] is None:
         return "the page did not notice it was shown again"
     time.sleep(1)
     if browser.wait_for_console(r"HBB Bresume", 0)[0] is not None:
         return "the drive resumed by itself"
+    if browser.evaluate("wakeLog.length") != 2:
+        return "paused, the screen wake lock was asked for again: %r" % browser.evaluate("wakeLog")
     return None
 
 

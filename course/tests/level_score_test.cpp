@@ -11,6 +11,7 @@
 #include "engine/core/engine.h"
 #include "engine/ui/image.h"
 #include "engine/ui/text.h"
+#include "engine/web/device_feedback.h"
 #include "game_state.h"
 #include "log_lines.h"
 
@@ -84,10 +85,12 @@ struct ScoreScene {
 
 TEST(LevelScoreTest, TheClockRunsInGameTimeFromStartToFinish) {
   ScoreScene s;
+  const int buzzes = engine::DeviceFeedback::vibrations();
   s.e.runFor(2);
   s.score->barrierHit();
   EXPECT_EQ(s.score->elapsed(), 0) << "not before driving starts";
   EXPECT_EQ(s.score->barrierHits(), 0);
+  EXPECT_EQ(engine::DeviceFeedback::vibrations(), buzzes) << "no buzz for a knock before the drive";
 
   s.score->startClock();
   s.e.runFor(3);
@@ -99,6 +102,7 @@ TEST(LevelScoreTest, TheClockRunsInGameTimeFromStartToFinish) {
   s.e.runFor(2);
   EXPECT_NEAR(s.score->elapsed(), 4, 0.02) << "stopped at the finish";
   EXPECT_EQ(s.score->barrierHits(), 1);
+  EXPECT_EQ(engine::DeviceFeedback::vibrations(), buzzes + 1) << "a counted hit buzzes";
   EXPECT_EQ(s.score->stars(), 2);
 }
 

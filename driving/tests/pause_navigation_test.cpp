@@ -9,6 +9,7 @@
 #include "driving_scene.h"
 #include "engine/core/application.h"
 #include "engine/core/time.h"
+#include "engine/web/device_feedback.h"
 #include "placements/mediation_ads.h"
 #include "progress/scene_flags.h"
 
@@ -31,10 +32,17 @@ void startDriving(DrivingScene& s) {
 }
 
 TEST(PauseNavigationTest, PauseThenResume) {
+  {
+    DrivingScene s;
+    startDriving(s);
+    EXPECT_TRUE(engine::DeviceFeedback::screenKeptOn()) << "the screen stays on while driving";
+  }
+  EXPECT_FALSE(engine::DeviceFeedback::screenKeptOn()) << "let go with the drive's scene";
   DrivingScene s;
   startDriving(s);
 
   s.ui->OnPause();
+  EXPECT_FALSE(engine::DeviceFeedback::screenKeptOn());
   EXPECT_FALSE(s.rcPanel->activeSelf());
   EXPECT_TRUE(s.pausePanel->activeSelf());
   EXPECT_FLOAT_EQ(engine::Time::timeScale(), 0.0001f);
@@ -52,6 +60,7 @@ TEST(PauseNavigationTest, PauseThenResume) {
   EXPECT_FALSE(s.pausePanel->activeSelf());
   EXPECT_EQ(engine::Time::timeScale(), 1);
   EXPECT_EQ(engine::AudioListener::volume(), 1);
+  EXPECT_TRUE(engine::DeviceFeedback::screenKeptOn());
   EXPECT_EQ(s.calls(), kBigBannerToBanner);
   EXPECT_EQ(s.lines(), (Lines{"Pauseee", "SBB DP", "HBB Bresume"}));
 }
