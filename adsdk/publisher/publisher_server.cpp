@@ -266,16 +266,16 @@ PublishedFile resolvePublished(const fs::path& canonicalRoot, std::string_view r
 
 RangeRequest parseRange(std::string_view header, uint64_t size) {
   const std::string text = trimmed(header);
-  std::string_view spec = text;
-  if (!spec.starts_with("bytes=") || spec.find(',') != std::string_view::npos) return {};
-  spec.remove_prefix(6);
-  const size_t dash = spec.find('-');
+  std::string_view range = text;
+  if (!range.starts_with("bytes=") || range.find(',') != std::string_view::npos) return {};
+  range.remove_prefix(6);
+  const size_t dash = range.find('-');
   if (dash == std::string_view::npos) return {};
-  const std::optional<uint64_t> first = number(trimmed(spec.substr(0, dash)));
-  const std::string lastText = trimmed(spec.substr(dash + 1));
+  const std::optional<uint64_t> first = number(trimmed(range.substr(0, dash)));
+  const std::string lastText = trimmed(range.substr(dash + 1));
   if (!first) {
     // "-N": the last N bytes.
-    if (!trimmed(spec.substr(0, dash)).empty()) return {};
+    if (!trimmed(range.substr(0, dash)).empty()) return {};
     const std::optional<uint64_t> suffix = number(lastText);
     if (!suffix) return {};
     if (*suffix == 0 || size == 0) return {RangeRequest::Unsatisfiable};

@@ -10,7 +10,9 @@
 
 namespace {
 
-// The counted part: the steps once everything is in the world.
+// The counted part: the steps once everything is in the world. Kept out of line
+// because the static-cost test counts its instructions by this function's name
+// (callgrind --toggle-collect); inlined, there would be nothing to count.
 [[gnu::noinline]] void stepRun(engine::PhysicsWorld& world, engine::SceneObject& lift) {
   for (int i = 0; i < 100; ++i) {
     lift.transform.setPosition({5, 1 + 0.02f * static_cast<float>(i), 0});
